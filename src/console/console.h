@@ -1,0 +1,61 @@
+#pragma once
+// The text console every screen writes through: the screen model, the terminal that shows it
+// and the keyboard's keys, oldest first.
+//
+// Key texts: one character (Enter is "\r", code 13), or an ExtendedKey: code 0 followed by the
+// PC scan code (Alt+D "\0\x20", F1 "\0\x3B", Up "\0\x48", ...; see keys.h).
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/key_decoder.h"
+#include "console/screen_model.h"
+#include "console/terminal.h"
+
+namespace tq27 {
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal);
+
+  // Screen operations; see ScreenModel. locate and view_rows outside their limits throw the
+  // "Illegal function call" Failure.
+  void clear() { screen_.clear(); }
+  void locate(int row, int column) { screen_.locate(row, column); }
+  void print(std::string_view text) { screen_.print(text); }
+  void print_line(std::string_view text = {}) { screen_.print_line(text); }
+  void tab(int column) { screen_.tab(column); }
+  void view_rows(int top, int bottom) { screen_.view_rows(top, bottom); }
+  void view_all() { screen_.view_all(); }
+
+  // Never waits: "" when no key waits, else the oldest key.
+  std::string poll_key();
+  // Waits (blocking, no CPU) until a key arrives and returns it: what a screen means by
+  // "poll the keyboard until a key arrives".
+  std::string wait_key();
+  // Drops every key that waits.
+  void discard_keys();
+
+  // Line input: "? ", at most 255 characters, echo, Backspace, Enter. keep_row false writes a
+  // line end after Enter. Ctrl+C writes "*Break*" and throws BreakRequest.
+  std::string input_line(bool keep_row);
+
+  // Brings the terminal up to date; called before every wait (a settle pause too). Also acts on
+  // a pending SIGTERM, SIGHUP or SIGINT by throwing Terminated.
+  void catch_up();
+
+  bool output_redirected() const { return terminal_.output_redirected(); }
+  const ScreenModel& screen() const { return screen_; }
+
+ private:
+  void take_input(int timeout_ms);
+
+  Terminal& terminal_;
+  ScreenModel screen_;
+  KeyDecoder decoder_;
+  std::deque<std::string> keys_;
+};
+
+}  // namespace tq27

@@ -1,0 +1,53 @@
+#include "console/failure.h"
+
+#include <cstdio>
+
+namespace tq27 {
+
+std::string_view message_of(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::illegal_function_call: return "Illegal function call";
+    case ErrorCode::device_timeout: return "Device timeout";
+    case ErrorCode::file_not_found: return "File not found";
+    case ErrorCode::device_io_error: return "Device I/O error";
+    case ErrorCode::input_past_end_of_file: return "Input past end of file";
+    case ErrorCode::device_unavailable: return "Device unavailable";
+    case ErrorCode::communication_buffer_overflow: return "Communication-buffer overflow";
+    case ErrorCode::file_system: return "File system error";
+  }
+  return "Unknown error";
+}
+
+std::string_view module_name(Module module) {
+  switch (module) {
+    case Module::console: return "CONSOLE ";
+    case Module::link: return "LINK    ";
+    case Module::status: return "STATUS  ";
+    case Module::memory: return "MEMORY  ";
+    case Module::shell: return "SHELL   ";
+  }
+  return "TQ27    ";
+}
+
+Failure::Failure(ErrorCode code, Module module, std::string host_detail)
+    : std::runtime_error(std::string(message_of(code))),
+      code_(code),
+      module_(module),
+      host_detail_(std::move(host_detail)) {}
+
+Failure::Failure(std::string message, Module module, std::string host_detail)
+    : std::runtime_error(std::move(message)),
+      code_(ErrorCode::file_system),
+      module_(module),
+      host_detail_(std::move(host_detail)) {}
+
+std::string Failure::report_line() const {
+  // The address is the raising layer's number, then the error number, both in hexadecimal.
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(module_) & 0xFFFFu,
+                static_cast<unsigned>(code_) & 0xFFFFu);
+  return std::string(what()) + " in module " + std::string(module_name(module_)) +
+         " at address " + address;
+}
+
+}  // namespace tq27

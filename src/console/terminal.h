@@ -1,0 +1,30 @@
+#pragma once
+// The host's terminal as the console needs it: something that shows the screen model and
+// hands over the keyboard's bytes. The real one is ncursesw (curses_terminal.h); tests use a
+// scripted fake.
+
+#include <string>
+
+#include "console/screen_model.h"
+
+namespace tq27 {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Brings the terminal up to date with the model: a diffed update, nothing written when
+  // nothing changed. The cursor shows only when cursor_visible.
+  virtual void show(const ScreenModel& screen, bool cursor_visible) = 0;
+
+  // Waits up to timeout_ms (0: not at all, -1: without limit) for keyboard bytes and returns
+  // what has arrived, possibly nothing. Returns early, possibly empty, when a signal arrives.
+  // Throws Terminated when the terminal has gone (hang-up, end of input).
+  virtual std::string read_input(int timeout_ms) = 0;
+
+  // True when the program's output does not go to a terminal (the report then skips its
+  // closing prompt).
+  virtual bool output_redirected() const = 0;
+};
+
+}  // namespace tq27

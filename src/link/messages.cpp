@@ -1,0 +1,87 @@
+#include "link/messages.h"
+
+namespace tq27 {
+
+std::string characters(std::string_view text, int first, int last) {
+  if (first < 1) first = 1;
+  if (last < first || static_cast<std::size_t>(first) > text.size()) return {};
+  const auto start = static_cast<std::size_t>(first - 1);
+  return std::string(text.substr(start, static_cast<std::size_t>(last - first + 1)));
+}
+
+std::string character_at(std::string_view text, int position) {
+  return characters(text, position, position);
+}
+
+std::string decimal_text(long long number) {
+  if (number < 0) {
+    // Through unsigned so that the smallest number keeps its digits.
+    return "-" + std::to_string(0ULL - static_cast<unsigned long long>(number));
+  }
+  return " " + std::to_string(number);
+}
+
+std::optional<std::string> ModeTable::label(std::string_view digit) {
+  if (digit == "1") return "LSB";
+  if (digit == "2") return "USB";
+  if (digit == "3") return " CW";
+  if (digit == "4") return " FM";
+  if (digit == "5") return " AM";
+  if (digit == "6") return "FSK";
+  return std::nullopt;
+}
+
+std::optional<std::string> FunctionTable::label(std::string_view digit) {
+  if (digit == "0") return "  A   ";
+  if (digit == "1") return "  B   ";
+  if (digit == "2") return "Memory";
+  return std::nullopt;
+}
+
+std::string FrequencyText(std::string_view answer, int p) {
+  return characters(answer, p, p + 1) + "." + characters(answer, p + 2, p + 4) + "." +
+         characters(answer, p + 5, p + 6);
+}
+
+std::string channel_text(int channel) {
+  const std::string text = decimal_text(channel + 100);
+  return text.substr(text.size() - 2);
+}
+
+std::string memory_payload(std::string_view answer) { return characters(answer, 3, 24); }
+
+namespace command {
+
+std::string status_memory_query(std::string_view if_answer) {
+  return "MR00" + characters(if_answer, 27, 28) + ";";
+}
+
+std::string receive_memory_query(int channel) { return "MR00" + channel_text(channel) + ";"; }
+
+std::string transmit_memory_query(int channel) { return "MR10" + channel_text(channel) + ";"; }
+
+std::string set_frequency(std::string_view vfo_text, std::string_view hz_digits) {
+  return "F" + std::string(vfo_text) + "000" + std::string(hz_digits) + ";";
+}
+
+std::string set_mode(std::string_view mode_key) { return "MD" + std::string(mode_key) + ";"; }
+
+std::optional<std::string> toggle_split(std::string_view if_answer) {
+  const std::string split = character_at(if_answer, 33);
+  if (split == "0") return "SP1;";
+  if (split == "1") return "SP0;";
+  return std::nullopt;
+}
+
+std::optional<std::string> step_function(std::string_view if_answer) {
+  const std::string function = character_at(if_answer, 31);
+  if (function == "0") return "FN1;";
+  if (function == "1") return "FN2;";
+  if (function == "2") return "FN0;";
+  return std::nullopt;
+}
+
+std::string memory_write(std::string_view field) { return "MW" + memory_payload(field); }
+
+}  // namespace command
+}  // namespace tq27

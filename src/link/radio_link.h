@@ -1,0 +1,71 @@
+#pragma once
+// RadioLink: the program's only path to the radio. Every exchange is open-loop: send a
+// command line, pause a fixed number of counts, take whatever bytes are waiting.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "link/serial_port.h"
+
+namespace tq27 {
+
+// The text of every byte waiting when it was taken: possibly empty, part of an answer, or more
+// than one.
+using RadioAnswer = std::string;
+
+// One settle count. The longest exchange, a memory query of 80 counts (100 ms), needs 7
+// characters out and 24 back at 2.29 ms each (71 ms), leaving about 29 ms for the radio's and
+// a USB adapter's latency.
+inline constexpr std::chrono::microseconds settle_count_length{1250};
+
+// What the link needs from around it; tests replace each piece.
+struct LinkHooks {
+  // Before every pause: the screen catches up, pending signals are acted on.
+  std::function<void()> before_pause;
+  // Opens the host device; nullptr means the termios port.
+  PortOpener open_port = nullptr;
+  // The clock and the sleep behind pauses and handshake time-outs; empty means the real ones.
+  std::function<std::chrono::steady_clock::time_point()> now;
+  std::function<void(std::chrono::microseconds)> sleep;
+  // Looks up an environment variable (TQ27_COM1, TQ27_COM2); empty means getenv.
+  std::function<const char*(const char*)> getenv;
+};
+
+class RadioLink {
+ public:
+  explicit RadioLink(LinkHooks hooks = {});
+  ~RadioLink();  // closes an open link
+  RadioLink(const RadioLink&) = delete;
+  RadioLink& operator=(const RadioLink&) = delete;
+
+  // device_text: "COM1:4800,n,8,2" or "COM2:4800,n,8,1". COM1 and COM2 are the devices named
+  // by TQ27_COM1 and TQ27_COM2 (default /dev/ttyS0, /dev/ttyS1). On return the receive buffer
+  // is empty, DTR and RTS are on and DSR has been seen (up to 10000 ms).
+  void open(std::string_view device_text);
+  // The text and byte 13. Before each byte CTS and DSR must be on, else "Device timeout"
+  // after 1000 ms.
+  void send_line(std::string_view text);
+  // Sleeps count settle counts; never spins.
+  void settle(int count);
+  // The bytes waiting now, counted once and read exactly; never waits.
+  RadioAnswer take_waiting();
+  // Drains the output (bounded), drops DTR and RTS, releases the port; waiting bytes are lost.
+  void close();
+  bool is_open() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The status poll's only check: the answer's first two characters are the command's letters.
+bool has_prefix(std::string_view answer, std::string_view letters);
+
+// The host device behind "COM1" or "COM2".
+std::string device_path_for(std::string_view port_name,
+                            const std::function<const char*(const char*)>& getenv = {});
+
+}  // namespace tq27

@@ -1,0 +1,76 @@
+#include "shell/start_up.h"
+
+#include "link/messages.h"
+
+namespace tq27 {
+
+void ask_port(RunState& run) {
+  Console& console = run.console;
+  while (true) {
+    console.clear();
+    console.locate(10, 15);
+    console.print("Which Com Port  1 or 2 ");
+    const std::string answer = console.input_line(true);
+    if (answer == "1" || answer == "2") {
+      run.port_name = "COM" + answer;
+      return;
+    }
+  }
+}
+
+RadioModel model_of(std::string_view id_answer) {
+  if (id_answer.empty()) return RadioModel::not_recognised;
+  const std::string digit = character_at(id_answer, 5);
+  if (digit == "4") return RadioModel::ts440s;
+  if (digit == "5") return RadioModel::r5000;
+  return RadioModel::not_recognised;
+}
+
+RadioModel identify_radio(RunState& run) {
+  RadioLink link(run.link_hooks);
+  link.open(run.port_name + ":4800,n,8,2");
+  link.send_line(command::identification);
+  link.settle(100);
+  run.id_answer = link.take_waiting();
+  link.close();
+  run.model_digit = character_at(run.id_answer, 5);
+  return model_of(run.id_answer);
+}
+
+void greet_radio(RunState& run, RadioModel model) {
+  Console& console = run.console;
+  console.clear();
+  for (int i = 0; i < 8; ++i) console.print_line();
+  console.tab(20);
+  if (model == RadioModel::r5000) {
+    console.print_line("I see that you are using the Kenwood  R-5000");
+    console.print_line();
+    console.tab(30);
+    console.print_line("Any Key to Continue");
+  } else {
+    console.print_line(" I see that you are using a Kenwood TS-440S");
+    console.print_line();
+    console.tab(30);
+    console.print_line(" Any Key to Continue");
+  }
+  run.last_key = console.wait_key();
+}
+
+void report_no_communications(RunState& run) {
+  Console& console = run.console;
+  // Below the port question, from the row the accepted answer was typed on.
+  for (int i = 0; i < 8; ++i) console.print_line();
+  console.tab(20);
+  console.print_line("No communications between the radio and the computer!!!");
+  console.tab(20);
+  console.print_line("Sorry, but the control program is going to terminate!!!");
+  console.tab(20);
+  console.print_line("Check to see that all the conntection properly made.");
+  console.print_line();
+  console.tab(30);
+  console.print_line(" Any key to continue.");
+  run.last_key = console.wait_key();
+  console.clear();
+}
+
+}  // namespace tq27

@@ -1,0 +1,24 @@
+#pragma once
+// The start of a run: which port, which radio, and the greeting or the report that there is
+// no communication.
+
+#include "link/run_state.h"
+
+namespace tq27 {
+
+enum class RadioModel { ts440s, r5000, not_recognised };
+
+// Asks "Which Com Port  1 or 2 " until the answer is exactly 1 or 2; sets run.port_name.
+void ask_port(RunState& run);
+// Opens the link, sends "ID;", takes the answer after 100 counts, closes the link; fills
+// run.id_answer and run.model_digit.
+RadioModel identify_radio(RunState& run);
+// Decides from an identification answer, in this order: empty, "4", "5", anything else.
+RadioModel model_of(std::string_view id_answer);
+
+// The greeting of a recognised radio, then a key.
+void greet_radio(RunState& run, RadioModel model);
+// "No communications ..." below the port question, a key, a cleared screen.
+void report_no_communications(RunState& run);
+
+}  // namespace tq27

@@ -1,0 +1,327 @@
+#include "e2e/harness.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace tq27::e2e {
+namespace {
+
+constexpr auto poll_interval = 20ms;
+
+std::string shell_quote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string run_capture(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
+
+template <typename Predicate>
+bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+// Characters of a UTF-8 row, one code point each.
+std::vector<std::string> code_points(std::string_view text) {
+  std::vector<std::string> points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    points.emplace_back(text.substr(i, length));
+    i += length;
+  }
+  return points;
+}
+
+std::atomic<int> session_counter{0};
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = "/tmp/tq27-e2e-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string received_from_log(std::string_view log_text) {
+  std::string bytes;
+  std::istringstream lines{std::string(log_text)};
+  std::string time;
+  std::string direction;
+  std::string hex;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    if (!(fields >> time >> direction) || direction != "in") continue;
+    fields >> hex;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+  }
+  return bytes;
+}
+
+Simulator::Simulator(std::vector<std::string> extra_args)
+    : link_path_(dir_.file("radio")), log_path_(dir_.file("sim.log")) {
+  std::vector<std::string> args = {TQ27_SIM_BINARY, "--link", link_path_, "--log", log_path_};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    const std::string out = dir_.file("sim.out");
+    if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(127);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (!wait_until(10s, [&] { return file_exists(link_path_); })) {
+    stop();
+    throw std::runtime_error("tq27-sim did not create " + link_path_);
+  }
+}
+
+Simulator::~Simulator() { stop(); }
+
+int Simulator::stop() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_ = -1;
+  }
+  return status_;
+}
+
+std::string Simulator::received() const { return received_from_log(read_file(log_path_)); }
+
+bool Simulator::wait_received(std::string_view bytes, std::chrono::milliseconds deadline,
+                              std::size_t from) const {
+  return wait_until(deadline, [&] {
+    const std::string got = received();
+    return got.size() >= from && got.find(bytes, from) != std::string::npos;
+  });
+}
+
+TerminalSession::TerminalSession(const std::string& command, SessionOptions options) {
+  socket_ = "tq27-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(session_counter++);
+  workdir_ = options.workdir.empty() ? dir_.file("work") : options.workdir;
+  std::filesystem::create_directories(workdir_);
+  status_file_ = dir_.file("exit-status");
+
+  const std::string config = dir_.file("tmux.conf");
+  write_file(config,
+             "set -g status off\n"
+             "set -g remain-on-exit on\n"
+             "set -g window-size manual\n"
+             "set -g history-limit 0\n"
+             "set -g escape-time 0\n");
+
+  std::string env = "env LANG=C.UTF-8 LC_ALL=C.UTF-8";
+  for (const auto& [name, value] : options.env) env += " " + shell_quote(name + "=" + value);
+  // The exit status goes to a file; the pane stays so the last screen can still be read.
+  const std::string inner = "cd " + shell_quote(workdir_) + " && " + env + " " + command +
+                            "; echo $? > " + shell_quote(status_file_);
+  const std::string start = "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + shell_quote(config) +
+                            " new-session -d -s main -x " + std::to_string(options.columns) +
+                            " -y " + std::to_string(options.rows) + " " +
+                            shell_quote("sh -c " + shell_quote(inner));
+  if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux did not start");
+}
+
+TerminalSession::~TerminalSession() {
+  const std::string stop = "tmux -L " + socket_ + " kill-server >/dev/null 2>&1";
+  [[maybe_unused]] const int ignored = std::system(stop.c_str());
+}
+
+std::string TerminalSession::tmux(const std::string& arguments) const {
+  return run_capture("tmux -u -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+void TerminalSession::type(std::string_view text) {
+  tmux("send-keys -t main -l " + shell_quote(text));
+}
+
+void TerminalSession::key(std::string_view tmux_key) {
+  tmux("send-keys -t main " + std::string(tmux_key));
+}
+
+void TerminalSession::send_bytes(std::string_view bytes) {
+  std::string hex_keys;
+  char buffer[8];
+  for (unsigned char byte : bytes) {
+    std::snprintf(buffer, sizeof buffer, " 0x%02X", byte);
+    hex_keys += buffer;
+  }
+  tmux("send-keys -t main -H" + hex_keys);
+}
+
+std::vector<std::string> TerminalSession::screen() const {
+  std::vector<std::string> rows;
+  std::istringstream lines(tmux("capture-pane -p -t main"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string TerminalSession::row(int r) const {
+  const auto rows = screen();
+  if (r < 1 || static_cast<std::size_t>(r) > rows.size()) return {};
+  return rows[static_cast<std::size_t>(r - 1)];
+}
+
+std::string TerminalSession::screen_text() const {
+  std::string text;
+  for (const auto& line : screen()) text += line + "\n";
+  return text;
+}
+
+std::string TerminalSession::cells(int r, int column, int width) const {
+  auto points = code_points(row(r));
+  std::string text;
+  for (int c = column; c < column + width; ++c) {
+    const auto index = static_cast<std::size_t>(c - 1);
+    text += index < points.size() ? points[index] : " ";
+  }
+  return text;
+}
+
+std::pair<int, int> TerminalSession::cursor() const {
+  std::istringstream fields(tmux("display -p -t main '#{cursor_y} #{cursor_x}'"));
+  int y = -1;
+  int x = -1;
+  fields >> y >> x;
+  return {y + 1, x + 1};
+}
+
+bool TerminalSession::wait_for(std::string_view text, std::chrono::milliseconds deadline) const {
+  const bool found =
+      wait_until(deadline, [&] { return screen_text().find(text) != std::string::npos; });
+  if (!found) std::cerr << "not on the screen: \"" << text << "\"\n" << screen_text();
+  return found;
+}
+
+bool TerminalSession::wait_for_row(int r, std::string_view text,
+                                   std::chrono::milliseconds deadline) const {
+  const bool found =
+      wait_until(deadline, [&] { return row(r).find(text) != std::string::npos; });
+  if (!found) std::cerr << "not on row " << r << ": \"" << text << "\"\n" << screen_text();
+  return found;
+}
+
+bool TerminalSession::wait_row(int r, std::string_view text,
+                               std::chrono::milliseconds deadline) const {
+  const bool found = wait_until(deadline, [&] { return row(r) == text; });
+  if (!found) std::cerr << "row " << r << " is not \"" << text << "\"\n" << screen_text();
+  return found;
+}
+
+bool TerminalSession::wait_gone(std::string_view text, std::chrono::milliseconds deadline) const {
+  return wait_until(deadline, [&] { return screen_text().find(text) == std::string::npos; });
+}
+
+bool TerminalSession::has_exited() const { return file_exists(status_file_); }
+
+std::optional<int> TerminalSession::wait_exit(std::chrono::milliseconds deadline) const {
+  if (!wait_until(deadline, [&] {
+        const std::string text = read_file(status_file_);
+        return !text.empty() && text.back() == '\n';
+      })) {
+    return std::nullopt;
+  }
+  return std::stoi(read_file(status_file_));
+}
+
+pid_t TerminalSession::pid() const {
+  // The pane runs sh, which runs tq27 as its child.
+  const std::string shell = tmux("display -p -t main '#{pane_pid}'");
+  const std::string child = run_capture("pgrep -P " + std::to_string(std::atoi(shell.c_str())));
+  return static_cast<pid_t>(std::atoi(child.c_str()));
+}
+
+void TerminalSession::resize(int columns, int rows) {
+  tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+std::string program_command() { return shell_quote(TQ27_BINARY); }
+
+SessionOptions program_options(const Simulator& sim, SessionOptions options) {
+  options.env.emplace("TQ27_COM1", sim.link_path());
+  return options;
+}
+
+bool start_program_at_menu(TerminalSession& session) {
+  if (!session.wait_for("Which Com Port  1 or 2 ? ")) return false;
+  session.type("1");
+  session.key("Enter");
+  if (!session.wait_for("Any Key to Continue")) return false;
+  session.key("Space");
+  return session.wait_for("ALT X to Exit to Dos");
+}
+
+}  // namespace tq27::e2e

@@ -1,0 +1,133 @@
+#pragma once
+// End-to-end harness: the real tq27 inside a real terminal emulator (tmux, 80x25 by default)
+// against the real tq27-sim on a pseudo-terminal. Every wait has a deadline; nothing sleeps a
+// fixed time.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tq27::e2e {
+
+using namespace std::chrono_literals;
+inline constexpr std::chrono::milliseconds default_deadline = 15s;
+
+// A fresh folder under /tmp, removed with its contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, std::string_view bytes);
+bool file_exists(const std::string& path);
+
+// tq27-sim on a pseudo-terminal reached through link_path(), logging every byte it receives.
+class Simulator {
+ public:
+  // extra_args: e.g. {"--model", "r5000"}, {"--silent"}, {"--memory", file}.
+  explicit Simulator(std::vector<std::string> extra_args = {});
+  ~Simulator();  // stops it
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  const std::string& link_path() const { return link_path_; }
+  const std::string& log_path() const { return log_path_; }
+  const TempDir& dir() const { return dir_; }
+  // Every byte the program sent so far, in order.
+  std::string received() const;
+  // Waits until what was received contains `bytes` (from `from` on); true when it did.
+  bool wait_received(std::string_view bytes, std::chrono::milliseconds deadline = default_deadline,
+                     std::size_t from = 0) const;
+  // SIGTERM and wait; the exit status. Safe to call twice.
+  int stop();
+
+ private:
+  TempDir dir_;
+  std::string link_path_;
+  std::string log_path_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+struct SessionOptions {
+  int columns = 80;
+  int rows = 25;
+  std::map<std::string, std::string> env;  // added to the program's environment
+  std::string workdir;                     // the program's current folder; a fresh one if empty
+};
+
+// A command running in tmux. Rows and columns count from 1; texts are UTF-8 as shown.
+class TerminalSession {
+ public:
+  TerminalSession(const std::string& command, SessionOptions options = {});
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Literal text, as typed.
+  void type(std::string_view text);
+  // tmux key names: "Enter", "F1", "M-d", "Up", "Down", "C-c", "Escape", "BSpace".
+  void key(std::string_view tmux_key);
+  // Raw bytes into the terminal's input, as a terminal would send them.
+  void send_bytes(std::string_view bytes);
+
+  std::vector<std::string> screen() const;  // every row, trailing blanks dropped
+  std::string row(int r) const;            // one row, trailing blanks dropped
+  std::string screen_text() const;          // rows joined with '\n'
+  // Characters [column, column+width) of row r, as shown (UTF-8, padded with blanks).
+  std::string cells(int r, int column, int width) const;
+  std::pair<int, int> cursor() const;  // (row, column)
+
+  bool wait_for(std::string_view text, std::chrono::milliseconds deadline = default_deadline) const;
+  bool wait_for_row(int r, std::string_view text,
+                    std::chrono::milliseconds deadline = default_deadline) const;
+  // Waits until row r, trailing blanks dropped, is exactly `text`.
+  bool wait_row(int r, std::string_view text,
+                std::chrono::milliseconds deadline = default_deadline) const;
+  // Waits until `text` is no longer anywhere on the screen.
+  bool wait_gone(std::string_view text, std::chrono::milliseconds deadline = default_deadline) const;
+  // The command's exit status once it has ended; nullopt when it did not end in time.
+  std::optional<int> wait_exit(std::chrono::milliseconds deadline = default_deadline) const;
+  bool has_exited() const;
+  // The process id of the command (tq27), for sending it signals.
+  pid_t pid() const;
+  void resize(int columns, int rows);
+
+  const std::string& workdir() const { return workdir_; }
+
+ private:
+  std::string tmux(const std::string& arguments) const;
+
+  TempDir dir_;
+  std::string socket_;
+  std::string workdir_;
+  std::string status_file_;
+};
+
+// tq27 against a simulator: TQ27_COM1 points at the simulator's pty.
+std::string program_command();
+SessionOptions program_options(const Simulator& sim, SessionOptions options = {});
+
+// Answers the port question with "1", passes the greeting and waits for the main menu.
+// Returns false (with a trace on stderr) when a step's text did not show.
+bool start_program_at_menu(TerminalSession& session);
+
+// Parses a simulator log: the concatenated bytes of its `in` lines.
+std::string received_from_log(std::string_view log_text);
+
+}  // namespace tq27::e2e

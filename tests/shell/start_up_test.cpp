@@ -1,0 +1,107 @@
+// The port question, the decision from the identification answer, and where the greetings
+// and the no-communications report stand.
+
+#include "shell/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_terminal.h"
+
+namespace tq27 {
+namespace {
+
+using testing::FakeTerminal;
+using testing::row;
+
+struct ModelCase {
+  const char* answer;
+  RadioModel model;
+};
+
+class ModelOf : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(ModelOf, DecidesFromTheFifthCharacter) {
+  EXPECT_EQ(model_of(GetParam().answer), GetParam().model);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ModelOf,
+    ::testing::Values(ModelCase{"", RadioModel::not_recognised},
+                      ModelCase{"ID004;", RadioModel::ts440s},
+                      ModelCase{"ID005;", RadioModel::r5000},
+                      ModelCase{"XXXX4", RadioModel::ts440s},      // the first four play no part
+                      ModelCase{"xID004;", RadioModel::not_recognised},  // a stray byte shifts it
+                      ModelCase{"ID00", RadioModel::not_recognised},     // shorter than five
+                      ModelCase{"ID007;", RadioModel::not_recognised}));
+
+struct PortFixture : ::testing::Test {
+  FakeTerminal terminal;
+  Console console{terminal};
+  RunState run{console, {}, {}, {}, {}, {}};
+};
+
+TEST_F(PortFixture, AsksAgainUntilExactlyOneOrTwo) {
+  for (const char* line : {"3\r", "01\r", " 1 x\r", "\r", " 2 \r"}) terminal.type(line);
+  ask_port(run);
+  EXPECT_EQ(run.port_name, "COM2");
+  // The last question stands alone on a cleared screen, the cursor behind the typed text.
+  EXPECT_EQ(row(console, 10).substr(0, 43), "              Which Com Port  1 or 2 ?  2 ");
+  EXPECT_EQ(row(console, 9), std::string(80, ' '));
+  EXPECT_EQ(row(console, 11), std::string(80, ' '));
+  EXPECT_EQ(console.screen().cursor_row(), 10);
+  EXPECT_EQ(console.screen().cursor_column(), 44);
+}
+
+TEST_F(PortFixture, OneIsCom1) {
+  terminal.type("1\r");
+  ask_port(run);
+  EXPECT_EQ(run.port_name, "COM1");
+}
+
+TEST_F(PortFixture, NoCommunicationsReportStandsEightLinesBelowTheAnswer) {
+  terminal.type("1\r");
+  ask_port(run);
+  // The report's closing clear blanks it; with no key to come the wait ends the test there.
+  EXPECT_THROW(report_no_communications(run), Terminated);
+  const std::string indent(19, ' ');
+  EXPECT_EQ(row(console, 18).substr(0, 75),
+            indent + "No communications between the radio and the computer!!!");
+  EXPECT_EQ(row(console, 19).substr(0, 75),
+            indent + "Sorry, but the control program is going to terminate!!!");
+  EXPECT_EQ(row(console, 20).substr(0, 72),
+            indent + "Check to see that all the conntection properly made.");
+  EXPECT_EQ(row(console, 21), std::string(80, ' '));
+  EXPECT_EQ(row(console, 22).substr(0, 50), std::string(29, ' ') + " Any key to continue.");
+}
+
+struct GreetingCase {
+  RadioModel model;
+  const char* row9;
+  const char* row11;
+};
+
+class Greeting : public ::testing::TestWithParam<GreetingCase> {};
+
+TEST_P(Greeting, StandsAtRowsNineAndEleven) {
+  FakeTerminal terminal;
+  Console console{terminal};
+  RunState run{console, {}, {}, {}, {}, {}};
+  terminal.type(std::string("\0\x3b", 2));  // F1 ends the wait like any key
+  greet_radio(run, GetParam().model);
+  EXPECT_EQ(run.last_key, std::string("\0\x3b", 2));
+  const std::string row9 = std::string(19, ' ') + GetParam().row9;
+  const std::string row11 = std::string(29, ' ') + GetParam().row11;
+  EXPECT_EQ(row(console, 9).substr(0, row9.size()), row9);
+  EXPECT_EQ(row(console, 11).substr(0, row11.size()), row11);
+  EXPECT_EQ(row(console, 10), std::string(80, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Radios, Greeting,
+    ::testing::Values(GreetingCase{RadioModel::ts440s, " I see that you are using a Kenwood TS-440S",
+                                   " Any Key to Continue"},
+                      GreetingCase{RadioModel::r5000, "I see that you are using the Kenwood  R-5000",
+                                   "Any Key to Continue"}));
+
+}  // namespace
+}  // namespace tq27
