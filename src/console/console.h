@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/failure.h"
 #include "console/key_decoder.h"
 #include "console/screen_model.h"
 #include "console/terminal.h"
@@ -35,12 +36,15 @@ class Console {
   // Waits (blocking, no CPU) until a key arrives and returns it: what a screen means by
   // "poll the keyboard until a key arrives".
   std::string wait_key();
-  // Drops every key that waits.
+  // Drops every key that waits, the bytes the terminal holds and a half-received sequence.
   void discard_keys();
 
   // Line input: "? ", at most 255 characters, echo, Backspace, Enter. keep_row false writes a
-  // line end after Enter. Ctrl+C writes "*Break*" and throws BreakRequest.
+  // line end after Enter. Ctrl+C writes "*Break*" and throws BreakRequest. The result: leading
+  // blanks and tabs skipped; a field in double quotes, or the text up to the first comma with
+  // trailing blanks removed; anything but blanks after the field: "Redo from start", again.
   std::string input_line(bool keep_row);
+  static constexpr std::size_t longest_input_line = 255;
 
   // Brings the terminal up to date; called before every wait (a settle pause too). Also acts on
   // a pending SIGTERM, SIGHUP or SIGINT by throwing Terminated.
@@ -51,6 +55,10 @@ class Console {
 
  private:
   void take_input(int timeout_ms);
+  // The oldest key, waiting for one as long as it takes; the terminal is brought up to date
+  // (the cursor shown or not) before each wait.
+  std::string next_key(bool cursor_visible);
+  void show(bool cursor_visible);
 
   Terminal& terminal_;
   ScreenModel screen_;

@@ -43,16 +43,22 @@ class RadioLink {
 
   // device_text: "COM1:4800,n,8,2" or "COM2:4800,n,8,1". COM1 and COM2 are the devices named
   // by TQ27_COM1 and TQ27_COM2 (default /dev/ttyS0, /dev/ttyS1). On return the receive buffer
-  // is empty, DTR and RTS are on and DSR has been seen (up to 10000 ms).
+  // is empty, DTR and RTS are on and DSR has been seen (up to 10000 ms). A bad text, a missing,
+  // busy or forbidden device is "Device unavailable"; DSR off is "Device timeout". After a
+  // failure nothing is held. An open link is closed first.
   void open(std::string_view device_text);
-  // The text and byte 13. Before each byte CTS and DSR must be on, else "Device timeout"
-  // after 1000 ms.
+  // The text and byte 13, in one write while the device takes it. Before each write CTS and
+  // DSR must be on, else "Device timeout" after 1000 ms; so is a transmit buffer that takes
+  // nothing for 1000 ms. A write error is "Device I/O error".
   void send_line(std::string_view text);
-  // Sleeps count settle counts; never spins.
+  // Calls before_pause, then sleeps count settle counts; never spins. A signal that cuts the
+  // sleep short gets before_pause again (it may throw), then the rest is slept.
   void settle(int count);
-  // The bytes waiting now, counted once and read exactly; never waits.
+  // The bytes waiting now, counted once and read exactly; never waits. More than 512 is
+  // "Communication-buffer overflow"; a receive error or a hung-up line "Device I/O error".
   RadioAnswer take_waiting();
   // Drains the output (bounded), drops DTR and RTS, releases the port; waiting bytes are lost.
+  // Never throws; does nothing when closed.
   void close();
   bool is_open() const;
 
@@ -64,7 +70,8 @@ class RadioLink {
 // The status poll's only check: the answer's first two characters are the command's letters.
 bool has_prefix(std::string_view answer, std::string_view letters);
 
-// The host device behind "COM1" or "COM2".
+// The host device behind "COM1" or "COM2" (an empty or unset variable means the default);
+// the empty text for any other name.
 std::string device_path_for(std::string_view port_name,
                             const std::function<const char*(const char*)>& getenv = {});
 

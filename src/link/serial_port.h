@@ -4,6 +4,7 @@
 //
 // Every call may throw PortError; RadioLink turns that into the operator's message.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -43,9 +44,10 @@ class SerialPort {
   virtual ~SerialPort() = default;
   // Writes what it can without blocking; returns the number of bytes taken.
   virtual std::size_t write(std::string_view bytes) = 0;
-  // Bytes in the receive buffer now.
+  // Bytes in the receive buffer now; PortError io when the line has hung up.
   virtual int bytes_waiting() = 0;
-  // Reads exactly count bytes that are known to be waiting.
+  // Reads count bytes that are known to be waiting; never waits, so fewer only if fewer are
+  // there after all.
   virtual std::string read(int count) = 0;
   // CTS and DSR; nullopt when the device cannot report them (a pseudo-terminal).
   virtual std::optional<ModemLines> modem_lines() = 0;
@@ -54,13 +56,13 @@ class SerialPort {
   virtual bool receive_errors() = 0;
   // Drops everything received and not yet read.
   virtual void discard_input() = 0;
-  // Waits up to timeout_ms for the output to leave; true when it did.
+  // Waits up to timeout_ms for the output to leave; true when it did. drain(0) only looks.
   virtual bool drain(int timeout_ms) = 0;
 };
 
 // Opens a host device raw with the given settings, exclusively, without becoming its
-// controlling terminal.
-using PortOpener =
-    std::unique_ptr<SerialPort> (*)(const std::string& device_path, const LineSettings& settings);
+// controlling terminal. A std::function so a test's opener can carry its fake's script.
+using PortOpener = std::function<std::unique_ptr<SerialPort>(const std::string& device_path,
+                                                             const LineSettings& settings)>;
 
 }  // namespace tq27

@@ -175,15 +175,15 @@ TerminalSession::TerminalSession(const std::string& command, SessionOptions opti
   write_file(config,
              "set -g status off\n"
              "set -g remain-on-exit on\n"
-             "set -g window-size manual\n"
              "set -g history-limit 0\n"
              "set -g escape-time 0\n");
 
   std::string env = "env LANG=C.UTF-8 LC_ALL=C.UTF-8";
   for (const auto& [name, value] : options.env) env += " " + shell_quote(name + "=" + value);
-  // The exit status goes to a file; the pane stays so the last screen can still be read.
+  // The exit status goes to a file; the pane stays a while so that what the program wrote
+  // last (its line on stderr) can still be read.
   const std::string inner = "cd " + shell_quote(workdir_) + " && " + env + " " + command +
-                            "; echo $? > " + shell_quote(status_file_);
+                            "; echo $? > " + shell_quote(status_file_) + "; sleep 3";
   const std::string start = "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + shell_quote(config) +
                             " new-session -d -s main -x " + std::to_string(options.columns) +
                             " -y " + std::to_string(options.rows) + " " +
@@ -297,6 +297,16 @@ std::optional<int> TerminalSession::wait_exit(std::chrono::milliseconds deadline
   return std::stoi(read_file(status_file_));
 }
 
+std::optional<int> TerminalSession::type_until_exit(std::string_view text,
+                                                    std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    type(text);
+    if (auto status = wait_exit(250ms)) return status;
+  }
+  return std::nullopt;
+}
+
 pid_t TerminalSession::pid() const {
   // The pane runs sh, which runs tq27 as its child.
   const std::string shell = tmux("display -p -t main '#{pane_pid}'");
@@ -308,6 +318,14 @@ void TerminalSession::resize(int columns, int rows) {
   tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+void TerminalSession::pipe_output(const std::string& path) {
+  if (path.empty()) {
+    tmux("pipe-pane -t main");
+  } else {
+    tmux("pipe-pane -o -t main " + shell_quote("cat >> " + shell_quote(path)));
+  }
+}
+
 std::string program_command() { return shell_quote(TQ27_BINARY); }
 
 SessionOptions program_options(const Simulator& sim, SessionOptions options) {
@@ -316,7 +334,7 @@ SessionOptions program_options(const Simulator& sim, SessionOptions options) {
 }
 
 bool start_program_at_menu(TerminalSession& session) {
-  if (!session.wait_for("Which Com Port  1 or 2 ? ")) return false;
+  if (!session.wait_for("Which Com Port  1 or 2 ?")) return false;
   session.type("1");
   session.key("Enter");
   if (!session.wait_for("Any Key to Continue")) return false;

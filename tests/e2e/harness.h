@@ -104,9 +104,15 @@ class TerminalSession {
   // The command's exit status once it has ended; nullopt when it did not end in time.
   std::optional<int> wait_exit(std::chrono::milliseconds deadline = default_deadline) const;
   bool has_exited() const;
+  // Types `text` again and again until the command ends: for the report's closing prompt,
+  // which drops the keys typed during its short pause.
+  std::optional<int> type_until_exit(std::string_view text,
+                                     std::chrono::milliseconds deadline = default_deadline);
   // The process id of the command (tq27), for sending it signals.
   pid_t pid() const;
   void resize(int columns, int rows);
+  // Appends every byte the program writes to the terminal to `path`; an empty path stops.
+  void pipe_output(const std::string& path);
 
   const std::string& workdir() const { return workdir_; }
 

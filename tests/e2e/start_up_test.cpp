@@ -13,7 +13,7 @@ TEST(StartUp, GreetsTs440sAndShowsTheMenu) {
   TerminalSession session(program_command(), program_options(sim));
   ASSERT_TRUE(session.wait_for("Which Com Port"));
   EXPECT_EQ(session.row(10), "              Which Com Port  1 or 2 ?");
-  EXPECT_EQ(session.cursor(), std::make_pair(10, 41));  // behind "? "
+  EXPECT_EQ(session.cursor(), std::make_pair(10, 40));  // behind "? "
   session.type("1");
   session.key("Enter");
   ASSERT_TRUE(session.wait_for("Any Key to Continue"));
@@ -86,7 +86,9 @@ TEST(StartUp, PortQuestionAsksAgainUntilOneOrTwo) {
     session.key("Enter");
     ASSERT_TRUE(session.wait_row(10, question));
     for (int r = 1; r <= 25; ++r) {
-      if (r != 10) EXPECT_EQ(session.row(r), "") << "row " << r;
+      if (r != 10) {
+        EXPECT_EQ(session.row(r), "") << "row " << r;
+      }
     }
   }
   session.type(" 2 ");  // blanks around the digit are dropped: COM2
@@ -108,8 +110,7 @@ TEST(StartUp, MissingDeviceEndsWithTheReport) {
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
   EXPECT_EQ(session.row(11), "Device unavailable in module LINK     at address 0002:0044");
   EXPECT_EQ(session.row(13), "Hit any key to return to system");
-  session.type("k");
-  EXPECT_EQ(session.wait_exit(), 0);
+  EXPECT_EQ(session.type_until_exit("k"), 0);
   // After the terminal is restored the operator learns which device it was.
   EXPECT_TRUE(session.wait_for("/nonexistent/ttyUSB9"));
 }
@@ -123,8 +124,7 @@ TEST(StartUp, CtrlCAtThePortQuestionBreaks) {
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
   EXPECT_EQ(session.row(10), "              Which Com Port  1 or 2 ? 12*Break*");
   EXPECT_EQ(session.row(11), "Hit any key to return to system");
-  session.type("k");
-  EXPECT_EQ(session.wait_exit(), 0);
+  EXPECT_EQ(session.type_until_exit("k"), 0);
   EXPECT_EQ(sim.received(), "");
 }
 

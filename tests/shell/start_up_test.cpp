@@ -45,11 +45,12 @@ TEST_F(PortFixture, AsksAgainUntilExactlyOneOrTwo) {
   ask_port(run);
   EXPECT_EQ(run.port_name, "COM2");
   // The last question stands alone on a cleared screen, the cursor behind the typed text.
-  EXPECT_EQ(row(console, 10).substr(0, 43), "              Which Com Port  1 or 2 ?  2 ");
+  const std::string question = "              Which Com Port  1 or 2 ?  2 ";
+  EXPECT_EQ(row(console, 10).substr(0, question.size()), question);
   EXPECT_EQ(row(console, 9), std::string(80, ' '));
   EXPECT_EQ(row(console, 11), std::string(80, ' '));
   EXPECT_EQ(console.screen().cursor_row(), 10);
-  EXPECT_EQ(console.screen().cursor_column(), 44);
+  EXPECT_EQ(console.screen().cursor_column(), 43);
 }
 
 TEST_F(PortFixture, OneIsCom1) {
@@ -63,15 +64,16 @@ TEST_F(PortFixture, NoCommunicationsReportStandsEightLinesBelowTheAnswer) {
   ask_port(run);
   // The report's closing clear blanks it; with no key to come the wait ends the test there.
   EXPECT_THROW(report_no_communications(run), Terminated);
+  const auto starts_with = [&](int r, const std::string& text) {
+    EXPECT_EQ(row(console, r).substr(0, text.size()), text) << "row " << r;
+    EXPECT_EQ(row(console, r).find_first_not_of(' ', text.size()), std::string::npos);
+  };
   const std::string indent(19, ' ');
-  EXPECT_EQ(row(console, 18).substr(0, 75),
-            indent + "No communications between the radio and the computer!!!");
-  EXPECT_EQ(row(console, 19).substr(0, 75),
-            indent + "Sorry, but the control program is going to terminate!!!");
-  EXPECT_EQ(row(console, 20).substr(0, 72),
-            indent + "Check to see that all the conntection properly made.");
-  EXPECT_EQ(row(console, 21), std::string(80, ' '));
-  EXPECT_EQ(row(console, 22).substr(0, 50), std::string(29, ' ') + " Any key to continue.");
+  starts_with(18, indent + "No communications between the radio and the computer!!!");
+  starts_with(19, indent + "Sorry, but the control program is going to terminate!!!");
+  starts_with(20, indent + "Check to see that all the conntection properly made.");
+  starts_with(21, "");
+  starts_with(22, std::string(29, ' ') + " Any key to continue.");
 }
 
 struct GreetingCase {
@@ -86,7 +88,7 @@ TEST_P(Greeting, StandsAtRowsNineAndEleven) {
   FakeTerminal terminal;
   Console console{terminal};
   RunState run{console, {}, {}, {}, {}, {}};
-  terminal.type(std::string("\0\x3b", 2));  // F1 ends the wait like any key
+  terminal.type("\x1bOP");  // F1 ends the wait like any key
   greet_radio(run, GetParam().model);
   EXPECT_EQ(run.last_key, std::string("\0\x3b", 2));
   const std::string row9 = std::string(19, ' ') + GetParam().row9;

@@ -1,0 +1,136 @@
+#include "console/console.h"
+
+#include <optional>
+
+#include "console/failure.h"
+#include "console/keys.h"
+#include "console/signals.h"
+
+namespace tq27 {
+namespace {
+
+constexpr char backspace = '\x08';
+constexpr char ctrl_c = '\x03';
+// Enough to empty the terminal's buffer, never an endless loop under a flood of input.
+constexpr int most_discard_reads = 1000;
+
+bool is_blank(char c) { return c == ' '; }
+
+// The field of a typed line, or nothing when more than blanks follow it.
+std::optional<std::string> line_result(const std::string& line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return std::string();
+  std::string field;
+  std::size_t rest;
+  if (line[at] == '"') {
+    const std::size_t close = line.find('"', at + 1);
+    if (close == std::string::npos) {
+      field = line.substr(at + 1);
+      rest = line.size();
+    } else {
+      field = line.substr(at + 1, close - at - 1);
+      rest = close + 1;
+    }
+  } else {
+    const std::size_t comma = line.find(',', at);
+    rest = comma == std::string::npos ? line.size() : comma;
+    field = line.substr(at, rest - at);
+    while (!field.empty() && is_blank(field.back())) field.pop_back();
+  }
+  for (std::size_t i = rest; i < line.size(); ++i) {
+    if (!is_blank(line[i])) return std::nullopt;
+  }
+  return field;
+}
+
+}  // namespace
+
+Console::Console(Terminal& terminal) : terminal_(terminal) {}
+
+void Console::show(bool cursor_visible) {
+  terminal_.show(screen_, cursor_visible);
+  if (const int signal_number = take_end_signal(); signal_number != 0) {
+    throw Terminated{signal_number};
+  }
+}
+
+void Console::catch_up() { show(false); }
+
+void Console::take_input(int timeout_ms) {
+  const std::string bytes = terminal_.read_input(timeout_ms);
+  for (std::string& key : decoder_.feed(bytes, KeyDecoder::Clock::now())) {
+    keys_.push_back(std::move(key));
+  }
+}
+
+std::string Console::poll_key() {
+  catch_up();
+  take_input(0);
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::string Console::next_key(bool cursor_visible) {
+  for (;;) {
+    show(cursor_visible);
+    if (!keys_.empty()) {
+      std::string key = std::move(keys_.front());
+      keys_.pop_front();
+      return key;
+    }
+    // Block until bytes come; a half-received sequence waits only until its delay is over.
+    int timeout_ms = -1;
+    if (const auto pending = decoder_.pending_for(KeyDecoder::Clock::now())) {
+      timeout_ms = static_cast<int>(pending->count());
+    }
+    take_input(timeout_ms);
+  }
+}
+
+std::string Console::wait_key() { return next_key(false); }
+
+void Console::discard_keys() {
+  keys_.clear();
+  for (int reads = 0; reads < most_discard_reads; ++reads) {
+    if (terminal_.read_input(0).empty()) break;
+  }
+  decoder_.reset();
+}
+
+std::string Console::input_line(bool keep_row) {
+  for (;;) {
+    print("? ");
+    std::string line;
+    for (;;) {
+      const std::string key = next_key(true);
+      if (key == keys::enter) break;
+      if (key.size() != 1) continue;  // extended keys have no part in a line
+      const char c = key[0];
+      if (c == ctrl_c) {
+        print("*Break*");
+        catch_up();
+        throw BreakRequest{};
+      }
+      if (c == backspace) {
+        if (!line.empty()) {
+          line.pop_back();
+          screen_.erase_back();
+        }
+        continue;
+      }
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte > 0x7E) continue;  // other control characters
+      if (line.size() >= longest_input_line) continue;
+      line += c;
+      print(key);
+    }
+    if (!keep_row) print_line();
+    if (auto result = line_result(line)) return std::move(*result);
+    print_line();
+    print_line("Redo from start");
+  }
+}
+
+}  // namespace tq27

@@ -1,0 +1,265 @@
+#include "console/curses_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "console/signals.h"
+
+// Last, and without ncurses' function-like macros (clear, move, refresh, ...), which would
+// collide with our own names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace tq27 {
+namespace {
+
+constexpr int least_rows = 24;
+
+// What restore_after_crash needs, kept where a signal handler can reach it without allocating.
+int crash_fd = -1;
+struct termios crash_modes {};
+bool crash_modes_saved = false;
+char crash_exit_strings[512];
+std::size_t crash_exit_length = 0;
+
+void add_exit_string(const char* capability) {
+  const char* text = tigetstr(const_cast<char*>(capability));
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  const std::size_t length = std::strlen(text);
+  if (crash_exit_length + length > sizeof crash_exit_strings) return;
+  std::memcpy(crash_exit_strings + crash_exit_length, text, length);
+  crash_exit_length += length;
+}
+
+void write_all(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, bytes, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// The notice's words laid out in lines of at most `width` characters.
+std::vector<std::string> wrap_words(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word(text.substr(at, end - at));
+    at = end + 1;
+    while (word.size() > limit) {  // a word longer than the line is cut
+      if (!line.empty()) {
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+      lines.push_back(word.substr(0, limit));
+      word.erase(0, limit);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace
+
+CursesTerminal::CursesTerminal() {
+  try {
+    take_over();
+  } catch (...) {
+    for (auto step = undo_steps_.rbegin(); step != undo_steps_.rend(); ++step) (*step)();
+    throw;
+  }
+}
+
+CursesTerminal::~CursesTerminal() {
+  for (auto step = undo_steps_.rbegin(); step != undo_steps_.rend(); ++step) {
+    try {
+      (*step)();
+    } catch (...) {
+    }
+  }
+}
+
+void CursesTerminal::take_over() {
+  // Only the character type: numbers are written and read the same in every locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  // Output to the terminal even when stdout is redirected; keys come from stdin.
+  tty_ = stdout;
+  if (!isatty(STDOUT_FILENO)) {
+    if (std::FILE* tty = std::fopen("/dev/tty", "r+")) {
+      tty_ = tty;
+      undo_steps_.push_back([tty] { std::fclose(tty); });
+    }
+  }
+  const int tty_fd = fileno(tty_);
+  crash_modes_saved = tcgetattr(tty_fd, &crash_modes) == 0;
+  crash_fd = tty_fd;
+  undo_steps_.push_back([] { crash_fd = -1; });
+
+  screen_ = newterm(nullptr, tty_, stdin);
+  if (screen_ == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal (TERM=") +
+                             (term != nullptr ? term : "") + ")");
+  }
+  ::screen* made = screen_;
+  undo_steps_.push_back([made] {
+    endwin();
+    delscreen(made);
+  });
+  set_term(screen_);
+
+  raw();      // Ctrl+C is a key (byte 3), not a signal
+  noecho();
+  nonl();
+  typeahead(-1);  // draw the whole update even while keys are waiting
+  const int old_cursor = curs_set(0);
+  if (old_cursor != ERR) undo_steps_.push_back([old_cursor] { curs_set(old_cursor); });
+
+  crash_exit_length = 0;
+  add_exit_string("sgr0");
+  add_exit_string("cnorm");
+  add_exit_string("rmcup");
+}
+
+void CursesTerminal::restore_after_crash() {
+  if (crash_fd < 0) return;
+  if (crash_modes_saved) tcsetattr(crash_fd, TCSANOW, &crash_modes);
+  write_all(crash_fd, crash_exit_strings, crash_exit_length);
+  write_all(crash_fd, "\r\n", 2);
+}
+
+bool CursesTerminal::output_redirected() const { return !isatty(STDOUT_FILENO); }
+
+void CursesTerminal::apply_resize() {
+  struct winsize size {};
+  if (ioctl(fileno(tty_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);
+  repaint_ = true;
+}
+
+void CursesTerminal::draw_notice(int rows, int columns) {
+  werase(stdscr);
+  const std::string text = "tq27 needs a terminal of 80 columns and 24 rows; this one has " +
+                           std::to_string(columns) + " columns and " + std::to_string(rows) +
+                           " rows. Please make the window larger.";
+  const std::vector<std::string> lines = wrap_words(text, columns);
+  for (int i = 0; i < rows && i < static_cast<int>(lines.size()); ++i) {
+    mvwaddnstr(stdscr, i, 0, lines[static_cast<std::size_t>(i)].c_str(), columns);
+  }
+  curs_set(0);
+  wrefresh(stdscr);
+}
+
+void CursesTerminal::draw_cell(int row, int column, unsigned char code) {
+  if (utf8_) {
+    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(code)), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, glyph, A_NORMAL, 0, nullptr);
+    mvwadd_wch(stdscr, row - 1, column - 1, &cell);
+    return;
+  }
+  const char line_drawing = cp437_line_drawing(code);
+  const chtype glyph = line_drawing != 0 ? NCURSES_ACS(line_drawing)
+                                         : static_cast<chtype>(cp437_to_ascii(code));
+  mvwaddch(stdscr, row - 1, column - 1, glyph);
+}
+
+void CursesTerminal::show(const ScreenModel& screen, bool cursor_visible) {
+  if (take_resize()) apply_resize();
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  if (rows < least_rows || columns < screen_columns) {
+    // The program goes on with the model; the screen comes back when the window is larger.
+    if (!notice_shown_ || repaint_) draw_notice(rows, columns);
+    notice_shown_ = true;
+    repaint_ = false;
+    return;
+  }
+  if (notice_shown_) {
+    notice_shown_ = false;
+    repaint_ = true;
+  }
+
+  const int cursor_row = screen.cursor_row();
+  const int cursor_column = std::min(screen.cursor_column(), screen_columns);
+  if (!repaint_ && screen.generation() == shown_generation_ && cursor_row == shown_cursor_row_ &&
+      cursor_column == shown_cursor_column_ && cursor_visible == shown_cursor_visible_) {
+    return;
+  }
+
+  if (repaint_) werase(stdscr);
+  const int rows_shown = rows > least_rows ? screen_rows : least_rows;
+  for (int row = 1; row <= rows_shown; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      const unsigned char code = screen.cell(row, column);
+      auto& shown = shown_cells_[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)];
+      if (repaint_ || shown != code) {
+        draw_cell(row, column, code);
+        shown = code;
+      }
+    }
+  }
+  const bool cursor_on = cursor_visible && cursor_row <= rows_shown;
+  if (cursor_on) wmove(stdscr, cursor_row - 1, cursor_column - 1);
+  curs_set(cursor_on ? 1 : 0);
+  wrefresh(stdscr);
+
+  shown_generation_ = screen.generation();
+  shown_cursor_row_ = cursor_row;
+  shown_cursor_column_ = cursor_column;
+  shown_cursor_visible_ = cursor_visible;
+  repaint_ = false;
+}
+
+std::string CursesTerminal::read_input(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  if (poll(fds, count, timeout_ms) < 0) {
+    if (errno == EINTR) return {};
+    throw Terminated{SIGHUP};
+  }
+  if (count == 2 && fds[1].revents != 0) drain_signal_wake();
+  if ((fds[0].revents & POLLIN) != 0) {
+    char buffer[256];
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return {};
+    throw Terminated{SIGHUP};  // end of input, or the terminal is gone (EIO)
+  }
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Terminated{SIGHUP};
+  return {};
+}
+
+}  // namespace tq27

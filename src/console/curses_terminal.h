@@ -1,0 +1,63 @@
+#pragma once
+// The real terminal: ncursesw draws the screen model, every cell through the fixed code page
+// 437 table; the keyboard's bytes are read from stdin directly (raw mode, no keypad) and
+// decoded by the console's KeyDecoder.
+//
+// The constructor takes the terminal over (raw, no echo, cursor hidden) and records how to
+// give it back; the destructor undoes every step in reverse, and restore_after_crash gives the
+// terminal back from a crash signal's handler.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "console/terminal.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace tq27 {
+
+class CursesTerminal : public Terminal {
+ public:
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  // Draws the cells that changed and places the cursor; nothing at all when neither the model
+  // nor the cursor changed. A terminal smaller than 80x24 shows a notice instead until it is
+  // resized; at 24 rows, row 25 is not shown.
+  void show(const ScreenModel& screen, bool cursor_visible) override;
+  // poll(2) on stdin and the signal wake-up; empty on a signal or when the time is up. Throws
+  // Terminated{SIGHUP} when stdin has ended or the terminal hung up.
+  std::string read_input(int timeout_ms) override;
+  bool output_redirected() const override;
+
+  // Async-signal-safe: puts back the terminal modes saved at start and writes the terminal's
+  // exit strings (normal cursor, attributes off, the normal screen).
+  static void restore_after_crash();
+
+ private:
+  void take_over();
+  void apply_resize();
+  void draw_notice(int rows, int columns);
+  void draw_cell(int row, int column, unsigned char code);
+
+  std::vector<std::function<void()>> undo_steps_;
+  std::FILE* tty_ = nullptr;  // the terminal ncurses writes to
+  ::screen* screen_ = nullptr;
+  bool utf8_ = true;
+  bool repaint_ = true;        // every cell is drawn at the next show
+  bool notice_shown_ = false;  // the terminal is too small and shows the notice
+  std::uint64_t shown_generation_ = 0;
+  int shown_cursor_row_ = 0;
+  int shown_cursor_column_ = 0;
+  bool shown_cursor_visible_ = false;
+  std::array<unsigned char, screen_rows * screen_columns> shown_cells_{};
+};
+
+}  // namespace tq27

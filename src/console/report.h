@@ -1,0 +1,20 @@
+#pragma once
+// The untrapped-error report and the closing prompt that follows it (also after a break at a
+// line input).
+
+#include <chrono>
+
+#include "console/console.h"
+#include "console/failure.h"
+
+namespace tq27 {
+
+// From the cursor, nothing cleared: a line end, the failure's report line, a line end.
+void write_report(Console& console, const Failure& failure);
+
+// Unless the output is redirected: a line end, "Hit any key to return to system", a short
+// pause, the waiting keys dropped, a wait for one more key (not shown), a line end.
+void closing_prompt(Console& console,
+                    std::chrono::milliseconds pause = std::chrono::milliseconds(300));
+
+}  // namespace tq27

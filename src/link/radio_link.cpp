@@ -1,0 +1,321 @@
+#include "link/radio_link.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "console/failure.h"
+#include "link/termios_port.h"
+
+namespace tq27 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds dsr_wait{10000};
+constexpr milliseconds send_wait{1000};
+// Closing gives up on the drain after this long with a handshake line off, and after
+// drain_limit in any case (512 bytes take 1.2 s at 4800 baud; our lines are far shorter).
+constexpr milliseconds close_off_wait{1000};
+constexpr milliseconds drain_limit{2000};
+// The resolution of the handshake time-outs.
+constexpr milliseconds line_poll{10};
+constexpr milliseconds full_buffer_poll{2};
+constexpr int receive_buffer_size = 512;
+
+// Device texts and paths go into the stderr detail: no control byte may pass.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    }
+  }
+  return out;
+}
+
+struct DeviceText {
+  std::string port_name;
+  LineSettings settings;
+};
+
+// "COM1:4800,n,8,2" or "COM2:4800,n,8,1" (either port with either stop bits), nothing else.
+DeviceText parse_device_text(std::string_view text) {
+  const auto bad = [text] {
+    return Failure(ErrorCode::device_unavailable, Module::link,
+                   "bad device text \"" + printable(text) +
+                       "\": expected COM1 or COM2, then :4800,n,8,1 or :4800,n,8,2");
+  };
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) throw bad();
+  DeviceText parsed{std::string(text.substr(0, colon)), {}};
+  if (parsed.port_name != "COM1" && parsed.port_name != "COM2") throw bad();
+  std::string_view rest = text.substr(colon + 1);
+  std::string_view fields[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = rest.find(',');
+    if ((i < 3) != (comma != std::string_view::npos)) throw bad();
+    fields[i] = rest.substr(0, comma);
+    if (comma != std::string_view::npos) rest = rest.substr(comma + 1);
+  }
+  if (fields[0] != "4800" || fields[1] != "n" || fields[2] != "8") throw bad();
+  if (fields[3] == "1") {
+    parsed.settings.stop_bits = 1;
+  } else if (fields[3] == "2") {
+    parsed.settings.stop_bits = 2;
+  } else {
+    throw bad();
+  }
+  parsed.settings.baud = 4800;
+  parsed.settings.parity = 'n';
+  parsed.settings.data_bits = 8;
+  return parsed;
+}
+
+// Sleeps until the whole time has passed; a signal cuts the sleep short, so the rest is slept
+// after on_interrupt (if any) has had its turn to act on the signal.
+void sleep_real(std::chrono::microseconds length, const std::function<void()>& on_interrupt) {
+  timespec deadline{};
+  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const long long total_ns = deadline.tv_nsec + static_cast<long long>(length.count()) * 1000;
+  deadline.tv_sec += static_cast<time_t>(total_ns / 1000000000);
+  deadline.tv_nsec = static_cast<long>(total_ns % 1000000000);
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    if (on_interrupt) on_interrupt();
+  }
+}
+
+bool lines_on(const std::optional<ModemLines>& lines, bool need_cts) {
+  return !lines || (lines->dsr && (!need_cts || lines->cts));
+}
+
+std::string lines_off_text(const std::optional<ModemLines>& lines) {
+  if (lines && !lines->cts && !lines->dsr) return "clear-to-send (CTS) and data-set-ready (DSR)";
+  if (lines && !lines->dsr) return "data-set-ready (DSR)";
+  return "clear-to-send (CTS)";
+}
+
+}  // namespace
+
+struct RadioLink::Impl {
+  LinkHooks hooks;
+  std::unique_ptr<SerialPort> port;
+  std::string path;
+
+  Clock::time_point now() const { return hooks.now ? hooks.now() : Clock::now(); }
+
+  void sleep(std::chrono::microseconds length) const {
+    if (hooks.sleep) {
+      hooks.sleep(length);
+    } else {
+      sleep_real(length, {});
+    }
+  }
+
+  void before_pause() const {
+    if (hooks.before_pause) hooks.before_pause();
+  }
+
+  Failure failure(ErrorCode code, const std::string& reason) const {
+    return Failure(code, Module::link, printable(path) + ": " + reason);
+  }
+
+  // io_code: what an I/O error means at this point (the device is unavailable while opening).
+  Failure failure_from(const PortError& error, ErrorCode io_code) const {
+    switch (error.kind()) {
+      case PortError::Kind::io:
+        return failure(io_code, error.what());
+      case PortError::Kind::timeout:
+        return failure(ErrorCode::device_timeout, error.what());
+      default:
+        return failure(ErrorCode::device_unavailable, error.what());
+    }
+  }
+
+  // Waits until DSR (and CTS when need_cts) is on; "Device timeout" once limit has passed.
+  void wait_for_lines(bool need_cts, milliseconds limit) {
+    const auto start = now();
+    for (;;) {
+      const std::optional<ModemLines> lines = port->modem_lines();
+      if (lines_on(lines, need_cts)) return;
+      if (now() - start >= limit) {
+        throw failure(ErrorCode::device_timeout,
+                      lines_off_text(lines) + " stayed off for " +
+                          std::to_string(limit.count()) +
+                          " ms; check the cable and that the interface is powered");
+      }
+      before_pause();
+      sleep(line_poll);
+    }
+  }
+
+  // Output still queued is given up on: drain_limit in all, or close_off_wait with a
+  // handshake line off.
+  void drain_bounded() {
+    const auto start = now();
+    std::optional<Clock::time_point> off_since;
+    while (!port->drain(0)) {
+      const auto t = now();
+      if (t - start >= drain_limit) return;
+      if (lines_on(port->modem_lines(), true)) {
+        off_since.reset();
+      } else if (!off_since) {
+        off_since = t;
+      } else if (t - *off_since >= close_off_wait) {
+        return;
+      }
+      sleep(line_poll);
+    }
+  }
+
+  // Drops DTR and RTS and lets the port go, whatever state it is in.
+  void release() noexcept {
+    if (!port) return;
+    try {
+      port->set_dtr_rts(false);
+    } catch (...) {
+      // An unplugged device has no lines to drop.
+    }
+    port.reset();
+  }
+};
+
+RadioLink::RadioLink(LinkHooks hooks) : impl_(std::make_unique<Impl>()) {
+  impl_->hooks = std::move(hooks);
+}
+
+RadioLink::~RadioLink() { close(); }
+
+void RadioLink::open(std::string_view device_text) {
+  close();
+  const DeviceText wanted = parse_device_text(device_text);
+  Impl& link = *impl_;
+  link.path = device_path_for(wanted.port_name, link.hooks.getenv);
+  try {
+    link.port = link.hooks.open_port ? link.hooks.open_port(link.path, wanted.settings)
+                                     : open_termios_port(link.path, wanted.settings);
+    if (!link.port) throw PortError(PortError::Kind::missing, "no such device");
+    link.port->set_dtr_rts(true);
+    link.wait_for_lines(false, dsr_wait);
+    // Whatever came in before the radio was ready is not an answer to anything.
+    link.port->discard_input();
+  } catch (const PortError& error) {
+    link.release();
+    throw link.failure_from(error, ErrorCode::device_unavailable);
+  } catch (...) {
+    link.release();
+    throw;
+  }
+}
+
+void RadioLink::send_line(std::string_view text) {
+  Impl& link = *impl_;
+  if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
+  std::string line(text);
+  line += '\r';
+  std::string_view rest = line;
+  std::optional<Clock::time_point> stalled_since;
+  try {
+    while (!rest.empty()) {
+      link.wait_for_lines(true, send_wait);
+      const std::size_t taken = link.port->write(rest);
+      rest.remove_prefix(std::min(taken, rest.size()));
+      if (taken > 0) {
+        stalled_since.reset();
+        continue;
+      }
+      // The transmit buffer is full: wait for room, as long as a handshake line may be off.
+      const auto t = link.now();
+      if (!stalled_since) {
+        stalled_since = t;
+      } else if (t - *stalled_since >= send_wait) {
+        throw link.failure(ErrorCode::device_timeout, "the output was not accepted for 1000 ms");
+      }
+      link.sleep(full_buffer_poll);
+    }
+  } catch (const PortError& error) {
+    throw link.failure_from(error, ErrorCode::device_io_error);
+  }
+}
+
+void RadioLink::settle(int count) {
+  if (count <= 0) return;
+  Impl& link = *impl_;
+  link.before_pause();
+  const auto length = count * settle_count_length;
+  if (link.hooks.sleep) {
+    link.hooks.sleep(length);
+  } else {
+    sleep_real(length, link.hooks.before_pause);
+  }
+}
+
+RadioAnswer RadioLink::take_waiting() {
+  Impl& link = *impl_;
+  if (!link.port) return {};
+  try {
+    const int waiting = link.port->bytes_waiting();
+    if (waiting <= 0) return {};
+    RadioAnswer bytes = link.port->read(waiting);
+    if (waiting > receive_buffer_size) {
+      throw link.failure(ErrorCode::communication_buffer_overflow,
+                         std::to_string(waiting) + " bytes were waiting; the buffer holds " +
+                             std::to_string(receive_buffer_size));
+    }
+    if (!bytes.empty() && link.port->receive_errors()) {
+      throw link.failure(ErrorCode::device_io_error,
+                         "framing error, overrun or break on the receive line");
+    }
+    return bytes;
+  } catch (const PortError& error) {
+    throw link.failure_from(error, ErrorCode::device_io_error);
+  }
+}
+
+void RadioLink::close() {
+  Impl& link = *impl_;
+  if (!link.port) return;
+  try {
+    link.drain_bounded();
+    link.port->discard_input();
+  } catch (...) {
+    // Closing reports nothing; the port goes below whatever happened.
+  }
+  link.release();
+}
+
+bool RadioLink::is_open() const { return impl_->port != nullptr; }
+
+bool has_prefix(std::string_view answer, std::string_view letters) {
+  return answer.size() >= 2 && letters.size() >= 2 && answer.substr(0, 2) == letters.substr(0, 2);
+}
+
+std::string device_path_for(std::string_view port_name,
+                            const std::function<const char*(const char*)>& getenv) {
+  const char* variable = nullptr;
+  const char* fallback = nullptr;
+  if (port_name == "COM1") {
+    variable = "TQ27_COM1";
+    fallback = "/dev/ttyS0";
+  } else if (port_name == "COM2") {
+    variable = "TQ27_COM2";
+    fallback = "/dev/ttyS1";
+  } else {
+    return {};
+  }
+  const char* value = getenv ? getenv(variable) : std::getenv(variable);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+}  // namespace tq27

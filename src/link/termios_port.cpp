@@ -1,0 +1,282 @@
+#include "link/termios_port.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace tq27 {
+namespace {
+
+std::string system_reason(int error) { return std::strerror(error); }
+
+PortError io_error(const char* what, int error) {
+  return PortError(PortError::Kind::io, std::string(what) + ": " + system_reason(error), error);
+}
+
+// A line the device does not have (a pseudo-terminal has no modem lines).
+bool not_supported(int error) { return error == ENOTTY || error == EINVAL; }
+
+// The "join the group" hint for a device the operator may not open.
+std::string permission_detail(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (const group* owner = ::getgrgid(info.st_gid); owner != nullptr && owner->gr_gid != 0) {
+      return std::string("permission denied; join the group ") + owner->gr_name;
+    }
+  }
+  return "permission denied";
+}
+
+PortError open_error(const std::string& path, int error) {
+  switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+      return PortError(PortError::Kind::missing, "no such device", error);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return PortError(PortError::Kind::not_permitted, permission_detail(path), error);
+    case EBUSY:
+      return PortError(PortError::Kind::busy, "in use by another program", error);
+    default:
+      return PortError(PortError::Kind::io, "cannot open: " + system_reason(error), error);
+  }
+}
+
+speed_t speed_for(int baud) {
+  switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    default:
+      throw PortError(PortError::Kind::bad_argument,
+                      "unsupported speed " + std::to_string(baud));
+  }
+}
+
+void check_settings(const LineSettings& settings) {
+  if (settings.parity != 'n') {
+    throw PortError(PortError::Kind::bad_argument, "only parity n is supported");
+  }
+  if (settings.data_bits != 8) {
+    throw PortError(PortError::Kind::bad_argument, "only 8 data bits are supported");
+  }
+  if (settings.stop_bits != 1 && settings.stop_bits != 2) {
+    throw PortError(PortError::Kind::bad_argument, "stop bits must be 1 or 2");
+  }
+}
+
+class TermiosPort : public SerialPort {
+ public:
+  TermiosPort(const std::string& path, const LineSettings& settings) {
+    check_settings(settings);
+    const speed_t speed = speed_for(settings.baud);
+
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw open_error(path, errno);
+
+    termios mode{};
+    if (::tcgetattr(fd_, &mode) != 0) {
+      const int error = errno;
+      release();
+      if (error == ENOTTY) {
+        throw PortError(PortError::Kind::unsupported, "not a serial device", error);
+      }
+      throw io_error("cannot read the line settings", error);
+    }
+    // The flock keeps out every program that asks; TIOCEXCL also keeps out those that do not.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      release();
+      if (error == EWOULDBLOCK) {
+        throw PortError(PortError::Kind::busy, "in use by another program", error);
+      }
+      throw io_error("cannot lock", error);
+    }
+    locked_ = true;
+    if (::ioctl(fd_, TIOCEXCL) == 0) exclusive_ = true;
+
+    ::cfmakeraw(&mode);
+    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY | INPCK | ISTRIP));
+    mode.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB | CSTOPB | CRTSCTS));
+    mode.c_cflag |= CS8 | CLOCAL | CREAD;
+    if (settings.stop_bits == 2) mode.c_cflag |= CSTOPB;
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&mode, speed) != 0 || ::cfsetospeed(&mode, speed) != 0 ||
+        ::tcsetattr(fd_, TCSANOW, &mode) != 0) {
+      const int error = errno;
+      release();
+      throw PortError(PortError::Kind::unsupported,
+                      "the device refuses the line settings: " + system_reason(error), error);
+    }
+    try {
+      discard_input();
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+
+  ~TermiosPort() override { release(); }
+  TermiosPort(const TermiosPort&) = delete;
+  TermiosPort& operator=(const TermiosPort&) = delete;
+
+  std::size_t write(std::string_view bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+        break;  // the transmit buffer is full
+      } else {
+        throw io_error("write failed", errno);
+      }
+    }
+    return done;
+  }
+
+  int bytes_waiting() override {
+    // A hung-up line (an unplugged adapter, a pseudo-terminal whose other end closed) may
+    // report nothing waiting; poll says what it is.
+    pollfd watch{fd_, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&watch, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) throw io_error("poll failed", errno);
+    if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      throw PortError(PortError::Kind::io, "the line has hung up (device unplugged?)", EIO);
+    }
+    int count = 0;
+    if (::ioctl(fd_, FIONREAD, &count) != 0) throw io_error("cannot count waiting bytes", errno);
+    return count;
+  }
+
+  std::string read(int count) override {
+    std::string bytes(count > 0 ? static_cast<std::size_t>(count) : 0, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n == 0) {
+        throw PortError(PortError::Kind::io, "the line has hung up (device unplugged?)", EIO);
+      } else if (errno == EINTR) {
+        continue;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        break;  // never wait: the rest, if it comes, is there for the next take
+      } else {
+        throw io_error("read failed", errno);
+      }
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
+  std::optional<ModemLines> modem_lines() override {
+    if (!lines_readable_) return std::nullopt;
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) != 0) {
+      if (not_supported(errno)) {
+        lines_readable_ = false;
+        return std::nullopt;
+      }
+      throw io_error("cannot read the modem lines", errno);
+    }
+    return ModemLines{(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0};
+  }
+
+  void set_dtr_rts(bool on) override {
+    int bits = TIOCM_DTR | TIOCM_RTS;
+    if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) != 0 && !not_supported(errno)) {
+      throw io_error("cannot set DTR and RTS", errno);
+    }
+  }
+
+  bool receive_errors() override {
+    if (!counters_readable_) return false;
+    serial_icounter_struct now{};
+    if (!read_counters(now)) return false;
+    const bool seen = now.frame != counters_.frame || now.overrun != counters_.overrun ||
+                      now.buf_overrun != counters_.buf_overrun || now.brk != counters_.brk;
+    counters_ = now;
+    return seen;
+  }
+
+  void discard_input() override {
+    if (::tcflush(fd_, TCIFLUSH) != 0) throw io_error("cannot discard the input", errno);
+    // Errors on bytes that were thrown away do not count.
+    if (counters_readable_) {
+      serial_icounter_struct now{};
+      if (read_counters(now)) counters_ = now;
+    }
+  }
+
+  bool drain(int timeout_ms) override {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      int queued = 0;
+      if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) {
+        if (not_supported(errno)) return true;
+        throw io_error("cannot count the output", errno);
+      }
+      if (queued == 0) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+ private:
+  // False when the device has no counters (a pseudo-terminal, some adapters).
+  bool read_counters(serial_icounter_struct& into) {
+    if (::ioctl(fd_, TIOCGICOUNT, &into) == 0) return true;
+    if (errno == EIO) throw io_error("cannot read the error counters", errno);
+    counters_readable_ = false;
+    return false;
+  }
+
+  void release() {
+    if (fd_ < 0) return;
+    int bits = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd_, TIOCMBIC, &bits);  // a failure here changes nothing: the port goes anyway
+    if (exclusive_) ::ioctl(fd_, TIOCNXCL);
+    if (locked_) ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+  int fd_ = -1;
+  bool locked_ = false;
+  bool exclusive_ = false;
+  bool lines_readable_ = true;
+  bool counters_readable_ = true;
+  serial_icounter_struct counters_{};
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> open_termios_port(const std::string& device_path,
+                                              const LineSettings& settings) {
+  if (device_path.empty()) throw PortError(PortError::Kind::missing, "no device named");
+  return std::make_unique<TermiosPort>(device_path, settings);
+}
+
+}  // namespace tq27

@@ -1,0 +1,55 @@
+#include <string>
+
+#include "link/messages.h"
+#include "memory/memory_bank.h"
+
+namespace tq27 {
+
+namespace {
+
+constexpr int memory_query_counts = 80;
+constexpr int progress_row = 12;
+constexpr int receive_progress_column = 20;
+constexpr int transmit_progress_column = 18;
+
+// Pieces taken at fixed positions, whatever the answer holds: a late answer in front of the
+// current one is shown as it falls.
+std::string progress_text(std::string_view heading, int channel, std::string_view answer) {
+  return std::string(heading) + decimal_text(channel) + "  " + FrequencyText(answer, 10) + " ";
+}
+
+RadioAnswer exchange(RadioLink& link, const std::string& query) {
+  link.send_line(query);
+  link.settle(memory_query_counts);
+  return link.take_waiting();
+}
+
+}  // namespace
+
+void read_memory_bank(RunState& run, MemoryBank& bank) {
+  Console& console = run.console;
+  console.clear();
+  RadioLink link(run.link_hooks);
+  link.open(run.port_name + ":4800,n,8,2");
+
+  for (int channel = 0; channel < memory_channels; ++channel) {
+    const auto index = static_cast<std::size_t>(channel);
+    bank.receive_answer[index] = exchange(link, command::receive_memory_query(channel));
+    bank.mode_label[index] = memory_mode_label(bank.receive_answer[index]);
+    // Row 12 is written over, never cleared: a shorter text leaves the tail of a longer one.
+    console.locate(progress_row, receive_progress_column);
+    console.print(progress_text("Reading Memory ", channel, bank.receive_answer[index]) +
+                  bank.mode_label[index]);
+  }
+
+  for (int channel = first_split_channel; channel < memory_channels; ++channel) {
+    RadioAnswer& answer = bank.transmit_answer_of(channel);
+    answer = exchange(link, command::transmit_memory_query(channel));
+    console.locate(progress_row, transmit_progress_column);
+    console.print(progress_text("TX Reading Memory ", channel, answer));
+  }
+
+  link.close();
+}
+
+}  // namespace tq27

@@ -1,0 +1,80 @@
+#include "status/poll_cycle.h"
+
+#include <string_view>
+
+#include "link/messages.h"
+#include "status/operator_commands.h"
+
+namespace tq27 {
+namespace {
+
+RadioAnswer exchange(RadioLink& link, std::string_view command) {
+  link.send_line(command);
+  link.settle(status_settle_count);
+  return link.take_waiting();
+}
+
+std::string_view switch_text(std::string_view answer, int position, std::string_view on,
+                             std::string_view off) {
+  return character_at(answer, position) == "1" ? on : off;
+}
+
+void map_mode(std::string& label, std::string_view digit) {
+  if (const auto found = ModeTable::label(digit)) label = *found;
+}
+
+void map_function(std::string& label, std::string_view digit) {
+  if (const auto found = FunctionTable::label(digit)) label = *found;
+}
+
+void field(Console& console, int row, int column, std::string_view text) {
+  console.locate(row, column);
+  console.print_line(text);
+}
+
+}  // namespace
+
+bool query_radio(RadioLink& link, StatusState& state) {
+  state.if_answer = exchange(link, command::status_query);
+  if (!has_prefix(state.if_answer, "IF")) return false;
+  state.fa_answer = exchange(link, command::vfo_a_query);
+  if (!has_prefix(state.fa_answer, "FA")) return false;
+  state.fb_answer = exchange(link, command::vfo_b_query);
+  if (!has_prefix(state.fb_answer, "FB")) return false;
+  state.mr_answer = exchange(link, command::status_memory_query(state.if_answer));
+  return has_prefix(state.mr_answer, "MR");
+}
+
+void render_status(Console& console, StatusState& state) {
+  const std::string_view status = state.if_answer;
+  field(console, 7, 28, switch_text(status, 24, "RIT", "   "));
+  field(console, 7, 32, switch_text(status, 25, "XIT", "   "));
+  field(console, 7, 38, switch_text(status, 33, "Split", "     "));
+  field(console, 9, 7, FrequencyText(status, 6));
+  map_mode(state.mode_label, character_at(status, 30));
+  field(console, 9, 20, state.mode_label);
+  field(console, 9, 28,
+        character_at(status, 19) + " " + character_at(status, 20) + "." +
+            characters(status, 21, 22));
+  field(console, 9, 40, switch_text(status, 33, "ON", "  "));
+  field(console, 9, 48, switch_text(status, 29, "Transmitting", "  Receiving  "));
+  map_function(state.function_label, character_at(status, 31));
+  field(console, 14, 7, state.function_label);
+  field(console, 14, 17, characters(status, 27, 28));
+  field(console, 14, 24, FrequencyText(state.fa_answer, 6));
+  field(console, 14, 38, FrequencyText(state.fb_answer, 6));
+  map_mode(state.mode_label, character_at(state.mr_answer, 18));
+  field(console, 14, 52, FrequencyText(state.mr_answer, 10) + "  " + state.mode_label);
+}
+
+CycleEnd poll_cycle(Console& console, RadioLink& link, StatusState& state) {
+  if (query_radio(link, state)) {
+    render_status(console, state);
+    state.drawn_if_answer = state.if_answer;
+  }
+  const std::string key = console.poll_key();
+  if (key.empty()) return CycleEnd::next_cycle;
+  return dispatch_key(key, console, link, state);
+}
+
+}  // namespace tq27

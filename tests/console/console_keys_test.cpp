@@ -1,0 +1,191 @@
+// The console's keyboard: poll_key never waits, wait_key blocks without spinning, keys come
+// oldest first, and every wait brings the terminal up to date first.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "console/console.h"
+#include "console/failure.h"
+#include "console/keys.h"
+#include "console/signals.h"
+#include "script_terminal.h"
+
+namespace tq27 {
+namespace {
+
+using testing::ScriptTerminal;
+
+TEST(PollKey, ReturnsNothingWithoutWaitingWhenNoKeyWaits) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  EXPECT_EQ(console.poll_key(), "");
+  EXPECT_EQ(terminal.timeouts, std::vector<int>{0});
+}
+
+TEST(PollKey, ReturnsTheOldestKeyOfAChunk) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type("\x1b" "d\x1bOPq");
+  EXPECT_EQ(console.poll_key(), keys::alt_d);
+  EXPECT_EQ(console.poll_key(), keys::f1);
+  EXPECT_EQ(console.poll_key(), "q");
+  EXPECT_EQ(console.poll_key(), "");
+  for (int timeout : terminal.timeouts) EXPECT_EQ(timeout, 0);
+}
+
+TEST(PollKey, DoesNotTakeKeysThatComeOnlyLater) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type_later("x");
+  EXPECT_EQ(console.poll_key(), "");
+  EXPECT_EQ(console.wait_key(), "x");
+}
+
+TEST(PollKey, ShowsTheScreenBeforeLooking) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  console.locate(7, 9);
+  console.poll_key();
+  ASSERT_EQ(terminal.shows.size(), 1u);
+  EXPECT_EQ(terminal.shows[0].row, 7);
+  EXPECT_EQ(terminal.shows[0].column, 9);
+  EXPECT_FALSE(terminal.shows[0].cursor_visible);
+}
+
+TEST(WaitKey, BlocksWithoutATimeoutWhenNothingIsPending) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type_later("\x1b[B");
+  EXPECT_EQ(console.wait_key(), keys::down);
+  EXPECT_EQ(terminal.timeouts, std::vector<int>{-1});
+}
+
+TEST(WaitKey, ALoneEscWaitsOnlyForTheEscapeDelay) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type("\x1b");
+  const std::string key = console.wait_key();
+  EXPECT_EQ(key, "\x1b");
+  // The first read found the Esc; every later one waited with a timeout no longer than the
+  // delay (never -1, never a run of zero timeouts).
+  ASSERT_GE(terminal.timeouts.size(), 2u);
+  EXPECT_EQ(terminal.timeouts[0], -1);
+  int zero_waits = 0;
+  for (std::size_t i = 1; i < terminal.timeouts.size(); ++i) {
+    EXPECT_GE(terminal.timeouts[i], 0);
+    EXPECT_LE(terminal.timeouts[i], KeyDecoder::default_escape_delay().count());
+    if (terminal.timeouts[i] == 0) ++zero_waits;
+  }
+  EXPECT_LE(zero_waits, 1);
+}
+
+TEST(WaitKey, ASequenceSplitAcrossReadsIsOneKey) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type_later("\x1b[");
+  terminal.type_later("1;5");
+  terminal.type_later("A");
+  EXPECT_EQ(console.wait_key(), keys::up);
+  EXPECT_TRUE(terminal.all_read());
+}
+
+TEST(WaitKey, TakesQueuedKeysBeforeReadingAgain) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type("ab");
+  EXPECT_EQ(console.wait_key(), "a");
+  const auto reads = terminal.timeouts.size();
+  EXPECT_EQ(console.wait_key(), "b");
+  EXPECT_EQ(terminal.timeouts.size(), reads);
+  // The screen is still brought up to date before the queued key is handed out.
+  EXPECT_EQ(terminal.shows.size(), 3u);
+}
+
+TEST(DiscardKeys, DropsQueuedKeysWaitingBytesAndAHalfSequence) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type("ab\x1b[1");
+  EXPECT_EQ(console.poll_key(), "a");  // "b" is queued, "\x1b[1" half decoded
+  terminal.type("cd");
+  console.discard_keys();
+  terminal.type_later("~x");
+  // Without the reset, "~" would end the dropped sequence; it is a key of its own.
+  EXPECT_EQ(console.wait_key(), "~");
+  EXPECT_EQ(console.wait_key(), "x");
+}
+
+TEST(DiscardKeys, LeavesKeysThatComeLater) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type("a");
+  terminal.type_later("z");
+  console.discard_keys();
+  EXPECT_EQ(console.wait_key(), "z");
+}
+
+class EndSignals : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { install_signal_handlers(nullptr); }
+  void SetUp() override {
+    take_end_signal();
+    take_resize();
+    drain_signal_wake();
+  }
+};
+
+TEST_F(EndSignals, CatchUpThrowsTerminatedForAPendingEndSignal) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    std::raise(signal_number);
+    try {
+      console.catch_up();
+      FAIL() << "no Terminated for " << signal_number;
+    } catch (const Terminated& terminated) {
+      EXPECT_EQ(terminated.signal_number, signal_number);
+    }
+    console.catch_up();  // taken once: the next catch-up goes on
+  }
+}
+
+TEST_F(EndSignals, AWaitForAKeyEndsOnASignal) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type_later("never");
+  std::raise(SIGTERM);
+  EXPECT_THROW(console.wait_key(), Terminated);
+  EXPECT_THROW(
+      {
+        std::raise(SIGHUP);
+        console.poll_key();
+      },
+      Terminated);
+}
+
+TEST_F(EndSignals, AnEndSignalEndsALineInput) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type("12");
+  terminal.type_later("");
+  std::raise(SIGTERM);
+  EXPECT_THROW(console.input_line(false), Terminated);
+}
+
+TEST_F(EndSignals, SignalsWakeThePipeAndResizeIsTakenOnce) {
+  ASSERT_GE(signal_wake_fd(), 0);
+  std::raise(SIGWINCH);
+  EXPECT_TRUE(take_resize());
+  EXPECT_FALSE(take_resize());
+  char byte = 0;
+  EXPECT_EQ(read(signal_wake_fd(), &byte, 1), 1);
+  drain_signal_wake();
+  EXPECT_EQ(read(signal_wake_fd(), &byte, 1), -1);  // empty, and it does not block
+  EXPECT_EQ(take_end_signal(), 0);
+}
+
+}  // namespace
+}  // namespace tq27

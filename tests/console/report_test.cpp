@@ -1,0 +1,100 @@
+// The untrapped-error report and its closing prompt, as they stand on the screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/failure.h"
+#include "console/report.h"
+#include "script_terminal.h"
+#include "support/fake_terminal.h"
+
+namespace tq27 {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::row;
+using testing::ScriptTerminal;
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+TEST(WriteReport, StartsWithALineEndFromTheCursorAndClearsNothing) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  console.print_line("kept");
+  console.print("? 14");
+  write_report(console, Failure(ErrorCode::device_unavailable, Module::link));
+  EXPECT_EQ(trimmed(row(console, 1)), "kept");
+  EXPECT_EQ(trimmed(row(console, 2)), "? 14");
+  EXPECT_EQ(trimmed(row(console, 3)), "Device unavailable in module LINK     at address 0002:0044");
+  EXPECT_EQ(console.screen().cursor_row(), 4);
+  EXPECT_EQ(console.screen().cursor_column(), 1);
+}
+
+TEST(WriteReport, FromColumnOneStillBeginsWithALineEnd) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  console.locate(5, 1);
+  write_report(console, Failure(ErrorCode::illegal_function_call, Module::console));
+  EXPECT_EQ(trimmed(row(console, 5)), "");
+  EXPECT_EQ(trimmed(row(console, 6)), "Illegal function call in module CONSOLE  at address 0001:0005");
+}
+
+TEST(WriteReport, OnTheBottomRowScrollsTheBand) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  console.locate(1, 1);
+  console.print("top");
+  console.locate(24, 1);
+  console.print("last");
+  write_report(console, Failure("Disk full", Module::memory));
+  EXPECT_EQ(trimmed(row(console, 22)), "last");
+  EXPECT_EQ(trimmed(row(console, 23)), "Disk full in module MEMORY   at address 0004:004B");
+  EXPECT_EQ(trimmed(row(console, 24)), "");
+  EXPECT_NE(trimmed(row(console, 1)), "top");
+}
+
+TEST(ClosingPrompt, AsksForAKeyDropsTheWaitingOnesAndEndsWithALineEnd) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  console.print("*Break*");
+  terminal.type("typed ahead\x1b[1");  // waiting when the prompt comes: dropped
+  terminal.type_later("~");            // the key that answers the prompt
+  terminal.type_later("extra");
+  closing_prompt(console, 0ms);
+  EXPECT_EQ(trimmed(row(console, 1)), "*Break*");
+  EXPECT_EQ(trimmed(row(console, 2)), "Hit any key to return to system");
+  EXPECT_EQ(trimmed(row(console, 3)), "");  // the key is not shown
+  EXPECT_EQ(console.screen().cursor_row(), 3);
+  EXPECT_EQ(console.screen().cursor_column(), 1);
+  EXPECT_FALSE(terminal.all_read());  // exactly one key was taken
+  ASSERT_FALSE(terminal.shows.empty());
+  EXPECT_EQ(terminal.shows.back().row, 3);  // the final line end reached the screen
+}
+
+TEST(ClosingPrompt, PausesBeforeTakingTheKey) {
+  ScriptTerminal terminal;
+  Console console(terminal);
+  terminal.type_later("k");
+  const auto start = std::chrono::steady_clock::now();
+  closing_prompt(console, 50ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
+TEST(ClosingPrompt, WritesNothingAndWaitsForNothingWhenOutputIsRedirected) {
+  ScriptTerminal terminal;
+  terminal.redirected = true;
+  Console console(terminal);
+  console.print("x");
+  closing_prompt(console, 0ms);
+  EXPECT_EQ(trimmed(row(console, 1)), "x");
+  EXPECT_EQ(trimmed(row(console, 2)), "");
+  EXPECT_TRUE(terminal.timeouts.empty());
+}
+
+}  // namespace
+}  // namespace tq27

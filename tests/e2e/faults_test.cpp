@@ -1,0 +1,209 @@
+// The faults of a real shack, end to end: a radio that goes silent or answers badly, a line
+// that floods or drops, signals on every screen, a port held by another program, small and
+// resized terminals. What the operator sees in each case.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e/harness.h"
+
+namespace tq27::e2e {
+namespace {
+
+const std::string frame_top =
+    "   \u2554" + [] {
+      std::string line;
+      for (int i = 0; i < 68; ++i) line += "\u2550";
+      return line;
+    }() + "\u2557";
+
+// The status display's frame rows that the poll cycle writes between.
+void expect_frame_whole(const TerminalSession& session) {
+  EXPECT_EQ(session.row(4), frame_top);
+  for (int r : {7, 9, 14}) {
+    EXPECT_EQ(session.cells(r, 4, 1), "\u2551") << "row " << r;
+    EXPECT_EQ(session.cells(r, 73, 1), "\u2551") << "row " << r;
+  }
+  for (int column : {17, 26, 36, 44}) {
+    EXPECT_EQ(session.cells(9, column, 1), "\u2502") << "row 9 column " << column;
+  }
+  for (int column : {14, 21, 35, 49}) {
+    EXPECT_EQ(session.cells(14, column, 1), "\u2502") << "row 14 column " << column;
+  }
+}
+
+void open_status_display(TerminalSession& session) {
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("M-d");
+  ASSERT_TRUE(session.wait_for("Alt X for Main Menu"));
+}
+
+void leave_status_and_program(TerminalSession& session) {
+  session.key("M-x");
+  ASSERT_TRUE(session.wait_for("ALT X to Exit to Dos"));
+  session.key("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(RadioFaults, SilentRadioKeepsTheLastValuesAndAltXLeaves) {
+  // ID and two complete cycles answered, then nothing.
+  Simulator sim({"--silent", "--faults-after", "9"});
+  TerminalSession session(program_command(), program_options(sim));
+  open_status_display(session);
+  ASSERT_TRUE(session.wait_for("Receiving"));
+  const std::string shown = session.row(14);
+  const auto sent_before = sim.received().size();
+  // The status query goes on being sent; the screen keeps what it had.
+  ASSERT_TRUE(sim.wait_received("IF;\rIF;\rIF;\r", default_deadline, sent_before));
+  EXPECT_EQ(session.row(14), shown);
+  expect_frame_whole(session);
+  leave_status_and_program(session);
+}
+
+struct BadAnswerCase {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+class BadAnswers : public ::testing::TestWithParam<BadAnswerCase> {};
+
+// Late answers, a stray byte, garbage and control bytes cost cycles, never the screen.
+TEST_P(BadAnswers, CostCyclesButNeverTheScreen) {
+  std::vector<std::string> options = GetParam().options;
+  options.insert(options.end(), {"--faults-after", "1"});
+  Simulator sim(options);
+  TerminalSession session(program_command(), program_options(sim));
+  open_status_display(session);
+  const auto sent_before = sim.received().size();
+  ASSERT_TRUE(sim.wait_received("IF;\r", default_deadline, sent_before + 40));
+  expect_frame_whole(session);
+  EXPECT_EQ(session.row(18),
+            " F1 - Change Frequency   F2 - Change Mode   F3 - Toggle Split   F4 - VFO/Memory");
+  leave_status_and_program(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadAnswers,
+    ::testing::Values(BadAnswerCase{"late", {"--late", "120"}},
+                      BadAnswerCase{"stray", {"--stray"}},
+                      BadAnswerCase{"garbage", {"--garbage"}},
+                      BadAnswerCase{"control", {"--control-bytes"}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(RadioFaults, FloodEndsWithTheOverflowReport) {
+  Simulator sim({"--flood", "--faults-after", "1"});
+  TerminalSession session(program_command(), program_options(sim));
+  open_status_display(session);
+  ASSERT_TRUE(session.wait_for("Communication-buffer overflow in module LINK"));
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  EXPECT_EQ(session.type_until_exit("k"), 0);
+}
+
+TEST(RadioFaults, DroppedLineEndsWithTheDeviceIoErrorReport) {
+  Simulator sim({"--drop-after", "6"});
+  TerminalSession session(program_command(), program_options(sim));
+  open_status_display(session);
+  ASSERT_TRUE(session.wait_for("Device I/O error in module LINK"));
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  EXPECT_EQ(session.type_until_exit("k"), 0);
+}
+
+TEST(PortFaults, PortHeldByAnotherProgramIsRefused) {
+  Simulator sim;
+  const int holder = ::open(sim.link_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  TerminalSession session(program_command(), program_options(sim));
+  ASSERT_TRUE(session.wait_for("Which Com Port"));
+  session.type("1");
+  session.key("Enter");
+  ASSERT_TRUE(session.wait_for("Device unavailable in module LINK"));
+  EXPECT_EQ(session.type_until_exit("k"), 0);
+  EXPECT_TRUE(session.wait_for("in use"));
+  EXPECT_EQ(sim.received(), "");
+  ::close(holder);
+}
+
+// A signal on each screen ends the run at once with the terminal restored, and the port is
+// free for the next run straight away.
+struct SignalCase {
+  const char* name;
+  int signal_number;
+  const char* screen;  // "question", "menu", "status", "pages"
+};
+
+class Signals : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(Signals, EndTheRunCleanly) {
+  Simulator sim;
+  {
+    TerminalSession session(program_command(), program_options(sim));
+    const std::string screen = GetParam().screen;
+    if (screen == "question") {
+      ASSERT_TRUE(session.wait_for("Which Com Port"));
+    } else {
+      ASSERT_TRUE(start_program_at_menu(session));
+      if (screen == "status") {
+        session.key("M-d");
+        ASSERT_TRUE(session.wait_for("Receiving"));
+      } else if (screen == "pages") {
+        session.key("M-m");
+        ASSERT_TRUE(session.wait_for("Alt S  Save All Memories to Disk", 60s));
+      }
+    }
+    const pid_t pid = session.pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam().signal_number), 0);
+    const auto status = session.wait_exit(5s);
+    ASSERT_TRUE(status.has_value());
+    // Back on the normal screen: the program's screen is gone.
+    EXPECT_TRUE(session.wait_gone("Which Com Port", 5s));
+    EXPECT_TRUE(session.wait_gone("ALT X to Exit to Dos", 5s));
+  }
+  TerminalSession again(program_command(), program_options(sim));
+  ASSERT_TRUE(start_program_at_menu(again));
+  again.key("M-x");
+  EXPECT_EQ(again.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Signals,
+    ::testing::Values(SignalCase{"TermAtQuestion", SIGTERM, "question"},
+                      SignalCase{"HupAtMenu", SIGHUP, "menu"},
+                      SignalCase{"TermOnStatus", SIGTERM, "status"},
+                      SignalCase{"HupOnStatus", SIGHUP, "status"},
+                      SignalCase{"IntOnStatus", SIGINT, "status"},
+                      SignalCase{"TermOnPages", SIGTERM, "pages"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(TerminalSizes, EightyByTwentyFourShowsTheStatusScreen) {
+  Simulator sim;
+  SessionOptions options = program_options(sim);
+  options.rows = 24;
+  TerminalSession session(program_command(), options);
+  open_status_display(session);
+  ASSERT_TRUE(session.wait_for("Receiving"));
+  expect_frame_whole(session);
+  leave_status_and_program(session);
+}
+
+TEST(TerminalSizes, ResizedWhileThePollRunsKeepsTheFrame) {
+  Simulator sim;
+  TerminalSession session(program_command(), program_options(sim));
+  open_status_display(session);
+  ASSERT_TRUE(session.wait_for("Receiving"));
+  session.resize(60, 20);
+  ASSERT_TRUE(session.wait_gone("Alt X for Main Menu"));
+  session.resize(80, 25);
+  ASSERT_TRUE(session.wait_for("Alt X for Main Menu"));
+  ASSERT_TRUE(session.wait_for("Receiving"));
+  expect_frame_whole(session);
+  leave_status_and_program(session);
+}
+
+}  // namespace
+}  // namespace tq27::e2e

@@ -1,0 +1,152 @@
+// Loading memories end to end: channels saved from one simulated radio, loaded into a second
+// that started with other contents, leave both radios holding the same 110 channels; and the
+// loads that end in the report.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace tq27::e2e {
+namespace {
+
+// The answers of a memory file's lines (each a double quote, the answer, a double quote,
+// CR LF), or nothing when the file is not in that shape.
+std::vector<std::string> saved_answers(const std::string& file) {
+  std::vector<std::string> answers;
+  std::size_t at = 0;
+  while (at < file.size()) {
+    const std::size_t end = file.find("\r\n", at);
+    if (end == std::string::npos || end - at < 2 || file[at] != '"' || file[end - 1] != '"') {
+      return {};
+    }
+    answers.push_back(file.substr(at + 1, end - at - 2));
+    at = end + 2;
+  }
+  return answers;
+}
+
+std::string two_digits(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+
+// Contents that no radio starts with: every channel in the 15 m band, FM; the split channels
+// transmit in the 10 m band.
+std::string other_memory_file() {
+  std::string file;
+  for (int c = 0; c < 100; ++c) {
+    file += "\"MR0 " + two_digits(c) + "00021" + two_digits(c) + "0000" + "40    ;\"\r\n";
+  }
+  for (int c = 90; c < 100; ++c) {
+    file += "\"MR1 " + two_digits(c) + "00028" + two_digits(c) + "0000" + "40    ;\"\r\n";
+  }
+  return file;
+}
+
+SessionOptions in_folder(const Simulator& sim, const TempDir& folder) {
+  SessionOptions options;
+  options.workdir = folder.path();
+  return program_options(sim, options);
+}
+
+// The report drops keys typed during its short pause; keys are typed until one is taken.
+void answer_report(TerminalSession& session) {
+  for (int attempt = 0; attempt < 20 && !session.has_exited(); ++attempt) {
+    session.type("k");
+    if (session.wait_exit(500ms)) break;
+  }
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
+void leave_program(TerminalSession& session) {
+  ASSERT_TRUE(session.wait_for("ALT X to Exit to Dos"));
+  session.key("M-x");
+  ASSERT_EQ(session.wait_exit(), 0);
+}
+
+TEST(LoadMemories, SavedFromOneRadioLoadsIntoAnother) {
+  TempDir folder;
+  const std::string memory_file = folder.file("PVN440.MEM");
+
+  // Radio A: read its memories and save them.
+  std::string dump_a;
+  {
+    Simulator radio_a({"--dump", folder.file("radio-a.dump")});
+    TerminalSession session(program_command(), in_folder(radio_a, folder));
+    ASSERT_TRUE(start_program_at_menu(session));
+    session.key("M-m");
+    ASSERT_TRUE(session.wait_for("Alt S  Save All Memories to Disk", 60s));
+    session.key("M-s");
+    session.key("M-x");  // taken after the save is done
+    leave_program(session);
+    ASSERT_EQ(radio_a.stop(), 0);
+    dump_a = read_file(folder.file("radio-a.dump"));
+  }
+  const std::string saved = read_file(memory_file);
+  const std::vector<std::string> answers = saved_answers(saved);
+  ASSERT_EQ(answers.size(), 110u) << "PVN440.MEM is not 110 quoted lines";
+  EXPECT_EQ(saved, dump_a) << "the read-out did not take every channel whole";
+
+  // Radio B starts with other contents.
+  const std::string other = other_memory_file();
+  ASSERT_NE(other, saved);
+  write_file(folder.file("other.mem"), other);
+  Simulator radio_b({"--memory", folder.file("other.mem"), "--dump", folder.file("radio-b.dump")});
+  TerminalSession session(program_command(), in_folder(radio_b, folder));
+  ASSERT_TRUE(start_program_at_menu(session));
+  const std::size_t before_load = radio_b.received().size();
+  session.key("M-l");
+  // 110 writes, 250 ms apart.
+  ASSERT_TRUE(session.wait_for("Press Any Key to Continue", 90s));
+  EXPECT_EQ(session.row(15).substr(0, 44),
+            std::string(14, ' ') + "Transmit Memory Channel " + answers[109].substr(4, 2) + "    ");
+  EXPECT_EQ(session.row(18), std::string(14, ' ') + "Memories are now loaded into the radio");
+  EXPECT_EQ(session.row(19), std::string(16, ' ') + "Press Any Key to Continue");
+  for (int r : {1, 10, 14, 16, 17, 20, 23}) EXPECT_EQ(session.row(r), "") << "row " << r;
+  session.type("k");
+  ASSERT_TRUE(session.wait_gone("Press Any Key to Continue"));
+  leave_program(session);
+  ASSERT_EQ(radio_b.stop(), 0);
+
+  // On the line: "MW" and characters 3-24 of each line, a carriage return, nothing else.
+  std::string writes;
+  for (const std::string& answer : answers) writes += "MW" + answer.substr(2, 22) + "\r";
+  EXPECT_EQ(radio_b.received().substr(before_load), writes);
+  EXPECT_EQ(radio_b.received().substr(0, before_load), "ID;\r");
+
+  // Radio B now holds radio A's 110 channels.
+  EXPECT_EQ(read_file(folder.file("radio-b.dump")), dump_a);
+}
+
+TEST(LoadMemories, NoFileLeavesTheMenuAndSendsNothing) {
+  Simulator radio;
+  TerminalSession session(program_command(), program_options(radio));
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("M-l");
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  EXPECT_TRUE(session.wait_for("File not found in module MEMORY   at address 0004:0035"));
+  // The menu was never cleared.
+  EXPECT_TRUE(session.wait_for("ALT L to Load Memories into Radio"));
+  EXPECT_EQ(radio.received(), "ID;\r");
+  answer_report(session);
+}
+
+TEST(LoadMemories, ShortFileWithControlBytesShowsThemAsGlyphs) {
+  TempDir folder;
+  // One line only; its channel digits and frequency hold ESC [, BEL, BS and DEL, which must
+  // stand on the row as code page 437 glyphs and never reach the terminal as controls.
+  const std::string field = "MR0 \x1B[2J0\x07\x08\x7F" "4250" "02" "0    ;";
+  write_file(folder.file("PVN440.MEM"), "\"" + field + "\"\r\n");
+  Simulator radio;
+  TerminalSession session(program_command(), in_folder(radio, folder));
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("M-l");
+  ASSERT_TRUE(session.wait_for("Input past end of file in module MEMORY   at address 0004:003E"));
+  EXPECT_EQ(session.row(15), std::string(19, ' ') + "Memory Channel ←[    •◘.⌂42.50   USB");
+  EXPECT_TRUE(radio.wait_received("MW" + field.substr(2) + "\r"));
+  EXPECT_EQ(radio.received(), "ID;\rMW" + field.substr(2) + "\r");
+  answer_report(session);
+}
+
+}  // namespace
+}  // namespace tq27::e2e

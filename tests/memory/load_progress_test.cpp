@@ -1,0 +1,223 @@
+// Loading PVN440.MEM into the radio: what goes on the line, in what order and how far apart,
+// the progress row after each write, and the closing texts.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "memory/load_memories.h"
+#include "memory/load_fixture.h"
+
+namespace tq27 {
+namespace {
+
+using testing::LoadFixture;
+using testing::row;
+using testing::saved_file;
+using testing::trimmed;
+
+std::string two_digits(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+std::string eleven_digits(long long hz) {
+  std::string digits = std::to_string(hz);
+  return std::string(11 - digits.size(), '0') + digits;
+}
+
+// A radio's answers as the read-out stores them: receive data of channel c at 3.5 MHz plus
+// c x 250.01 kHz, modes cycling LSB, USB, CW, FM, AM, FSK; transmit data of 90-99 on 40 m, CW.
+std::vector<std::string> radio_fields() {
+  std::vector<std::string> fields;
+  for (int c = 0; c < 100; ++c) {
+    fields.push_back("MR0 " + two_digits(c) + eleven_digits(3500000 + c * 250010LL) +
+                     char('1' + c % 6) + "0    ;");
+  }
+  for (int c = 90; c < 100; ++c) {
+    fields.push_back("MR1 " + two_digits(c) + eleven_digits(7000000 + c * 1000LL) + "30    ;");
+  }
+  return fields;
+}
+
+// The fields with line `line` (1-110) replaced.
+std::vector<std::string> with_line(std::vector<std::string> fields, int line, std::string text) {
+  fields.at(static_cast<std::size_t>(line - 1)) = std::move(text);
+  return fields;
+}
+
+// The mode digit (character 18) of line `line` changed.
+std::vector<std::string> with_mode(std::vector<std::string> fields, int line, char digit) {
+  fields.at(static_cast<std::size_t>(line - 1)).at(17) = digit;
+  return fields;
+}
+
+const std::string receive_indent(19, ' ');
+const std::string transmit_indent(14, ' ');
+const std::string lines_label = "\xC4\xC4\xC4";
+
+struct ProgressCase {
+  const char* name;
+  std::vector<std::string> fields;
+  // Row 15 (trailing blanks dropped) as it stands when the pause after write n (0-109) begins.
+  std::map<int, std::string> rows;
+};
+
+const std::vector<ProgressCase> progress_cases = {
+    {"CompleteFields",
+     radio_fields(),
+     {{0, receive_indent + "Memory Channel 00    03.500.00   LSB"},
+      {1, receive_indent + "Memory Channel 01    03.750.01   USB"},
+      {99, receive_indent + "Memory Channel 99    28.250.99    FM"},
+      {100, transmit_indent + "Transmit Memory Channel 90    07.090.00    CW"},
+      {109, transmit_indent + "Transmit Memory Channel 99    07.099.00    CW"}}},
+    {"SavedWithoutRadio",
+     std::vector<std::string>(110, ""),
+     {{0, receive_indent + "Memory Channel     .."},
+      {99, receive_indent + "Memory Channel     .."},
+      {100, transmit_indent + "Transmit Memory Channel     .."},
+      {109, transmit_indent + "Transmit Memory Channel     .."}}},
+    // An unknown digit on line 1 leaves the label empty; later it repeats the label before.
+    {"ModeSevenOnLineOne",
+     with_mode(with_mode(radio_fields(), 1, '7'), 3, '7'),
+     {{0, receive_indent + "Memory Channel 00    03.500.00"},
+      {1, receive_indent + "Memory Channel 01    03.750.01   USB"},
+      {2, receive_indent + "Memory Channel 02    04.000.02   USB"}}},
+    // The label carries from the last receive line into the transmit lines.
+    {"ModeSevenOnLine101",
+     with_mode(radio_fields(), 101, '7'),
+     {{100, transmit_indent + "Transmit Memory Channel 90    07.090.00    FM"},
+      {101, transmit_indent + "Transmit Memory Channel 91    07.091.00    CW"}}},
+    {"ModeZeroShowsLines",
+     with_mode(with_mode(radio_fields(), 1, '0'), 2, '9'),
+     {{0, receive_indent + "Memory Channel 00    03.500.00   " + lines_label},
+      {1, receive_indent + "Memory Channel 01    03.750.01   " + lines_label}}},
+    // A field without a character 18 leaves the label too.
+    {"ShortRowLeavesTheTailOfTheLongerOne",
+     with_line(radio_fields(), 2, "MR0 0"),
+     {{1, receive_indent + "Memory Channel 0    ..   LSB00   LSB"}}},
+    {"TransmitRowCoversOnlyAsFarAsItReaches",
+     with_line(radio_fields(), 101, ""),
+     {{100, transmit_indent + "Transmit Memory Channel     ..    FM   FM"}}},
+    // The channel shown is the field's own, whatever line it stands on.
+    {"ChannelDigitsComeFromTheField",
+     with_line(radio_fields(), 5, "MR0 420001425000020    ;"),
+     {{4, receive_indent + "Memory Channel 42    14.250.00   USB"}}},
+    // Only fixed pieces of a field reach the row: a long field, control bytes and all,
+    // cannot push the row on or break it.
+    {"LongFieldKeepsTheLayout",
+     with_line(radio_fields(), 1, radio_fields()[0] + std::string(300, 'x') + "\r\n\x1B[2J"),
+     {{0, receive_indent + "Memory Channel 00    03.500.00   LSB"}}},
+    {"ControlBytesStandInTheirCells",
+     with_line(radio_fields(), 1, "MR0 \r\n000\x1B" "4250000" "20    ;"),
+     {{0, receive_indent + "Memory Channel \r\n    \x1B" "4.250.00   USB"}}},
+};
+
+class LoadProgress : public LoadFixture, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(LoadProgress, SendsEveryFieldAndShowsIt) {
+  const ProgressCase& c = GetParam();
+  write_memory_file(saved_file(c.fields));
+  terminal.type("k");
+  load_memories(run);
+
+  // One write per field: "MW", characters 3-24 of the field, the line end.
+  std::vector<std::string> expected;
+  for (const auto& field : c.fields) {
+    expected.push_back("MW" + (field.size() > 2 ? field.substr(2, 22) : "") + "\r");
+  }
+  EXPECT_EQ(writes(), expected);
+  ASSERT_EQ(wire->rows_at_pause.size(), 110u);
+  for (const auto& [pause, text] : c.rows) {
+    EXPECT_EQ(trimmed(wire->rows_at_pause.at(static_cast<std::size_t>(pause))), text)
+        << "after write " << pause;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadProgress, ::testing::ValuesIn(progress_cases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(LoadFixture, OpensWithOneStopBitThenWritesAndPausesInTurn) {
+  const auto fields = radio_fields();
+  write_memory_file(saved_file(fields));
+  terminal.type("k");
+  load_memories(run);
+
+  std::vector<std::string> expected = {"open /dev/fake-com2 4800,n,8,1"};
+  const std::string pause =
+      "sleep " + std::to_string((200 * settle_count_length).count());
+  for (const auto& field : fields) {
+    expected.push_back("write MW" + field.substr(2, 22) + "\r");
+    expected.push_back(pause);
+  }
+  expected.push_back("close");
+  EXPECT_EQ(wire->events, expected);
+  // Characters 1-2 and everything from 25 on are never sent.
+  EXPECT_EQ(writes().front(), "MW0 000000350000010    ;\r");
+  EXPECT_EQ(writes().at(100), "MW1 900000709000030    ;\r");
+}
+
+TEST_F(LoadFixture, SavedWithoutRadioSendsMwAlone110Times) {
+  // The file the pages save when no radio answered: 110 lines of two double quotes.
+  std::string file;
+  for (int line = 0; line < 110; ++line) file += "\"\"\r\n";
+  ASSERT_EQ(file.size(), 440u);
+  write_memory_file(file);
+  terminal.type("k");
+  load_memories(run);
+  EXPECT_EQ(wire->written, [] {
+    std::string all;
+    for (int i = 0; i < 110; ++i) all += "MW\r";
+    return all;
+  }());
+}
+
+TEST_F(LoadFixture, LinesAfterThe110thAreNeverSent) {
+  auto fields = radio_fields();
+  fields.push_back("MR0 55EXTRA");
+  write_memory_file(saved_file(fields) + "garbage without a line end");
+  terminal.type("k");
+  load_memories(run);
+  EXPECT_EQ(writes().size(), 110u);
+  EXPECT_EQ(wire->written.find("EXTRA"), std::string::npos);
+}
+
+TEST_F(LoadFixture, FieldsNeedNotBeOneALine) {
+  // The reader takes fields, not lines: commas part them as well as line ends.
+  std::string file;
+  for (int i = 0; i < 110; ++i) file += "\"MR0 " + two_digits(i % 100) + "\",";
+  write_memory_file(file);
+  terminal.type("k");
+  load_memories(run);
+  ASSERT_EQ(writes().size(), 110u);
+  EXPECT_EQ(writes().at(7), "MW0 07\r");
+}
+
+TEST_F(LoadFixture, ClosingTextsStandAtRows18And19AndWaitForAKey) {
+  write_memory_file(saved_file(radio_fields()));
+  // No key comes: the wait ends the test there, with the screen as the operator sees it.
+  EXPECT_THROW(load_memories(run), Terminated);
+  EXPECT_EQ(trimmed(row(console, 15)), std::string(14, ' ') +
+                                           "Transmit Memory Channel 99    07.099.00    CW");
+  EXPECT_EQ(trimmed(row(console, 18)),
+            std::string(14, ' ') + "Memories are now loaded into the radio");
+  EXPECT_EQ(trimmed(row(console, 19)), std::string(16, ' ') + "Press Any Key to Continue");
+  for (int r : {1, 14, 16, 17, 20, 24, 25}) {
+    EXPECT_EQ(trimmed(row(console, r)), "") << "row " << r;
+  }
+  // The link was closed before the wait.
+  EXPECT_EQ(wire->events.back(), "close");
+}
+
+TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
+  write_memory_file(saved_file(radio_fields()));
+  draw_menu();
+  terminal.type(keys::f1);  // any key, an extended one too
+  load_memories(run);
+  EXPECT_TRUE(screen_blank());
+  terminal.throw_when_empty_ = false;
+  EXPECT_EQ(console.poll_key(), "");  // that one key was taken, nothing else
+}
+
+}  // namespace
+}  // namespace tq27

@@ -1,0 +1,261 @@
+#pragma once
+// What the memory screens' tests stand on: a scripted radio behind the link that answers each
+// command line as it is written, a keyboard that hands out one key per blocking wait and
+// keeps a picture of the screen at each, sample answers, and a fresh current folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/failure.h"
+#include "console/terminal.h"
+#include "link/radio_link.h"
+#include "link/run_state.h"
+#include "link/serial_port.h"
+#include "memory/memory_bank.h"
+
+namespace tq27::memory_testing {
+
+// The radio on the far end of the line. answer is asked once for every command line (the
+// text before its byte 13) and what it returns starts waiting at once.
+struct ScriptedRadio {
+  std::function<std::string(const std::string& line)> answer = [](const std::string&) {
+    return std::string();
+  };
+  // What the link did, in order: "open <path> <stop bits>", "line <text>", "sleep <us>",
+  // "take <bytes>", "close".
+  std::vector<std::string> events;
+  std::string incoming;
+  std::string partial_line;
+  std::chrono::steady_clock::time_point now{};
+  bool port_open = false;
+  // Thrown by the nth line written (counting from 1), to stand for a device fault.
+  int fail_at_line = 0;
+  int lines = 0;
+
+  std::vector<std::string> lines_written() const {
+    std::vector<std::string> out;
+    for (const auto& event : events) {
+      if (event.rfind("line ", 0) == 0) out.push_back(event.substr(5));
+    }
+    return out;
+  }
+};
+
+class ScriptedPort : public SerialPort {
+ public:
+  explicit ScriptedPort(std::shared_ptr<ScriptedRadio> radio) : radio_(std::move(radio)) {
+    radio_->port_open = true;
+  }
+  ~ScriptedPort() override {
+    radio_->port_open = false;
+    radio_->events.push_back("close");
+  }
+  std::size_t write(std::string_view bytes) override {
+    for (char byte : bytes) {
+      if (byte != '\r') {
+        radio_->partial_line += byte;
+        continue;
+      }
+      const std::string line = std::exchange(radio_->partial_line, {});
+      radio_->events.push_back("line " + line);
+      if (++radio_->lines == radio_->fail_at_line) {
+        throw PortError(PortError::Kind::io, "scripted device fault", 5);
+      }
+      radio_->incoming += radio_->answer(line);
+    }
+    return bytes.size();
+  }
+  int bytes_waiting() override { return static_cast<int>(radio_->incoming.size()); }
+  std::string read(int count) override {
+    std::string taken = radio_->incoming.substr(0, static_cast<std::size_t>(count));
+    radio_->incoming.erase(0, taken.size());
+    radio_->events.push_back("take " + taken);
+    return taken;
+  }
+  std::optional<ModemLines> modem_lines() override { return ModemLines{}; }
+  void set_dtr_rts(bool) override {}
+  bool receive_errors() override { return false; }
+  void discard_input() override { radio_->incoming.clear(); }
+  bool drain(int) override { return true; }
+
+ private:
+  std::shared_ptr<ScriptedRadio> radio_;
+};
+
+// Hooks that put the scripted radio behind COM1 and COM2; pauses only advance a clock.
+inline LinkHooks radio_hooks(const std::shared_ptr<ScriptedRadio>& radio) {
+  LinkHooks hooks;
+  hooks.getenv = [](const char* variable) -> const char* {
+    const std::string name = variable;
+    if (name == "TQ27_COM1") return "/dev/radio-com1";
+    if (name == "TQ27_COM2") return "/dev/radio-com2";
+    return nullptr;
+  };
+  hooks.open_port = [radio](const std::string& path, const LineSettings& settings) {
+    radio->events.push_back("open " + path + " " + std::to_string(settings.stop_bits));
+    return std::unique_ptr<SerialPort>(std::make_unique<ScriptedPort>(radio));
+  };
+  hooks.now = [radio] { return radio->now; };
+  hooks.sleep = [radio](std::chrono::microseconds length) {
+    radio->now += length;
+    radio->events.push_back("sleep " + std::to_string(length.count()));
+  };
+  return hooks;
+}
+
+// A whole screen as the program showed it at one moment.
+struct Snapshot {
+  std::vector<std::string> rows;  // rows[0] is row 1
+  int cursor_row = 0;
+  int cursor_column = 0;
+  bool operator==(const Snapshot&) const = default;
+  const std::string& row(int r) const { return rows[static_cast<std::size_t>(r - 1)]; }
+};
+
+inline Snapshot snapshot(const ScreenModel& screen) {
+  Snapshot shot;
+  for (int r = 1; r <= screen_rows; ++r) shot.rows.push_back(screen.row_text(r));
+  shot.cursor_row = screen.cursor_row();
+  shot.cursor_column = screen.cursor_column();
+  return shot;
+}
+
+// A keyboard that gives one key per blocking read and records the screen at that moment:
+// waits[k] is what was on show when the program waited for key k. A read that does not wait
+// finds nothing, and a blocking read with no key left ends the test.
+class PageTerminal : public Terminal {
+ public:
+  void type(std::string bytes) { keys_.push_back(std::move(bytes)); }
+  void attach(const Console& console) { console_ = &console; }
+
+  void show(const ScreenModel&, bool) override {}
+  std::string read_input(int timeout_ms) override {
+    if (timeout_ms == 0) return {};
+    if (keys_.empty()) throw Terminated{0};
+    if (before_key) before_key(waits.size());
+    if (console_ != nullptr) waits.push_back(snapshot(console_->screen()));
+    std::string key = std::move(keys_.front());
+    keys_.erase(keys_.begin());
+    return key;
+  }
+  bool output_redirected() const override { return false; }
+
+  std::vector<Snapshot> waits;
+  // Runs at each blocking wait, with the number of keys handed out so far.
+  std::function<void(std::size_t)> before_key;
+
+ private:
+  const Console* console_ = nullptr;
+  std::vector<std::string> keys_;
+};
+
+// The terminal's bytes for the pages' keys.
+namespace typed {
+inline const std::string up = "\x1b[A";
+inline const std::string down = "\x1b[B";
+inline const std::string alt_s = "\x1bs";
+inline const std::string alt_x = "\x1bx";
+inline const std::string alt_m = "\x1bm";
+inline const std::string f1 = "\x1bOP";
+inline const std::string enter = "\r";
+}  // namespace typed
+
+// The radio's answer to "MR" n "0" channel ";": 24 characters, frequency in hertz (11 digits)
+// at positions 7-17, the mode digit at 18.
+inline std::string memory_answer(char n, int channel, const std::string& hertz, char mode) {
+  const std::string digits = std::to_string(100 + channel).substr(1);
+  return std::string("MR") + n + " " + digits + hertz + mode + "0    ;";
+}
+
+// A bank as a radio with every channel in use would fill it: channel c on 14.2cc.c0 MHz in
+// USB, shown 14.2cc.c0 (the split channels transmit 100 kHz higher in LSB).
+inline std::string receive_hertz(int channel) {
+  const std::string digits = std::to_string(100 + channel).substr(1);
+  return "00014" + std::string("2") + digits + digits.substr(1) + "00";
+}
+inline std::string transmit_hertz(int channel) {
+  const std::string digits = std::to_string(100 + channel).substr(1);
+  return "00014" + std::string("3") + digits + digits.substr(1) + "00";
+}
+
+inline MemoryBank full_bank() {
+  MemoryBank bank;
+  for (int channel = 0; channel < memory_channels; ++channel) {
+    const auto index = static_cast<std::size_t>(channel);
+    bank.receive_answer[index] = memory_answer('0', channel, receive_hertz(channel), '2');
+    bank.mode_label[index] = memory_mode_label(bank.receive_answer[index]);
+  }
+  for (int channel = first_split_channel; channel < memory_channels; ++channel) {
+    bank.transmit_answer_of(channel) = memory_answer('1', channel, transmit_hertz(channel), '1');
+  }
+  return bank;
+}
+
+// A read-out with no radio: every answer empty, every label three lines.
+inline MemoryBank silent_bank() {
+  MemoryBank bank;
+  for (auto& label : bank.mode_label) label = memory_mode_label("");
+  return bank;
+}
+
+inline const std::string lines3 = "\xC4\xC4\xC4";
+
+// Text placed at a column of an otherwise blank 80-column row.
+inline std::string row_with(int column, const std::string& text) {
+  std::string line(80, ' ');
+  line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return line;
+}
+
+// A fresh, empty current folder for the test, removed afterwards.
+class InFreshFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    char name[] = "/tmp/tq27-memory-test.XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    folder_ = name;
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  static std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> folder_names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path folder_;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace tq27::memory_testing

@@ -1,0 +1,219 @@
+// The read-out over a scripted radio: the 110 exchanges on the line, every answer stored as
+// taken, the progress row, and memory_display from Alt M to Alt X.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/failure.h"
+#include "memory/memory_bank.h"
+#include "memory/memory_display.h"
+#include "memory/memory_file.h"
+#include "memory/memory_fixture.h"
+
+namespace tq27 {
+namespace {
+
+using memory_testing::full_bank;
+using memory_testing::lines3;
+using memory_testing::row_with;
+using memory_testing::ScriptedRadio;
+namespace typed = memory_testing::typed;
+
+std::string two_digits(int channel) { return std::to_string(100 + channel).substr(1); }
+
+// A radio answering from a bank: "MR00cc;" with the receive answer, "MR10cc;" with the
+// transmit answer of a split channel; replies holds answers that stand in for them.
+std::function<std::string(const std::string&)> radio_with(
+    const MemoryBank& bank, std::map<std::string, std::string> replies = {}) {
+  return [bank, replies](const std::string& line) -> std::string {
+    if (const auto reply = replies.find(line); reply != replies.end()) return reply->second;
+    if (line.size() != 7 || line.rfind("MR", 0) != 0 || line[3] != '0') return "?;";
+    const int channel = std::stoi(line.substr(4, 2));
+    if (line[2] == '0') return bank.receive_answer[static_cast<std::size_t>(channel)];
+    if (line[2] == '1' && channel >= 90) return bank.transmit_answer_of(channel);
+    return "?;";
+  };
+}
+
+class MemoryReadout : public memory_testing::InFreshFolder {
+ protected:
+  void SetUp() override {
+    InFreshFolder::SetUp();
+    terminal.attach(console);
+    run.link_hooks = memory_testing::radio_hooks(radio);
+    // Row 12 just before each pause: the progress of the channel asked before this one.
+    run.link_hooks.before_pause = [this] { progress.push_back(row(12)); };
+  }
+  std::string row(int r) const { return console.screen().row_text(r); }
+
+  memory_testing::PageTerminal terminal;
+  Console console{terminal};
+  std::shared_ptr<ScriptedRadio> radio = std::make_shared<ScriptedRadio>();
+  RunState run{console, "COM1", {}, {}, {}, {}};
+  std::vector<std::string> progress;
+  const MemoryBank radio_bank = full_bank();
+};
+
+TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
+  radio->answer = radio_with(radio_bank);
+  console.locate(10, 28);
+  console.print("ALT M to Read Memories");
+  MemoryBank bank;
+  read_memory_bank(run, bank);
+
+  std::vector<std::string> expected = {"open /dev/radio-com1 2"};
+  for (int channel = 0; channel <= 99; ++channel) {
+    expected.push_back("line MR00" + two_digits(channel) + ";");
+    expected.push_back("sleep 100000");  // 80 counts
+    expected.push_back("take " + radio_bank.receive_answer[static_cast<std::size_t>(channel)]);
+  }
+  for (int channel = 90; channel <= 99; ++channel) {
+    expected.push_back("line MR10" + two_digits(channel) + ";");
+    expected.push_back("sleep 100000");
+    expected.push_back("take " + radio_bank.transmit_answer_of(channel));
+  }
+  expected.push_back("close");
+  EXPECT_EQ(radio->events, expected);
+  EXPECT_FALSE(radio->port_open);
+
+  EXPECT_EQ(bank.receive_answer, radio_bank.receive_answer);
+  EXPECT_EQ(bank.transmit_answer, radio_bank.transmit_answer);
+  EXPECT_EQ(bank.mode_label, radio_bank.mode_label);
+  // The screen was cleared first; only the progress row stands, and no key was waited for.
+  for (int r = 1; r <= 25; ++r) {
+    if (r != 12) {
+      EXPECT_EQ(row(r), std::string(80, ' ')) << "row " << r;
+    }
+  }
+  EXPECT_TRUE(terminal.waits.empty());
+}
+
+TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
+  radio->answer = radio_with(radio_bank);
+  MemoryBank bank;
+  read_memory_bank(run, bank);
+  ASSERT_EQ(progress.size(), 110u);
+  // progress[k] is the row while channel k's answer is awaited: channel k - 1's text.
+  EXPECT_EQ(progress[0], std::string(80, ' '));
+  EXPECT_EQ(progress[6], row_with(20, "Reading Memory  5  14.205.50 USB"));
+  EXPECT_EQ(progress[10], row_with(20, "Reading Memory  9  14.209.90 USB"));
+  EXPECT_EQ(progress[11], row_with(20, "Reading Memory  10  14.210.00 USB"));
+  EXPECT_EQ(progress[43], row_with(20, "Reading Memory  42  14.242.20 USB"));
+  EXPECT_EQ(progress[100], row_with(20, "Reading Memory  99  14.299.90 USB"));
+  // The transmit texts start two columns further left and leave "SB" of the last label.
+  EXPECT_EQ(progress[101], row_with(18, "TX Reading Memory  90  14.390.00 SB"));
+  EXPECT_EQ(row(12), row_with(18, "TX Reading Memory  99  14.399.90 SB"));
+}
+
+TEST_F(MemoryReadout, ShorterProgressTextLeavesTheTailOfTheLongerOne) {
+  radio->answer = radio_with(radio_bank, {{"MR0051;", ""}});
+  MemoryBank bank;
+  read_memory_bank(run, bank);
+  EXPECT_EQ(progress[51], row_with(20, "Reading Memory  50  14.250.00 USB"));
+  EXPECT_EQ(progress[52], row_with(20, "Reading Memory  51  .. " + lines3 + ".00 USB"));
+}
+
+TEST_F(MemoryReadout, WithNoRadioStillMakesAllExchangesAndShowsTheFixedPieces) {
+  MemoryBank bank;
+  read_memory_bank(run, bank);
+  EXPECT_EQ(radio->lines_written().size(), 110u);
+  for (int channel = 0; channel <= 99; ++channel) {
+    const auto index = static_cast<std::size_t>(channel);
+    EXPECT_EQ(bank.receive_answer[index], "");
+    EXPECT_EQ(bank.mode_label[index], lines3);
+  }
+  for (const auto& answer : bank.transmit_answer) EXPECT_EQ(answer, "");
+  EXPECT_EQ(progress[6], row_with(20, "Reading Memory  5  .. " + lines3));
+  EXPECT_EQ(progress[100], row_with(20, "Reading Memory  99  .. " + lines3));
+  EXPECT_EQ(row(12), row_with(18, "TX Reading Memory  99  .. \xC4\xC4"));
+}
+
+TEST_F(MemoryReadout, StoresEveryAnswerExactlyAsTaken) {
+  const std::string three = radio_bank.receive_answer[3];
+  const std::string four = radio_bank.receive_answer[4];
+  radio->answer = radio_with(
+      radio_bank, {// Channel 3's answer is late: its tail comes in front of channel 4's.
+                   {"MR0003;", three.substr(0, 10)},
+                   {"MR0004;", three.substr(10) + four},
+                   // Stray bytes, a wrong prefix, a byte 26, an answer cut short.
+                   {"MR0007;", "?;" + radio_bank.receive_answer[7] + "\r\n"},
+                   {"MR0008;", "IF0001425\x1a"},
+                   {"MR1095;", "MR1 95000"}});
+  MemoryBank bank;
+  read_memory_bank(run, bank);
+  EXPECT_EQ(bank.receive_answer[3], three.substr(0, 10));
+  EXPECT_EQ(bank.mode_label[3], lines3);
+  EXPECT_EQ(bank.receive_answer[4], three.substr(10) + four);
+  // Position 18 of what was taken: the 4th character of channel 4's own answer, a blank.
+  EXPECT_EQ(bank.mode_label[4], lines3);
+  EXPECT_EQ(bank.receive_answer[5], radio_bank.receive_answer[5]);
+  EXPECT_EQ(bank.receive_answer[7], "?;" + radio_bank.receive_answer[7] + "\r\n");
+  EXPECT_EQ(bank.receive_answer[8], "IF0001425\x1a");
+  EXPECT_EQ(bank.transmit_answer_of(95), "MR1 95000");
+  // The late tail is shown at the fixed positions all the same.
+  EXPECT_EQ(progress[5], row_with(20, "Reading Memory  4    .  ;.MR " + lines3));
+}
+
+TEST_F(MemoryReadout, SecondPortOpensItsOwnDevice) {
+  run.port_name = "COM2";
+  MemoryBank bank;
+  read_memory_bank(run, bank);
+  ASSERT_FALSE(radio->events.empty());
+  EXPECT_EQ(radio->events.front(), "open /dev/radio-com2 2");
+}
+
+TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
+  radio->answer = radio_with(radio_bank);
+  radio->fail_at_line = 50;
+  MemoryBank bank;
+  try {
+    read_memory_bank(run, bank);
+    FAIL() << "a device fault was not reported";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), ErrorCode::device_io_error);
+  }
+  EXPECT_FALSE(radio->port_open);
+  EXPECT_EQ(radio->lines_written().size(), 50u);
+}
+
+TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
+  radio->answer = radio_with(radio_bank);
+  bool open_at_first_page = true;
+  terminal.before_key = [&](std::size_t keys) {
+    if (keys == 0) open_at_first_page = radio->port_open;
+  };
+  terminal.type(typed::alt_s);
+  terminal.type(typed::alt_x);
+  memory_display(run);
+  EXPECT_FALSE(open_at_first_page);
+  ASSERT_EQ(terminal.waits.size(), 2u);
+  EXPECT_EQ(terminal.waits[0].row(5).substr(0, 26), "00  14.200.00  USB        ");
+  EXPECT_EQ(terminal.waits[1], terminal.waits[0]);
+  EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(radio_bank));
+  EXPECT_EQ(radio->lines_written().size(), 110u);
+}
+
+TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
+  radio->answer = radio_with(radio_bank);
+  terminal.type(typed::alt_x);
+  memory_display(run);
+
+  MemoryBank changed = radio_bank;
+  changed.receive_answer[0] = "";
+  radio->answer = radio_with(changed);
+  terminal.type(typed::alt_s);
+  terminal.type(typed::alt_x);
+  memory_display(run);
+
+  EXPECT_EQ(radio->lines_written().size(), 220u);
+  EXPECT_EQ(terminal.waits.back().row(5).substr(0, 19), "00  ..  " + lines3 + "        ");
+  EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(changed));
+}
+
+}  // namespace
+}  // namespace tq27

@@ -1,0 +1,354 @@
+// The memory file's bytes, and the save that writes them beside the old file and renames them
+// over it: on a failure the old file stays whole and nothing is left behind.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "memory/memory_bank.h"
+#include "memory/memory_file.h"
+#include "memory/memory_fixture.h"
+
+namespace tq27 {
+namespace {
+
+using memory_testing::full_bank;
+using memory_testing::InFreshFolder;
+using memory_testing::silent_bank;
+
+std::string quoted_lines(const std::vector<std::string>& answers) {
+  std::string bytes;
+  for (const auto& answer : answers) bytes += "\"" + answer + "\"\r\n";
+  return bytes;
+}
+
+// The file's lines as the order of the bank: channels 00-99 received, then 90-99 transmitted.
+std::vector<std::string> answers_in_file_order(const MemoryBank& bank) {
+  std::vector<std::string> answers(bank.receive_answer.begin(), bank.receive_answer.end());
+  for (int channel = 90; channel <= 99; ++channel) {
+    answers.push_back(bank.transmit_answer_of(channel));
+  }
+  return answers;
+}
+
+TEST(MemoryFileBytes, NoRadioGivesFourHundredFortyBytesOfEmptyLines) {
+  const std::string bytes = memory_file_bytes(silent_bank());
+  EXPECT_EQ(bytes.size(), 440u);
+  std::string expected;
+  for (int line = 0; line < 110; ++line) expected += "\"\"\r\n";
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST(MemoryFileBytes, ReceiveLinesComeFirstThenTheSplitChannelsTransmitLines) {
+  const MemoryBank bank = full_bank();
+  const std::string bytes = memory_file_bytes(bank);
+  EXPECT_EQ(bytes, quoted_lines(answers_in_file_order(bank)));
+  EXPECT_EQ(bytes.size(), 440u + 110u * 24u);
+  // Line 1 is channel 00, line 100 channel 99, line 101 the transmit data of 90.
+  EXPECT_EQ(bytes.substr(0, 28), "\"MR0 000001420000020    ;\"\r\n");
+  EXPECT_EQ(bytes.substr(99 * 28, 28), "\"MR0 990001429990020    ;\"\r\n");
+  EXPECT_EQ(bytes.substr(100 * 28, 28), "\"MR1 900001439000010    ;\"\r\n");
+  EXPECT_EQ(bytes.substr(109 * 28), "\"MR1 990001439990010    ;\"\r\n");
+}
+
+TEST(MemoryFileBytes, AnswersAreWrittenByteForByte) {
+  MemoryBank bank = silent_bank();
+  // Byte 26 (the old end-of-file mark), NUL, high bytes, stray bytes around an answer, a late
+  // answer's tail, a quote and a line end: none is dropped, doubled or translated.
+  bank.receive_answer[0] = std::string("MR0 00\x1a", 7);
+  bank.receive_answer[1] = std::string("\0\xff\x80", 3);
+  bank.receive_answer[2] = "?;" + full_bank().receive_answer[2] + "\r\n";
+  bank.receive_answer[99] = "a\"b";
+  bank.transmit_answer_of(95) = std::string(1, '\x1a');
+  const std::string bytes = memory_file_bytes(bank);
+  EXPECT_EQ(bytes, quoted_lines(answers_in_file_order(bank)));
+  EXPECT_EQ(bytes.size(), 440u + 7 + 3 + 28 + 3 + 1);
+  EXPECT_EQ(bytes.substr(0, 11), std::string("\"MR0 00\x1a\"\r\n", 11));
+  EXPECT_EQ(bytes.substr(11, 7), std::string("\"\0\xff\x80\"\r\n", 7));
+}
+
+TEST(MemoryFileBytes, ModeLabelsAreNotStored) {
+  MemoryBank bank = full_bank();
+  const std::string before = memory_file_bytes(bank);
+  for (auto& label : bank.mode_label) label = "XYZ";
+  EXPECT_EQ(memory_file_bytes(bank), before);
+}
+
+class SaveMemoryFile : public InFreshFolder {};
+
+TEST_F(SaveMemoryFile, CreatesTheFileAndLeavesNothingElse) {
+  save_memory_file(silent_bank());
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(silent_bank()));
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+}
+
+TEST_F(SaveMemoryFile, ReplacesALongerOldFileWhole) {
+  write_file("PVN440.MEM", std::string(20000, 'x') + "\"old\"\r\n");
+  write_file("OTHER.MEM", "kept");
+  const MemoryBank bank = full_bank();
+  save_memory_file(bank);
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(bank));
+  EXPECT_EQ(read_file("OTHER.MEM"), "kept");
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"OTHER.MEM", "PVN440.MEM"}));
+}
+
+TEST_F(SaveMemoryFile, SavingAgainWritesTheSameFile) {
+  const MemoryBank bank = full_bank();
+  save_memory_file(bank);
+  save_memory_file(bank);
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(bank));
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+}
+
+TEST_F(SaveMemoryFile, IsReadableLikeAnyNewFile) {
+  const mode_t previous = ::umask(022);
+  save_memory_file(silent_bank());
+  ::umask(previous);
+  EXPECT_EQ(std::filesystem::status("PVN440.MEM").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
+TEST_F(SaveMemoryFile, CarriesOnThroughShortWritesAndInterruptions) {
+  FileSystemCalls calls;
+  int call = 0;
+  calls.write = [&call](int fd, const void* bytes, std::size_t count) -> ssize_t {
+    // Every third call is interrupted; the others take at most 7 bytes.
+    if (++call % 3 == 0) {
+      errno = EINTR;
+      return -1;
+    }
+    return ::write(fd, bytes, std::min<std::size_t>(count, 7));
+  };
+  const MemoryBank bank = full_bank();
+  save_memory_file(bank, calls);
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(bank));
+}
+
+// One step of the save fails the way the system would report it.
+struct FailureCase {
+  const char* name;
+  int system_errno;
+  std::string message;
+  FileSystemCalls (*calls)(int system_errno);
+  friend void PrintTo(const FailureCase& failure_case, std::ostream* out) {
+    *out << failure_case.name;
+  }
+};
+
+FileSystemCalls failing_create(int e) {
+  FileSystemCalls calls;
+  calls.make_temporary = [e](char*) {
+    errno = e;
+    return -1;
+  };
+  return calls;
+}
+
+// Part of the file reaches the disk before the write fails.
+FileSystemCalls failing_write(int e) {
+  FileSystemCalls calls;
+  calls.write = [e, written = std::size_t{0}](int fd, const void* bytes,
+                                               std::size_t count) mutable -> ssize_t {
+    if (written >= 1000) {
+      errno = e;
+      return -1;
+    }
+    const ssize_t taken = ::write(fd, bytes, std::min<std::size_t>(count, 500));
+    written += static_cast<std::size_t>(taken);
+    return taken;
+  };
+  return calls;
+}
+
+FileSystemCalls write_taking_nothing(int) {
+  FileSystemCalls calls;
+  calls.write = [](int, const void*, std::size_t) -> ssize_t { return 0; };
+  return calls;
+}
+
+FileSystemCalls failing_flush(int e) {
+  FileSystemCalls calls;
+  calls.flush = [e](int) {
+    errno = e;
+    return -1;
+  };
+  return calls;
+}
+
+// The descriptor is closed all the same, as close(2) does.
+FileSystemCalls failing_close(int e) {
+  FileSystemCalls calls;
+  calls.close = [e](int fd) {
+    ::close(fd);
+    errno = e;
+    return -1;
+  };
+  return calls;
+}
+
+FileSystemCalls failing_rename(int e) {
+  FileSystemCalls calls;
+  calls.rename = [e](const char*, const char*) {
+    errno = e;
+    return -1;
+  };
+  return calls;
+}
+
+class FailedSave : public InFreshFolder, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedSave, LeavesTheOldFileWholeAndReportsTheSystemsMessage) {
+  const std::string old_file = memory_file_bytes(silent_bank());
+  write_file("PVN440.MEM", old_file);
+  const FailureCase& failure_case = GetParam();
+  try {
+    save_memory_file(full_bank(), failure_case.calls(failure_case.system_errno));
+    FAIL() << "the save reported success";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()), failure_case.message);
+    EXPECT_EQ(failure.code(), ErrorCode::file_system);
+    EXPECT_EQ(failure.module(), Module::memory);
+    EXPECT_NE(failure.host_detail().find("PVN440.MEM"), std::string::npos);
+    EXPECT_NE(failure.host_detail().find(folder_.string()), std::string::npos);
+    EXPECT_NE(failure.host_detail().find(std::strerror(failure_case.system_errno)),
+              std::string::npos)
+        << failure.host_detail();
+  }
+  EXPECT_EQ(read_file("PVN440.MEM"), old_file);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedSave,
+    ::testing::Values(
+        FailureCase{"create_read_only", EROFS, "Permission denied", failing_create},
+        FailureCase{"create_forbidden", EACCES, "Permission denied", failing_create},
+        FailureCase{"create_no_inodes", ENOSPC, "Disk full", failing_create},
+        FailureCase{"write_disk_full", ENOSPC, "Disk full", failing_write},
+        FailureCase{"write_quota", EDQUOT, "Disk full", failing_write},
+        FailureCase{"write_io_error", EIO, "Device I/O error", failing_write},
+        FailureCase{"write_takes_nothing", ENOSPC, "Disk full", write_taking_nothing},
+        FailureCase{"flush_io_error", EIO, "Device I/O error", failing_flush},
+        FailureCase{"flush_disk_full", ENOSPC, "Disk full", failing_flush},
+        FailureCase{"close_io_error", EIO, "Device I/O error", failing_close},
+        FailureCase{"rename_forbidden", EACCES, "Permission denied", failing_rename},
+        FailureCase{"rename_onto_folder", EISDIR, "Path/File access error", failing_rename}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(FileSystemMessage, NamesTheUsualFailuresShortly) {
+  EXPECT_EQ(file_system_message(ENOSPC), "Disk full");
+  EXPECT_EQ(file_system_message(EFBIG), "Disk full");
+  EXPECT_EQ(file_system_message(EPERM), "Permission denied");
+  EXPECT_EQ(file_system_message(EMFILE), "Too many files");
+  EXPECT_EQ(file_system_message(ENAMETOOLONG), "Bad file name");
+  EXPECT_EQ(file_system_message(ENOENT), "Path/File access error");
+}
+
+// The system itself refuses: a file-size limit makes write(2) fail with EFBIG part-way, as a
+// full disk would, with no privilege needed.
+TEST_F(SaveMemoryFile, FileSizeLimitFailsLeavingTheOldFileWhole) {
+  const std::string old_file = "\"old\"\r\n";
+  write_file("PVN440.MEM", old_file);
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    save_memory_file(full_bank());
+  } catch (const Failure& failure) {
+    message = failure.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(read_file("PVN440.MEM"), old_file);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+}
+
+// A real small file system, full or read-only. Mounting needs privilege: the test runs in a
+// mount namespace of its own, so nothing is seen outside it, and is skipped where that is
+// not allowed.
+class SaveOnSmallFileSystem : public InFreshFolder {
+ protected:
+  void SetUp() override {
+    InFreshFolder::SetUp();
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      GTEST_SKIP() << "no mount namespace here: " << std::strerror(errno);
+    }
+    if (::mount("tq27-test", folder_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    }
+    mounted_ = true;
+    // The process's folder is still the one under the mount; enter the tmpfs.
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    if (mounted_) {
+      std::filesystem::current_path("/");
+      ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    InFreshFolder::TearDown();
+  }
+
+  // Writes a filler file until the file system has no room left.
+  static void fill_up() {
+    std::FILE* filler = std::fopen("FILLER", "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    std::fclose(filler);
+  }
+
+  bool mounted_ = false;
+};
+
+TEST_F(SaveOnSmallFileSystem, FullDiskKeepsTheOldFile) {
+  const std::string old_file = memory_file_bytes(silent_bank());
+  write_file("PVN440.MEM", old_file);
+  fill_up();
+  try {
+    save_memory_file(full_bank());
+    FAIL() << "the save reported success on a full disk";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "Disk full");
+  }
+  EXPECT_EQ(read_file("PVN440.MEM"), old_file);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"FILLER", "PVN440.MEM"}));
+  // With room made, the same save goes through.
+  std::filesystem::remove("FILLER");
+  save_memory_file(full_bank());
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(full_bank()));
+}
+
+TEST_F(SaveOnSmallFileSystem, ReadOnlyDiskKeepsTheOldFile) {
+  const std::string old_file = memory_file_bytes(silent_bank());
+  write_file("PVN440.MEM", old_file);
+  ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+  try {
+    save_memory_file(full_bank());
+    FAIL() << "the save reported success on a read-only disk";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "Permission denied");
+  }
+  EXPECT_EQ(read_file("PVN440.MEM"), old_file);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+}
+
+}  // namespace
+}  // namespace tq27

@@ -1,0 +1,73 @@
+#include "sim_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tq27sim {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(SimOptions, DefaultsAreAPlainTs440) {
+  const auto parsed = parse_options({});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->model, Model::ts440);
+  EXPECT_EQ(parsed.options->latency, milliseconds(5));
+  EXPECT_FALSE(parsed.options->demo);
+  EXPECT_FALSE(parsed.options->faults.silent);
+  EXPECT_FALSE(parsed.options->faults.drop_after);
+}
+
+TEST(SimOptions, TakesEveryOption) {
+  const auto parsed = parse_options({"--model", "r5000", "--link", "/tmp/r", "--log", "l.log",
+                                     "--latency", "2.5", "--memory", "m", "--dump", "d", "--demo",
+                                     "--silent", "--late", "40", "--stray", "--garbage", "--flood",
+                                     "--control-bytes", "--drop-after", "7", "--unknown", "silent",
+                                     "--faults-after", "9"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const SimOptions& o = *parsed.options;
+  EXPECT_EQ(o.model, Model::r5000);
+  EXPECT_EQ(o.link, "/tmp/r");
+  EXPECT_EQ(o.log, "l.log");
+  EXPECT_EQ(o.latency, std::chrono::microseconds(2500));
+  EXPECT_EQ(o.memory, "m");
+  EXPECT_EQ(o.dump, "d");
+  EXPECT_TRUE(o.demo);
+  EXPECT_TRUE(o.faults.silent && o.faults.stray && o.faults.garbage && o.faults.flood &&
+              o.faults.control_bytes && o.faults.unknown_silent);
+  EXPECT_EQ(o.faults.late, milliseconds(40));
+  EXPECT_EQ(o.faults.drop_after, 7);
+  EXPECT_EQ(o.faults.after, 9);
+}
+
+struct BadLine {
+  std::vector<std::string> args;
+  const char* says;
+};
+
+class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadCommandLines, AreRefusedWithAReason) {
+  const auto parsed = parse_options(GetParam().args);
+  EXPECT_FALSE(parsed.options);
+  EXPECT_NE(parsed.error.find(GetParam().says), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadCommandLines,
+    ::testing::Values(BadLine{{"--model", "ts930"}, "ts930"}, BadLine{{"--model"}, "--model"},
+                      BadLine{{"--latency", "-1"}, "-1"}, BadLine{{"--latency", "5ms"}, "5ms"},
+                      BadLine{{"--latency", "nan"}, "nan"}, BadLine{{"--late"}, "--late"},
+                      BadLine{{"--drop-after", "0"}, "0"}, BadLine{{"--drop-after", "2x"}, "2x"},
+                      BadLine{{"--faults-after", "-1"}, "-1"}, BadLine{{"--faults-after"}, "--faults-after"},
+                      BadLine{{"--link"}, "--link"}, BadLine{{"--dump", ""}, "--dump"},
+                      BadLine{{"--unknown", "loud"}, "--unknown"},
+                      BadLine{{"--frobnicate"}, "--frobnicate"}, BadLine{{"ts440"}, "ts440"}));
+
+TEST(SimOptions, HelpIsNotAnError) {
+  const auto parsed = parse_options({"--demo", "--help"});
+  EXPECT_TRUE(parsed.help);
+  EXPECT_NE(usage_text().find("--drop-after"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tq27sim

@@ -1,0 +1,141 @@
+#include "status/status_display.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fake_radio.h"
+#include "keyboard_terminal.h"
+#include "radio_answers.h"
+
+namespace tq27 {
+namespace {
+
+using testing::FakeRadio;
+using testing::KeyboardTerminal;
+using testing::RadioState;
+namespace terminal_keys = testing::terminal_keys;
+
+// The whole procedure as the menu runs it: the radio types the operator's keys at chosen
+// status queries, so each key arrives during a known cycle.
+class StatusDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.port_name = "COM1";
+    radio.respond = [this](const std::string& line) {
+      if (line == "IF;") {
+        ++status_queries;
+        const auto key = keys_at_query.find(status_queries);
+        if (key != keys_at_query.end()) terminal.type(key->second);
+      }
+      return silent ? std::string() : state_of_radio.respond(line);
+    };
+  }
+
+  std::vector<std::string> commands_sent() const {
+    std::vector<std::string> commands;
+    for (const std::string& line : radio.lines) {
+      if (line != "IF;" && line != "FA;" && line != "FB;" && line.compare(0, 2, "MR") != 0) {
+        commands.push_back(line);
+      }
+    }
+    return commands;
+  }
+
+  std::string cells(int row, int column, std::size_t width) const {
+    return console.screen().row_text(row).substr(static_cast<std::size_t>(column - 1), width);
+  }
+
+  KeyboardTerminal terminal;
+  Console console{terminal};
+  FakeRadio radio;
+  RadioState state_of_radio;
+  bool silent = false;
+  int status_queries = 0;
+  std::map<int, std::string> keys_at_query;
+  RunState run{console, {}, {}, {}, {}, FakeRadio::hooks()};
+};
+
+TEST_F(StatusDisplayTest, OpensTheLinkWithTwoStopBitsAndClosesItOnAltX) {
+  keys_at_query = {{2, terminal_keys::alt_x}};
+  status_display(run);
+  EXPECT_EQ(radio.opens, 1);
+  EXPECT_EQ(radio.settings.baud, 4800);
+  EXPECT_EQ(radio.settings.stop_bits, 2);
+  EXPECT_FALSE(radio.open);
+  EXPECT_EQ(status_queries, 2);
+  EXPECT_EQ(cells(9, 7, 9), "14.250.00");
+}
+
+TEST_F(StatusDisplayTest, F4WalksFromVfoAToBToMemoryAndBackToA) {
+  keys_at_query = {{1, terminal_keys::f4}, {2, terminal_keys::f4}, {3, terminal_keys::f4},
+                   {4, terminal_keys::alt_x}};
+  std::vector<std::string> shown;
+  radio.respond = [this, &shown, inner = radio.respond](const std::string& line) {
+    if (line == "IF;") shown.push_back(cells(14, 7, 6));
+    return inner(line);
+  };
+  status_display(run);
+  EXPECT_EQ(commands_sent(), (std::vector<std::string>{"FN1;", "FN2;", "FN0;"}));
+  // What the screen showed at the start of cycles 2 to 4.
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()),
+            (std::vector<std::string>{"  A   ", "  B   ", "Memory"}));
+  EXPECT_EQ(cells(14, 7, 6), "  A   ");
+}
+
+TEST_F(StatusDisplayTest, F3TwiceTurnsSplitOnAndOff) {
+  keys_at_query = {{1, terminal_keys::f3}, {2, terminal_keys::f3}, {3, terminal_keys::alt_x}};
+  std::vector<std::string> split_shown;
+  radio.respond = [this, &split_shown, inner = radio.respond](const std::string& line) {
+    if (line == "IF;") split_shown.push_back(cells(7, 38, 5) + cells(9, 40, 2));
+    return inner(line);
+  };
+  status_display(run);
+  EXPECT_EQ(commands_sent(), (std::vector<std::string>{"SP1;", "SP0;"}));
+  ASSERT_EQ(split_shown.size(), 3u);
+  EXPECT_EQ(split_shown[2], "SplitON");
+  EXPECT_EQ(cells(7, 38, 5) + cells(9, 40, 2), "       ");
+}
+
+TEST_F(StatusDisplayTest, SilentRadioKeepsTheLastValuesAndAltXStillLeaves) {
+  keys_at_query = {{6, terminal_keys::alt_x}};
+  radio.respond = [this, inner = radio.respond](const std::string& line) {
+    if (line == "IF;") silent = status_queries >= 1;  // answers for the first cycle only
+    return inner(line);
+  };
+  status_display(run);
+  EXPECT_EQ(cells(9, 7, 9), "14.250.00");
+  EXPECT_EQ(cells(14, 52, 14), "07.035.00   CW");
+  const std::vector<std::string> after_first(radio.lines.begin() + 4, radio.lines.end());
+  EXPECT_EQ(after_first, std::vector<std::string>(5, "IF;"));
+  EXPECT_FALSE(radio.open);
+}
+
+TEST_F(StatusDisplayTest, EachRunStartsAfreshWithTheFrameAndNoLabels) {
+  keys_at_query = {{1, terminal_keys::alt_x}};
+  status_display(run);
+  ASSERT_EQ(cells(9, 20, 3), "USB");
+  // The menu draws over the screen; then Alt D again, with a radio whose mode and function
+  // digits are unknown: nothing is carried over from the first run.
+  console.clear();
+  state_of_radio.status.mode = '0';
+  state_of_radio.status.function = '9';
+  radio.respond = [this, inner = radio.respond](const std::string& line) {
+    std::string answer = inner(line);
+    if (line.compare(0, 2, "MR") == 0) answer[17] = '0';
+    return answer;
+  };
+  keys_at_query = {{2, terminal_keys::alt_x}};
+  status_display(run);
+  EXPECT_EQ(radio.opens, 2);
+  EXPECT_EQ(cells(9, 20, 3), "   ");
+  EXPECT_EQ(cells(14, 7, 6), "      ");
+  EXPECT_EQ(cells(14, 52, 14), "07.035.00     ");
+  EXPECT_EQ(console.screen().row_text(20).substr(29, 19), "Alt X for Main Menu");
+}
+
+}  // namespace
+}  // namespace tq27

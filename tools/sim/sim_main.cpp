@@ -1,0 +1,99 @@
+// tq27-sim: a simulated TS-440S (or R-5000) on a pseudo-terminal, for testing tq27.
+
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "memory_file.h"
+#include "pty_pair.h"
+#include "radio_model.h"
+#include "sim_log.h"
+#include "sim_loop.h"
+#include "sim_options.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int) { stop_requested = 1; }
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "tq27-sim: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tq27sim;
+  const TimePoint start = Clock::now();
+
+  const ParsedOptions parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (!parsed.options) {
+    std::fprintf(stderr, "tq27-sim: %s\n%s", parsed.error.c_str(), usage_text().c_str());
+    return 2;
+  }
+  const SimOptions& options = *parsed.options;
+
+  RadioModel radio(options.model);
+  if (!options.memory.empty()) {
+    std::string text;
+    std::string why = read_whole_file(options.memory, text);
+    if (why.empty()) why = load_memory_file(text, radio);
+    if (!why.empty()) return fail("cannot load " + options.memory + ": " + why);
+  }
+  SimLog log(start);
+  if (!options.log.empty()) {
+    if (const std::string why = log.open(options.log); !why.empty()) {
+      return fail("cannot write " + options.log + ": " + why);
+    }
+  }
+
+  // The signals wait outside the loop and come in only while it sleeps, so none is missed.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    sigaddset(&stop_signals, signal);
+    struct sigaction action {};
+    action.sa_handler = request_stop;
+    sigaction(signal, &action, nullptr);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  sigset_t wait_mask;
+  sigprocmask(SIG_BLOCK, &stop_signals, &wait_mask);
+  sigdelset(&wait_mask, SIGTERM);
+  sigdelset(&wait_mask, SIGINT);
+  sigdelset(&wait_mask, SIGHUP);
+  // Characters go out 2.29 ms apart: ask the kernel for wake-ups close to the time asked.
+  prctl(PR_SET_TIMERSLACK, 1UL);
+
+  PtyPair pty;
+  if (const std::string why = pty.open(); !why.empty()) return fail(why);
+  if (!options.link.empty()) {
+    if (const std::string why = make_link(options.link, pty.slave_path()); !why.empty()) {
+      return fail(why);
+    }
+  }
+  std::printf("%s\n", pty.slave_path().c_str());
+  std::fflush(stdout);
+
+  SimLoop loop(options, radio, log, pty.master(), start);
+  loop.run(stop_requested, wait_mask);
+
+  pty.close();
+  if (!options.link.empty()) remove_link(options.link, pty.slave_path());
+  if (!options.dump.empty()) {
+    if (const std::string why = write_file_replacing(options.dump, format_memory_file(radio));
+        !why.empty()) {
+      return fail("cannot write " + options.dump + ": " + why);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,113 @@
+#include "sim_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tq27sim {
+namespace {
+
+// Milliseconds, whole or with a fraction, not negative, at most an hour.
+std::optional<Duration> parse_ms(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value) ||
+      value < 0 || value > 3'600'000) {
+    return std::nullopt;
+  }
+  return std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(value));
+}
+
+std::optional<long> parse_count(const std::string& text, long least) {
+  long value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != end || value < least) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "usage: tq27-sim [--model ts440|r5000] [--link PATH] [--log FILE] [--latency MS]\n"
+         "                [--memory FILE] [--dump FILE] [--demo] [--unknown answer|silent]\n"
+         "                [--silent] [--late MS] [--stray] [--garbage] [--flood]\n"
+         "                [--control-bytes] [--faults-after N] [--drop-after N]\n";
+}
+
+ParsedOptions parse_options(const std::vector<std::string>& args) {
+  SimOptions options;
+  ParsedOptions parsed;
+  auto fail = [&](std::string why) {
+    parsed.error = std::move(why);
+    return parsed;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+      return parsed;
+    } else if (arg == "--demo") {
+      options.demo = true;
+    } else if (arg == "--silent") {
+      options.faults.silent = true;
+    } else if (arg == "--stray") {
+      options.faults.stray = true;
+    } else if (arg == "--garbage") {
+      options.faults.garbage = true;
+    } else if (arg == "--flood") {
+      options.faults.flood = true;
+    } else if (arg == "--control-bytes") {
+      options.faults.control_bytes = true;
+    } else if (arg == "--link" || arg == "--log" || arg == "--memory" || arg == "--dump") {
+      if (!value(text) || text.empty()) return fail(arg + " needs a path");
+      (arg == "--link" ? options.link
+       : arg == "--log" ? options.log
+       : arg == "--memory" ? options.memory
+                           : options.dump) = text;
+    } else if (arg == "--model") {
+      if (!value(text)) return fail("--model needs ts440 or r5000");
+      if (text == "ts440") {
+        options.model = Model::ts440;
+      } else if (text == "r5000") {
+        options.model = Model::r5000;
+      } else {
+        return fail("unknown model \"" + text + "\" (ts440 or r5000)");
+      }
+    } else if (arg == "--latency" || arg == "--late") {
+      if (!value(text)) return fail(arg + " needs milliseconds");
+      const auto ms = parse_ms(text);
+      if (!ms) return fail(arg + ": \"" + text + "\" is not a number of milliseconds");
+      (arg == "--latency" ? options.latency : options.faults.late) = *ms;
+    } else if (arg == "--drop-after") {
+      if (!value(text)) return fail("--drop-after needs a count");
+      const auto count = parse_count(text, 1);
+      if (!count) return fail("--drop-after: \"" + text + "\" is not a count of 1 or more");
+      options.faults.drop_after = *count;
+    } else if (arg == "--faults-after") {
+      if (!value(text)) return fail("--faults-after needs a count");
+      const auto count = parse_count(text, 0);
+      if (!count) return fail("--faults-after: \"" + text + "\" is not a count");
+      options.faults.after = *count;
+    } else if (arg == "--unknown") {
+      if (!value(text) || (text != "answer" && text != "silent")) {
+        return fail("--unknown needs answer or silent");
+      }
+      options.faults.unknown_silent = text == "silent";
+    } else {
+      return fail("unknown option \"" + arg + "\"");
+    }
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace tq27sim

@@ -1,0 +1,45 @@
+#pragma once
+// The simulator's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "radio_model.h"
+#include "sim_clock.h"
+
+namespace tq27sim {
+
+struct FaultOptions {
+  bool silent = false;         // never answers
+  Duration late{0};            // added to every answer's latency
+  bool stray = false;          // a stray "x" before each answer
+  bool garbage = false;        // printable garbage of the answer's length instead
+  bool flood = false;          // the first query's answer repeated past 512 bytes, at once
+  bool control_bytes = false;  // escape and control bytes inside IF and MR answers
+  std::optional<long> drop_after;  // the pty is closed after this many commands
+  long after = 0;  // the answer faults spare this many commands first (ID gets through)
+  bool unknown_silent = false;     // no "?;" for an unknown command
+};
+
+struct SimOptions {
+  Model model = Model::ts440;
+  std::string link;    // symbolic link made to the pty's slave
+  std::string log;     // every byte in and out, with times
+  std::string memory;  // channels to start with
+  std::string dump;    // channels written here on exit
+  Duration latency = std::chrono::milliseconds(5);
+  bool demo = false;
+  FaultOptions faults;
+};
+
+struct ParsedOptions {
+  std::optional<SimOptions> options;  // set when the command line was good
+  bool help = false;
+  std::string error;  // why it was not
+};
+
+ParsedOptions parse_options(const std::vector<std::string>& args);
+std::string usage_text();
+
+}  // namespace tq27sim
