@@ -89,6 +89,48 @@ std::string fixed(double value, const char* unit) {
   return buffer;
 }
 
+struct StatusFigures {
+  double period_ms = 0;
+  double bytes_per_cycle = 0;
+  double peak_mib = 0;
+};
+
+// Ten seconds of the status display against a simulator started with `sim_args`.
+StatusFigures measure_status_display(std::vector<std::string> sim_args) {
+  StatusFigures figures;
+  Simulator sim(std::move(sim_args));
+  TempDir out;
+  TerminalSession session(program_command(), program_options(sim));
+  start_program_at_menu(session);
+  const std::string pane_log = out.file("pane.bytes");
+  session.key("M-d");
+  session.wait_for("Receiving", 10s);
+  std::this_thread::sleep_for(2s);  // let the screen settle on the radio's values
+  const auto before = sim.received().size();
+  session.pipe_output(pane_log);
+  std::this_thread::sleep_for(10s);
+  session.pipe_output("");
+  const std::string sent = sim.received().substr(before);
+  std::size_t cycles = 0;
+  for (auto at = sent.find("IF;"); at != std::string::npos; at = sent.find("IF;", at + 1)) {
+    ++cycles;
+  }
+  if (cycles > 0) {
+    figures.bytes_per_cycle =
+        static_cast<double>(read_file(pane_log).size()) / static_cast<double>(cycles);
+  }
+  const auto queries = times_of(read_file(sim.log_path()), "IF;");
+  if (queries.size() > 4) {
+    figures.period_ms = (queries.back() - queries[1]) / static_cast<double>(queries.size() - 2) * 1000.0;
+  }
+  figures.peak_mib = static_cast<double>(peak_resident_kib(session.pid())) / 1024.0;
+  session.key("M-x");
+  session.wait_for("ALT X to Exit to Dos");
+  session.key("M-x");
+  session.wait_exit();
+  return figures;
+}
+
 }  // namespace
 
 int main() {
@@ -113,71 +155,18 @@ int main() {
     session.wait_exit();
   }
 
-  // The status display's poll cycle: its period, and the bytes it writes to the terminal.
+  // The status display's poll cycle: its period, and the bytes it writes to the terminal with
+  // the radio idle and with one field changing every cycle (the transmitter flipping).
   {
-    Simulator sim;
-    TempDir out;
-    TerminalSession session(program_command(), program_options(sim));
-    start_program_at_menu(session);
-    const std::string pane_log = out.file("pane.bytes");
-    session.key("M-d");
-    session.wait_for("Receiving", 10s);
-    std::this_thread::sleep_for(2s);  // let the screen settle on the radio's values
-    session.pipe_output(pane_log);
-    const auto before = sim.received().size();
-    std::this_thread::sleep_for(10s);
-    session.pipe_output("");
-    const std::string log_text = read_file(sim.log_path());
-    const auto cycles = times_of(log_text, "IF;");
-    double period = 0;
-    if (cycles.size() > 4) {
-      period = (cycles.back() - cycles[1]) / static_cast<double>(cycles.size() - 2) * 1000.0;
-    }
-    row("poll cycle period / its 600 counted pauses", fixed(period / (600 * count_ms), "x"),
+    const StatusFigures idle = measure_status_display({});
+    row("poll cycle period / its 600 counted pauses", fixed(idle.period_ms / (600 * count_ms), "x"),
         "1.00x (750 ms of pauses)");
-    const std::string sent = sim.received().substr(before);
-    std::size_t in_window = 0;
-    for (std::size_t at = sent.find("IF;"); at != std::string::npos; at = sent.find("IF;", at + 1)) {
-      ++in_window;
-    }
-    const double bytes = static_cast<double>(read_file(pane_log).size());
-    row("terminal bytes per poll cycle, radio idle",
-        fixed(in_window ? bytes / static_cast<double>(in_window) : 0, " B"), "0 B: nothing changed");
-    const pid_t pid = session.pid();
-    row("peak resident memory (status display)", fixed(static_cast<double>(peak_resident_kib(pid)) / 1024.0, " MiB"),
-        "a few MiB");
-    session.key("M-x");
-    session.wait_for("ALT X to Exit to Dos");
-    session.key("M-x");
-    session.wait_exit();
-  }
-
-  // One field changing every cycle: the demo radio's transmitter keyed on every status query.
-  {
-    Simulator sim({"--toggle-tx"});
-    TempDir out;
-    TerminalSession session(program_command(), program_options(sim));
-    start_program_at_menu(session);
-    const std::string pane_log = out.file("pane.bytes");
-    session.key("M-d");
-    session.wait_for("Receiving", 10s);
-    std::this_thread::sleep_for(2s);
-    const auto before = sim.received().size();
-    session.pipe_output(pane_log);
-    std::this_thread::sleep_for(10s);
-    session.pipe_output("");
-    const std::string sent = sim.received().substr(before);
-    std::size_t cycles = 0;
-    for (std::size_t at = sent.find("IF;"); at != std::string::npos; at = sent.find("IF;", at + 1)) {
-      ++cycles;
-    }
-    const double bytes = static_cast<double>(read_file(pane_log).size());
-    row("terminal bytes per poll cycle, one field changed",
-        fixed(cycles ? bytes / static_cast<double>(cycles) : 0, " B"), "about the field's 13 cells");
-    session.key("M-x");
-    session.wait_for("ALT X to Exit to Dos");
-    session.key("M-x");
-    session.wait_exit();
+    row("terminal bytes per poll cycle, radio idle", fixed(idle.bytes_per_cycle, " B"),
+        "0 B: nothing changed");
+    row("peak resident memory (status display)", fixed(idle.peak_mib, " MiB"), "a few MiB");
+    const StatusFigures changing = measure_status_display({"--toggle-tx"});
+    row("terminal bytes per poll cycle, one field changed", fixed(changing.bytes_per_cycle, " B"),
+        "the field's 13 cells and a move");
   }
 
   // The memory read-out's time, and the wait on a memory page.

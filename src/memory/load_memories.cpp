@@ -95,7 +95,7 @@ class InputFile {
   int fd_ = -1;
 };
 
-// Character 18 of a receive answer is the channel's mode digit; "0" (an empty channel) shows
+// Character 18 of a memory answer is its mode digit; "0" (an empty channel) shows
 // as three lines, any digit ModeTable does not know leaves the label of the line before.
 void carry_mode_label(std::string_view text, std::string& label) {
   const std::string digit = character_at(text, 18);

@@ -30,12 +30,14 @@ void change_frequency(Console& console, RadioLink& link) {
   console.tab(25);
   console.print("VFO A or B ?");
   const std::string vfo_text = console.input_line(false);
-  if (const auto digits = hz_digits(frequency_text)) {
+  const auto digits = hz_digits(frequency_text);
+  const bool one_command = vfo_text.find(';') == std::string::npos;
+  if (digits && one_command) {
     link.send_line(command::set_frequency(vfo_text, *digits));
   } else {
     // The cursor stands on the band's last row: no line end, so the prompts stay readable.
     console.tab(25);
-    console.print(frequency_refused_text);
+    console.print(digits ? vfo_refused_text : frequency_refused_text);
     console.wait_key();
   }
   console.clear();

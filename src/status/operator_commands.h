@@ -15,13 +15,17 @@ namespace tq27 {
 // What the frequency band shows when an entry cannot be sent.
 inline constexpr std::string_view frequency_refused_text =
     "Frequency out of range, nothing sent - press a key";
+// ...and when the VFO text holds a ";", which would end the command early and put whatever
+// follows on the line as a second command of its own.
+inline constexpr std::string_view vfo_refused_text = "Not a VFO letter, nothing sent - press a key";
 
 // Runs the command of the key against the status answer on the screen; any other key is
 // ignored. Alt X closes the link and says to leave.
 CycleEnd dispatch_key(std::string_view key, Console& console, RadioLink& link, StatusState& state);
 
 // F1: asks for a frequency in kHz and a VFO in rows 23-25 and sends the set-frequency command;
-// an entry beyond the limits sends nothing and says so until a key is pressed.
+// an entry beyond the limits, or a VFO text with a ";", sends nothing and says so until a key
+// is pressed.
 void change_frequency(Console& console, RadioLink& link);
 
 // F2: the mode menu in rows 21-24; waits for a key, passing over 7, 8 and 9, and sends it as

@@ -126,6 +126,7 @@ Simulator::Simulator(std::vector<std::string> extra_args)
     : link_path_(dir_.file("radio")), log_path_(dir_.file("sim.log")) {
   std::vector<std::string> args = {TQ27_SIM_BINARY, "--link", link_path_, "--log", log_path_};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
+  std::fflush(nullptr);  // the child must not write our buffered output a second time
   pid_ = ::fork();
   if (pid_ == 0) {
     const std::string out = dir_.file("sim.out");

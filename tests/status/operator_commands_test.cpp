@@ -180,7 +180,29 @@ INSTANTIATE_TEST_SUITE_P(BeyondTheLimits, RefusedFrequencyTest,
 
 TEST_F(CommandTest, RefusedFrequencyNoticeFitsOneLineOfTheBand) {
   EXPECT_LE(frequency_refused_text.size(), 80u - 24u);
+  EXPECT_LE(vfo_refused_text.size(), 80u - 24u);
 }
+
+// A ";" in the VFO text would end the frequency command early and send the rest as a command
+// of its own: "A;SP1" would also switch split on.
+class RefusedVfoTest : public CommandTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RefusedVfoTest, SendsNothingAndSaysSoUntilAKey) {
+  terminal.type("14250\r");
+  terminal.type(GetParam() + "\r");
+  terminal.type("q");
+  bool notice_shown = false;
+  terminal.on_show = [&](const ScreenModel& screen) {
+    if (screen.row_text(25).find(vfo_refused_text) != std::string::npos) notice_shown = true;
+  };
+  change_frequency(console, link);
+  EXPECT_TRUE(radio.lines.empty());
+  EXPECT_EQ(radio.written, "");
+  EXPECT_TRUE(notice_shown);
+  expect_band_cleared_and_lifted();
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondCommands, RefusedVfoTest, ::testing::Values("A;SP1", ";", "B;"));
 
 struct ModeCase {
   std::string name;

@@ -86,6 +86,10 @@ void SimLoop::handle(const CommandSplitter::Command& command, TimePoint arrived)
   ++commands_;
   if (options_.faults.drop_after && commands_ >= *options_.faults.drop_after) dropping_ = true;
   const bool faulty = commands_ > options_.faults.after;
+  if (options_.toggle_tx && (command.text == "IF" || command.text == "if")) {
+    transmitting_ = !transmitting_;
+    radio_.handle(transmitting_ ? "TX" : "RX");
+  }
 
   const Reply reply = command.overlong ? Reply{Reply::Kind::unknown, {}} : radio_.handle(command.text);
   std::string text;

@@ -45,6 +45,7 @@ class SimLoop {
   bool dropping_ = false;
   std::optional<TimePoint> drop_at_;
   bool flooded_ = false;
+  bool transmitting_ = false;  // --toggle-tx: the state it flipped to last
 };
 
 }  // namespace tq27sim

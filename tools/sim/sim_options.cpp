@@ -32,7 +32,7 @@ std::optional<long> parse_count(const std::string& text, long least) {
 
 std::string usage_text() {
   return "usage: tq27-sim [--model ts440|r5000] [--link PATH] [--log FILE] [--latency MS]\n"
-         "                [--memory FILE] [--dump FILE] [--demo] [--unknown answer|silent]\n"
+         "                [--memory FILE] [--dump FILE] [--demo] [--toggle-tx] [--unknown answer|silent]\n"
          "                [--silent] [--late MS] [--stray] [--garbage] [--flood]\n"
          "                [--control-bytes] [--faults-after N] [--drop-after N]\n";
 }
@@ -57,6 +57,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       return parsed;
     } else if (arg == "--demo") {
       options.demo = true;
+    } else if (arg == "--toggle-tx") {
+      options.toggle_tx = true;
     } else if (arg == "--silent") {
       options.faults.silent = true;
     } else if (arg == "--stray") {

@@ -30,6 +30,7 @@ struct SimOptions {
   std::string dump;    // channels written here on exit
   Duration latency = std::chrono::milliseconds(5);
   bool demo = false;
+  bool toggle_tx = false;  // the transmitter flips at every status query (benchmarks)
   FaultOptions faults;
 };
 
