@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "e2e/harness.h"
@@ -203,6 +205,35 @@ TEST(TerminalSizes, ResizedWhileThePollRunsKeepsTheFrame) {
   ASSERT_TRUE(session.wait_for("Receiving"));
   expect_frame_whole(session);
   leave_status_and_program(session);
+}
+
+}  // namespace
+}  // namespace tq27::e2e
+
+namespace tq27::e2e {
+namespace {
+
+// A save that cannot be finished (here a file-size limit of 512 bytes, so the write fails
+// part-way as on a full disk) ends with the report and leaves the old file as it was.
+TEST(FileFaults, FailedSaveLeavesTheOldFileWhole) {
+  Simulator sim;
+  TempDir work;
+  const std::string old_file = "\"an older save\"\r\n";
+  write_file(work.file("PVN440.MEM"), old_file);
+  SessionOptions options = program_options(sim);
+  options.workdir = work.path();
+  TerminalSession session("sh -c " + std::string("'ulimit -f 1; exec ") + TQ27_BINARY + "'",
+                          options);
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("M-m");
+  ASSERT_TRUE(session.wait_for("Alt S  Save All Memories to Disk", 60s));
+  session.key("M-s");
+  ASSERT_TRUE(session.wait_for("Disk full in module MEMORY"));
+  EXPECT_EQ(session.type_until_exit("k"), 0);
+  EXPECT_EQ(read_file(work.file("PVN440.MEM")), old_file);
+  for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
+    EXPECT_EQ(entry.path().filename(), "PVN440.MEM") << "left behind: " << entry.path();
+  }
 }
 
 }  // namespace

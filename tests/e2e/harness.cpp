@@ -309,10 +309,20 @@ std::optional<int> TerminalSession::type_until_exit(std::string_view text,
 }
 
 pid_t TerminalSession::pid() const {
-  // The pane runs sh, which runs tq27 as its child.
-  const std::string shell = tmux("display -p -t main '#{pane_pid}'");
-  const std::string child = run_capture("pgrep -P " + std::to_string(std::atoi(shell.c_str())));
-  return static_cast<pid_t>(std::atoi(child.c_str()));
+  // The pane runs sh, which runs tq27 as its child: find the process whose parent it is.
+  const auto shell = static_cast<pid_t>(std::atoi(tmux("display -p -t main '#{pane_pid}'").c_str()));
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_file(entry.path().string() + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == shell) return static_cast<pid_t>(std::stoi(name));
+  }
+  return 0;
 }
 
 void TerminalSession::resize(int columns, int rows) {
