@@ -81,7 +81,14 @@ std::optional<std::string> step_function(std::string_view if_answer) {
   return std::nullopt;
 }
 
-std::string memory_write(std::string_view field) { return "MW" + memory_payload(field); }
+std::string memory_write(std::string_view field) {
+  // A saved answer ends with its ";". A field with a ";" earlier on (a late answer run into
+  // the next, or a file made to do it) would put the rest on the line as commands of their
+  // own, "TX;" among them; the write ends at its first ";" instead.
+  std::string payload = memory_payload(field);
+  if (const auto end = payload.find(';'); end != std::string::npos) payload.resize(end + 1);
+  return "MW" + payload;
+}
 
 }  // namespace command
 }  // namespace tq27

@@ -61,7 +61,8 @@ std::string set_mode(std::string_view mode_key);
 std::optional<std::string> toggle_split(std::string_view if_answer);
 // "FN1;", "FN2;", "FN0;" for status position 31 "0", "1", "2", else nothing.
 std::optional<std::string> step_function(std::string_view if_answer);
-// "MW" + memory_payload(field).
+// "MW" + memory_payload(field), ending at the payload's first ";" so that one field is never
+// more than one command.
 std::string memory_write(std::string_view field);
 }  // namespace command
 

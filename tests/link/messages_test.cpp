@@ -85,6 +85,23 @@ TEST(MemoryPayload, CharactersThreeToTwentyFour) {
   EXPECT_EQ(command::memory_write(memory_answer), "MW0 050001425000020    ;");
 }
 
+// One field is one memory write, however it was made.
+TEST(MemoryWrite, EndsAtTheFirstSemicolon) {
+  struct Case {
+    const char* field;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"MR0 050001425000020    ;", "MW0 050001425000020    ;"},
+      {"", "MW"},
+      {"MR0 0500014", "MW0 0500014"},
+      {"MR0 05;TX;MD3;0020    ;", "MW0 05;"},         // a file that would key the transmitter
+      {"  ;MR0 0600014250000200", "MW;"},               // a late answer's tail in front
+      {"MR0 050001425000020    ;MR", "MW0 050001425000020    ;"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(command::memory_write(c.field), c.sent) << c.field;
+}
+
 TEST(ModeAndFunctionTables, LabelsAndNoLabel) {
   struct Case {
     const char* digit;
