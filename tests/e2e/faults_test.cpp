@@ -166,6 +166,9 @@ TEST_P(Signals, EndTheRunCleanly) {
     EXPECT_TRUE(session.wait_gone("Which Com Port", 5s));
     EXPECT_TRUE(session.wait_gone("ALT X to Exit to Dos", 5s));
   }
+  // An answer the radio had begun still comes out after the program is gone; a new run
+  // would take its tail as the front of the identification answer, as with a real radio.
+  ASSERT_TRUE(sim.wait_quiet());
   TerminalSession again(program_command(), program_options(sim));
   ASSERT_TRUE(start_program_at_menu(again));
   again.key("M-x");

@@ -166,6 +166,21 @@ bool Simulator::wait_received(std::string_view bytes, std::chrono::milliseconds 
   });
 }
 
+bool Simulator::wait_quiet(std::chrono::milliseconds quiet,
+                           std::chrono::milliseconds deadline) const {
+  auto size = read_file(log_path_).size();
+  auto since = std::chrono::steady_clock::now();
+  return wait_until(deadline, [&] {
+    const auto now_size = read_file(log_path_).size();
+    const auto now = std::chrono::steady_clock::now();
+    if (now_size != size) {
+      size = now_size;
+      since = now;
+    }
+    return now - since >= quiet;
+  });
+}
+
 TerminalSession::TerminalSession(const std::string& command, SessionOptions options) {
   socket_ = "tq27-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(session_counter++);
   workdir_ = options.workdir.empty() ? dir_.file("work") : options.workdir;

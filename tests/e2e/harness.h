@@ -53,6 +53,10 @@ class Simulator {
   // Waits until what was received contains `bytes` (from `from` on); true when it did.
   bool wait_received(std::string_view bytes, std::chrono::milliseconds deadline = default_deadline,
                      std::size_t from = 0) const;
+  // Waits until the line has been quiet for `quiet`: nothing received, no answer begun (an
+  // answer's last byte leaves at most about 90 ms after it began).
+  bool wait_quiet(std::chrono::milliseconds quiet = 300ms,
+                  std::chrono::milliseconds deadline = default_deadline) const;
   // SIGTERM and wait; the exit status. Safe to call twice.
   int stop();
 
