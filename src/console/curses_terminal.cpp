@@ -214,25 +214,34 @@ void CursesTerminal::show(const ScreenModel& screen, bool cursor_visible) {
 
   const int cursor_row = screen.cursor_row();
   const int cursor_column = std::min(screen.cursor_column(), screen_columns);
+  // At 24 rows the terminal shows rows 1-24, or rows 2-25 while the cursor stands on row 25
+  // (the frequency prompt's last row), so that what the program waits on is always in view.
+  const int rows_shown = rows > least_rows ? screen_rows : least_rows;
+  const int first_row = rows_shown < screen_rows && cursor_row > rows_shown ? 2 : 1;
+  if (first_row != shown_first_row_) {
+    shown_first_row_ = first_row;
+    repaint_ = true;
+  }
   if (!repaint_ && screen.generation() == shown_generation_ && cursor_row == shown_cursor_row_ &&
       cursor_column == shown_cursor_column_ && cursor_visible == shown_cursor_visible_) {
     return;
   }
 
   if (repaint_) werase(stdscr);
-  const int rows_shown = rows > least_rows ? screen_rows : least_rows;
-  for (int row = 1; row <= rows_shown; ++row) {
+  for (int line = 1; line <= rows_shown; ++line) {
+    const int row = line + first_row - 1;
     for (int column = 1; column <= screen_columns; ++column) {
       const unsigned char code = screen.cell(row, column);
-      auto& shown = shown_cells_[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)];
+      auto& shown = shown_cells_[static_cast<std::size_t>((line - 1) * screen_columns + column - 1)];
       if (repaint_ || shown != code) {
-        draw_cell(row, column, code);
+        draw_cell(line, column, code);
         shown = code;
       }
     }
   }
-  const bool cursor_on = cursor_visible && cursor_row <= rows_shown;
-  if (cursor_on) wmove(stdscr, cursor_row - 1, cursor_column - 1);
+  const int cursor_line = cursor_row - first_row + 1;
+  const bool cursor_on = cursor_visible && cursor_line >= 1 && cursor_line <= rows_shown;
+  if (cursor_on) wmove(stdscr, cursor_line - 1, cursor_column - 1);
   curs_set(cursor_on ? 1 : 0);
   wrefresh(stdscr);
 

@@ -30,7 +30,7 @@ class CursesTerminal : public Terminal {
 
   // Draws the cells that changed and places the cursor; nothing at all when neither the model
   // nor the cursor changed. A terminal smaller than 80x24 shows a notice instead until it is
-  // resized; at 24 rows, row 25 is not shown.
+  // resized; at 24 rows, row 25 is shown only while the cursor stands on it (rows 2-25).
   void show(const ScreenModel& screen, bool cursor_visible) override;
   // poll(2) on stdin and the signal wake-up; empty on a signal or when the time is up. Throws
   // Terminated{SIGHUP} when stdin has ended or the terminal hung up.
@@ -57,6 +57,7 @@ class CursesTerminal : public Terminal {
   int shown_cursor_row_ = 0;
   int shown_cursor_column_ = 0;
   bool shown_cursor_visible_ = false;
+  int shown_first_row_ = 1;  // the screen row on the terminal's first line
   std::array<unsigned char, screen_rows * screen_columns> shown_cells_{};
 };
 

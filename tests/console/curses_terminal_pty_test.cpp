@@ -165,16 +165,36 @@ TEST(CursesTerminalPty, At24RowsRow25IsNotShown) {
     CursesTerminal terminal;
     ScreenModel screen;
     screen.view_all();
+    screen.print("ROW1TEXT");
+    screen.locate(25, 1);
+    screen.print("ROW25TEXT");
     screen.locate(24, 1);
     screen.print("ROW24TEXT");
+    terminal.show(screen, false);
+    return 0;
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(has(run.output, "ROW1TEXT"));
+  EXPECT_TRUE(has(run.output, "ROW24TEXT"));
+  EXPECT_FALSE(has(run.output, "ROW25TEXT"));
+}
+
+// What the program waits on stays in view: with the cursor on row 25 the terminal shows rows
+// 2-25 instead.
+TEST(CursesTerminalPty, At24RowsTheCursorOnRow25ShowsRowsTwoToTwentyFive) {
+  const PtyRun run = run_on_pty(24, 80, [] {
+    CursesTerminal terminal;
+    ScreenModel screen;
+    screen.view_all();
+    screen.print("ROW1TEXT");
     screen.locate(25, 1);
     screen.print("ROW25TEXT");
     terminal.show(screen, false);
     return 0;
   });
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(has(run.output, "ROW24TEXT"));
-  EXPECT_FALSE(has(run.output, "ROW25TEXT"));
+  EXPECT_TRUE(has(run.output, "ROW25TEXT"));
+  EXPECT_FALSE(has(run.output, "ROW1TEXT"));
 }
 
 TEST(CursesTerminalPty, AnUnchangedScreenWritesNothingAndAChangeOnlyItsCells) {

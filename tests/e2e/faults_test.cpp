@@ -241,3 +241,36 @@ TEST(FileFaults, FailedSaveLeavesTheOldFileWhole) {
 
 }  // namespace
 }  // namespace tq27::e2e
+
+namespace tq27::e2e {
+namespace {
+
+// At 80x24 row 25 is out of sight, but the frequency prompt's refusal stands there and waits
+// for a key: the terminal shows rows 2-25 while the cursor is on row 25.
+TEST(TerminalSizes, EightyByTwentyFourShowsTheRefusalOnRowTwentyFive) {
+  Simulator sim;
+  SessionOptions options = program_options(sim);
+  options.rows = 24;
+  TerminalSession session(program_command(), options);
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("M-d");
+  ASSERT_TRUE(session.wait_for("Receiving"));
+  session.key("F1");
+  ASSERT_TRUE(session.wait_for("Enter Frequency in KHZ. ?"));
+  session.type("1e39");
+  session.key("Enter");
+  ASSERT_TRUE(session.wait_for("VFO A or B ??"));
+  session.type("A");
+  session.key("Enter");
+  ASSERT_TRUE(session.wait_for("nothing sent"));
+  EXPECT_NE(session.row(24).find("nothing sent"), std::string::npos);
+  EXPECT_NE(session.row(3).find("\u2554"), std::string::npos);  // the frame one line up
+  session.type("q");
+  ASSERT_TRUE(session.wait_gone("nothing sent"));
+  EXPECT_NE(session.row(4).find("\u2554"), std::string::npos);  // and back in its place
+  EXPECT_EQ(sim.received().find("FA0"), std::string::npos);  // no frequency was set
+  leave_status_and_program(session);
+}
+
+}  // namespace
+}  // namespace tq27::e2e
