@@ -3,6 +3,26 @@
 #include <cstdio>
 
 namespace tq27 {
+namespace {
+
+// The host detail goes to stderr, on the operator's terminal: paths and device texts may hold
+// any byte, and none may pass as a control code.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string_view message_of(ErrorCode code) {
   switch (code) {
@@ -33,13 +53,13 @@ Failure::Failure(ErrorCode code, Module module, std::string host_detail)
     : std::runtime_error(std::string(message_of(code))),
       code_(code),
       module_(module),
-      host_detail_(std::move(host_detail)) {}
+      host_detail_(printable(host_detail)) {}
 
 Failure::Failure(std::string message, Module module, std::string host_detail)
     : std::runtime_error(std::move(message)),
       code_(ErrorCode::file_system),
       module_(module),
-      host_detail_(std::move(host_detail)) {}
+      host_detail_(printable(host_detail)) {}
 
 std::string Failure::report_line() const {
   // The address is the raising layer's number, then the error number, both in hexadecimal.

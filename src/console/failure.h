@@ -31,7 +31,8 @@ std::string_view module_name(Module module);  // eight characters, blank-padded
 class Failure : public std::runtime_error {
  public:
   // host_detail: the device path, the system's reason, a hint; printed on stderr after the
-  // terminal is restored, never on the program's screen.
+  // terminal is restored, never on the program's screen. Any byte outside printable ASCII is
+  // kept as \xHH.
   Failure(ErrorCode code, Module module, std::string host_detail = {});
   // A file-system failure carrying the system's own message.
   Failure(std::string message, Module module, std::string host_detail = {});

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -29,22 +28,6 @@ constexpr milliseconds line_poll{10};
 constexpr milliseconds full_buffer_poll{2};
 constexpr int receive_buffer_size = 512;
 
-// Device texts and paths go into the stderr detail: no control byte may pass.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
-    }
-  }
-  return out;
-}
-
 struct DeviceText {
   std::string port_name;
   LineSettings settings;
@@ -54,7 +37,7 @@ struct DeviceText {
 DeviceText parse_device_text(std::string_view text) {
   const auto bad = [text] {
     return Failure(ErrorCode::device_unavailable, Module::link,
-                   "bad device text \"" + printable(text) +
+                   "bad device text \"" + std::string(text) +
                        "\": expected COM1 or COM2, then :4800,n,8,1 or :4800,n,8,2");
   };
   const std::size_t colon = text.find(':');
@@ -128,7 +111,7 @@ struct RadioLink::Impl {
   }
 
   Failure failure(ErrorCode code, const std::string& reason) const {
-    return Failure(code, Module::link, printable(path) + ": " + reason);
+    return Failure(code, Module::link, path + ": " + reason);
   }
 
   // io_code: what an I/O error means at this point (the device is unavailable while opening).

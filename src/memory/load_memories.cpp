@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -22,23 +21,11 @@ namespace {
 constexpr int progress_row = 15;
 constexpr int write_pause = 200;
 
-// For the host detail on stderr: a folder's name may hold any byte, and none of them may
-// reach the terminal as a control code.
+// For the host detail on stderr (Failure keeps any control byte in it as \xHH).
 std::string current_folder() {
   char path[4096];
   if (::getcwd(path, sizeof path) == nullptr) return "the current folder";
-  std::string shown;
-  for (const char* c = path; *c != '\0'; ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    } else {
-      shown += *c;
-    }
-  }
-  return shown;
+  return path;
 }
 
 // The memory file, open for reading from the front; closed when it goes.

@@ -22,6 +22,16 @@ std::string trimmed(std::string text) {
   return text;
 }
 
+// The host detail reaches the operator's terminal on stderr: a path or device text holding
+// control bytes must not act on it.
+TEST(FailureDetail, KeepsEveryByteOutsidePrintableAsciiAsHex) {
+  const Failure failure(ErrorCode::device_unavailable, Module::link,
+                        std::string("/dev/tty\x1b[2J\x07\x9b\0X: gone", 22));
+  EXPECT_EQ(failure.host_detail(), "/dev/tty\\x1B[2J\\x07\\x9B\\x00X: gone");
+  const Failure disk("Disk full", Module::memory, "PVN440.MEM in /tmp/a\nb");
+  EXPECT_EQ(disk.host_detail(), "PVN440.MEM in /tmp/a\\x0Ab");
+}
+
 TEST(WriteReport, StartsWithALineEndFromTheCursorAndClearsNothing) {
   ScriptTerminal terminal;
   Console console(terminal);
