@@ -140,7 +140,10 @@ class TermiosPort : public SerialPort {
     // Where the device reports its modem lines, the driver holds bytes back while the radio
     // drops clear-to-send; a pseudo-terminal has none to wait for.
     int bits = 0;
-    if (::ioctl(fd_, TIOCMGET, &bits) == 0) mode.c_cflag |= CRTSCTS;
+    if (::ioctl(fd_, TIOCMGET, &bits) == 0) {
+      mode.c_cflag |= CRTSCTS;
+      flow_control_ = true;
+    }
     if (::cfsetispeed(&mode, speed) != 0 || ::cfsetospeed(&mode, speed) != 0 ||
         ::tcsetattr(fd_, TCSANOW, &mode) != 0) {
       const int error = errno;
@@ -304,9 +307,12 @@ class TermiosPort : public SerialPort {
     restore_latency();
     int bits = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd_, TIOCMBIC, &bits);  // a failure here changes nothing: the port goes anyway
-    // Bytes held back by a handshake line that stays off would make close() wait for them
-    // (30 s by default); the link has already waited as long as it will.
-    ::tcflush(fd_, TCOFLUSH);
+    // Bytes held back while the radio keeps CTS off would make close() wait for them (30 s
+    // by default); the link has already waited as long as it will. Anything else still
+    // queued goes out as usual.
+    if (flow_control_ && (::ioctl(fd_, TIOCMGET, &bits) != 0 || (bits & TIOCM_CTS) == 0)) {
+      ::tcflush(fd_, TCOFLUSH);
+    }
     if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     if (locked_) ::flock(fd_, LOCK_UN);
     ::close(fd_);
@@ -317,6 +323,7 @@ class TermiosPort : public SerialPort {
   int fd_ = -1;
   std::unique_ptr<UucpLock> lock_file_;
   bool low_latency_set_ = false;
+  bool flow_control_ = false;
   bool locked_ = false;
   bool exclusive_ = false;
   bool lines_readable_ = true;
