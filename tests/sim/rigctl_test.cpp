@@ -34,10 +34,11 @@ std::vector<std::string> output_lines(const std::string& command) {
 bool rigctl_installed() { return !output_lines("command -v rigctl").empty(); }
 
 // rigctl with its cache off (every get goes to the radio) and its retries and time-outs
-// bounded, under a time limit of its own.
-std::string rigctl(const std::string& port, const std::string& commands) {
+// bounded, under a time limit of its own; its complaints go to `errors`.
+std::string rigctl(const std::string& port, const std::string& commands,
+                   const std::string& errors) {
   return std::string("timeout 60 rigctl -m ") + hamlib_ts440 + " -r " + port +
-         " -s 4800 -C cache_timeout=0,retry=2,timeout=1000 " + commands + " 2>/dev/null";
+         " -s 4800 -C cache_timeout=0,retry=2,timeout=1000 " + commands + " 2>" + errors;
 }
 
 struct LineCase {
@@ -55,11 +56,13 @@ TEST_P(RigctlAgrees, ReadsAndSetsFrequencyModeAndVfo) {
   SimProcess sim(args);
 
   const std::vector<std::string> got = output_lines(
-      rigctl(sim.pty_path(), "f m v F 7055000 f M LSB 0 m V VFOB v F 21012340 f"));
+      rigctl(sim.pty_path(), "f m v F 7055000 f M LSB 0 m V VFOB v F 21012340 f",
+             dir.file("rigctl.err")));
   // A mode is followed by its passband, which is Hamlib's own figure.
   const std::vector<std::string> expected = {"14250000", "USB", "passband", "VFOA", "7055000",
                                              "LSB",      "passband", "VFOB", "21012340"};
-  ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
+  ASSERT_EQ(got.size(), expected.size())
+      << ::testing::PrintToString(got) << "\n" << slurp(dir.file("rigctl.err"));
   for (std::size_t i = 0; i < got.size(); ++i) {
     if (expected[i] == "passband") {
       EXPECT_TRUE(std::regex_match(got[i], std::regex("[0-9]+"))) << i << ": " << got[i];
