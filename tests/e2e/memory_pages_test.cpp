@@ -237,8 +237,12 @@ TEST_P(SlowRadio, SavesExactlyTheRadiosChannels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, SlowRadio,
-                         ::testing::Values(SlowLineCase{"Late40", {"--late", "40"}},
-                                           SlowLineCase{"Late150", {"--late", "150"}}),
+                         ::testing::Values(
+                             SlowLineCase{"Adapter16", {"--adapter", "16"}},
+                             SlowLineCase{"Late40Jitter20Adapter16",
+                                          {"--latency", "40", "--jitter", "20", "--adapter", "16"}},
+                             SlowLineCase{"Late150Adapter16",
+                                          {"--latency", "150", "--adapter", "16"}}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
