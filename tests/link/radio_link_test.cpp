@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "link/fake_serial_port.h"
+#include "support/fake_serial_port.h"
 #include "link/radio_link.h"
 
 namespace tq27 {
@@ -232,8 +232,8 @@ TEST_F(LinkTest, SendingResumesWhenTheHandshakeReturnsInTime) {
 }
 
 TEST_F(LinkTest, LinesAreCheckedBeforeEveryPieceTheDeviceTakes) {
-  // The device takes one byte at a time; CTS drops after the second byte.
-  line_->write_limit = 1;
+  // A transmit buffer with room for one byte; CTS drops after the second byte.
+  line_->transmit_room = 1;
   auto* written = &line_->written;
   line_->lines = [written](std::chrono::milliseconds) { return lines(written->size() < 2, true); };
   RadioLink link(hooks());
@@ -244,15 +244,18 @@ TEST_F(LinkTest, LinesAreCheckedBeforeEveryPieceTheDeviceTakes) {
 }
 
 TEST_F(LinkTest, ALineTheDeviceTakesInPiecesArrivesWholeAndInOrder) {
-  line_->write_limit = 3;
+  // Room for three bytes, each 2.29 ms on the line: the link waits for room as it goes.
+  line_->transmit_room = 3;
+  line_->byte_time = 2290us;
   RadioLink link(hooks());
   link.open("COM1:4800,n,8,2");
   link.send_line("MW0 050001425000020    ;");
-  EXPECT_EQ(line_->written, "MW0 050001425000020    ;\r");
+  EXPECT_EQ(line_->written + line_->queued, "MW0 050001425000020    ;\r");
+  EXPECT_GE(clock_.elapsed(), 50ms);  // 22 bytes had to wait for room
 }
 
 TEST_F(LinkTest, ATransmitBufferThatNeverEmptiesIsATimeoutNotAHang) {
-  line_->write_limit = 0;
+  line_->transmit_room = 0;
   RadioLink link(hooks());
   link.open("COM1:4800,n,8,2");
   const Failure failure = failure_of([&] { link.send_line("IF;"); });
