@@ -147,15 +147,15 @@ struct RadioLink::Impl {
   // handshake line off.
   void drain_bounded() {
     const auto start = now();
-    std::optional<Clock::time_point> off_since;
+    // When the handshake lines were last seen on (a plain time point rather than an optional
+    // "off since": GCC 12 takes the optional's value for uninitialised in a Release build).
+    auto last_on = start;
     while (!port->drain(0)) {
       const auto t = now();
       if (t - start >= drain_limit) return;
       if (lines_on(port->modem_lines(), true)) {
-        off_since.reset();
-      } else if (!off_since) {
-        off_since = t;
-      } else if (t - *off_since >= close_off_wait) {
+        last_on = t;
+      } else if (t - last_on >= close_off_wait) {
         return;
       }
       sleep(line_poll);
