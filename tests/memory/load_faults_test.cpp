@@ -11,6 +11,7 @@
 #include "console/failure.h"
 #include "memory/load_fixture.h"
 #include "memory/load_memories.h"
+#include "support/rerun_test.h"
 
 namespace tq27 {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(LoadFixture, ShortFileWritesEveryEarlierChannelFirst) {
 }
 
 TEST_F(LoadFixture, UnreadableFileGivesTheSystemsReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  if (testing::rerun_as_normal_user()) return;  // root reads every file
   write_memory_file(saved_file(empty_fields(110)));
   std::filesystem::permissions("PVN440.MEM", std::filesystem::perms::none);
   try {
