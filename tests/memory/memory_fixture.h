@@ -1,7 +1,7 @@
 #pragma once
-// What the memory screens' tests stand on: a scripted radio behind the link that answers each
-// command line as it is written, a keyboard that hands out one key per blocking wait and
-// keeps a picture of the screen at each, sample answers, and a fresh current folder.
+// What the memory screens' tests stand on (besides the fake serial line in support/): a
+// keyboard that hands out one key per blocking wait and keeps a picture of the screen at
+// each, sample answers, and a fresh current folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,98 +22,9 @@
 #include "console/terminal.h"
 #include "link/radio_link.h"
 #include "link/run_state.h"
-#include "link/serial_port.h"
 #include "memory/memory_bank.h"
 
 namespace tq27::memory_testing {
-
-// The radio on the far end of the line. answer is asked once for every command line (the
-// text before its byte 13) and what it returns starts waiting at once.
-struct ScriptedRadio {
-  std::function<std::string(const std::string& line)> answer = [](const std::string&) {
-    return std::string();
-  };
-  // What the link did, in order: "open <path> <stop bits>", "line <text>", "sleep <us>",
-  // "take <bytes>", "close".
-  std::vector<std::string> events;
-  std::string incoming;
-  std::string partial_line;
-  std::chrono::steady_clock::time_point now{};
-  bool port_open = false;
-  // Thrown by the nth line written (counting from 1), to stand for a device fault.
-  int fail_at_line = 0;
-  int lines = 0;
-
-  std::vector<std::string> lines_written() const {
-    std::vector<std::string> out;
-    for (const auto& event : events) {
-      if (event.rfind("line ", 0) == 0) out.push_back(event.substr(5));
-    }
-    return out;
-  }
-};
-
-class ScriptedPort : public SerialPort {
- public:
-  explicit ScriptedPort(std::shared_ptr<ScriptedRadio> radio) : radio_(std::move(radio)) {
-    radio_->port_open = true;
-  }
-  ~ScriptedPort() override {
-    radio_->port_open = false;
-    radio_->events.push_back("close");
-  }
-  std::size_t write(std::string_view bytes) override {
-    for (char byte : bytes) {
-      if (byte != '\r') {
-        radio_->partial_line += byte;
-        continue;
-      }
-      const std::string line = std::exchange(radio_->partial_line, {});
-      radio_->events.push_back("line " + line);
-      if (++radio_->lines == radio_->fail_at_line) {
-        throw PortError(PortError::Kind::io, "scripted device fault", 5);
-      }
-      radio_->incoming += radio_->answer(line);
-    }
-    return bytes.size();
-  }
-  int bytes_waiting() override { return static_cast<int>(radio_->incoming.size()); }
-  std::string read(int count) override {
-    std::string taken = radio_->incoming.substr(0, static_cast<std::size_t>(count));
-    radio_->incoming.erase(0, taken.size());
-    radio_->events.push_back("take " + taken);
-    return taken;
-  }
-  std::optional<ModemLines> modem_lines() override { return ModemLines{}; }
-  void set_dtr_rts(bool) override {}
-  bool receive_errors() override { return false; }
-  void discard_input() override { radio_->incoming.clear(); }
-  bool drain(int) override { return true; }
-
- private:
-  std::shared_ptr<ScriptedRadio> radio_;
-};
-
-// Hooks that put the scripted radio behind COM1 and COM2; pauses only advance a clock.
-inline LinkHooks radio_hooks(const std::shared_ptr<ScriptedRadio>& radio) {
-  LinkHooks hooks;
-  hooks.getenv = [](const char* variable) -> const char* {
-    const std::string name = variable;
-    if (name == "TQ27_COM1") return "/dev/radio-com1";
-    if (name == "TQ27_COM2") return "/dev/radio-com2";
-    return nullptr;
-  };
-  hooks.open_port = [radio](const std::string& path, const LineSettings& settings) {
-    radio->events.push_back("open " + path + " " + std::to_string(settings.stop_bits));
-    return std::unique_ptr<SerialPort>(std::make_unique<ScriptedPort>(radio));
-  };
-  hooks.now = [radio] { return radio->now; };
-  hooks.sleep = [radio](std::chrono::microseconds length) {
-    radio->now += length;
-    radio->events.push_back("sleep " + std::to_string(length.count()));
-  };
-  return hooks;
-}
 
 // A whole screen as the program showed it at one moment.
 struct Snapshot {

@@ -14,6 +14,7 @@
 #include "memory/memory_display.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/fake_serial_port.h"
 
 namespace tq27 {
 namespace {
@@ -21,7 +22,8 @@ namespace {
 using memory_testing::full_bank;
 using memory_testing::lines3;
 using memory_testing::row_with;
-using memory_testing::ScriptedRadio;
+using testing::FakeLine;
+using testing::FakeSerial;
 namespace typed = memory_testing::typed;
 
 std::string two_digits(int channel) { return std::to_string(100 + channel).substr(1); }
@@ -45,7 +47,7 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   void SetUp() override {
     InFreshFolder::SetUp();
     terminal.attach(console);
-    run.link_hooks = memory_testing::radio_hooks(radio);
+    run.link_hooks = serial.hooks();
     // Row 12 just before each pause: the progress of the channel asked before this one.
     run.link_hooks.before_pause = [this] { progress.push_back(row(12)); };
   }
@@ -53,20 +55,21 @@ class MemoryReadout : public memory_testing::InFreshFolder {
 
   memory_testing::PageTerminal terminal;
   Console console{terminal};
-  std::shared_ptr<ScriptedRadio> radio = std::make_shared<ScriptedRadio>();
+  FakeSerial serial;
+  std::shared_ptr<FakeLine>& radio = serial.line;  // the radio at the line's far end
   RunState run{console, "COM1", {}, {}, {}, {}};
   std::vector<std::string> progress;
   const MemoryBank radio_bank = full_bank();
 };
 
 TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   console.locate(10, 28);
   console.print("ALT M to Read Memories");
   MemoryBank bank;
   read_memory_bank(run, bank);
 
-  std::vector<std::string> expected = {"open /dev/radio-com1 2"};
+  std::vector<std::string> expected = {"open /dev/fake-com1 4800,n,8,2"};
   for (int channel = 0; channel <= 99; ++channel) {
     expected.push_back("line MR00" + two_digits(channel) + ";");
     expected.push_back("sleep 100000");  // 80 counts
@@ -78,8 +81,8 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
     expected.push_back("take " + radio_bank.transmit_answer_of(channel));
   }
   expected.push_back("close");
-  EXPECT_EQ(radio->events, expected);
-  EXPECT_FALSE(radio->port_open);
+  EXPECT_EQ(radio->events_of({"open", "line", "sleep", "take", "close"}), expected);
+  EXPECT_FALSE(radio->open);
 
   EXPECT_EQ(bank.receive_answer, radio_bank.receive_answer);
   EXPECT_EQ(bank.transmit_answer, radio_bank.transmit_answer);
@@ -94,7 +97,7 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
 }
 
 TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   MemoryBank bank;
   read_memory_bank(run, bank);
   ASSERT_EQ(progress.size(), 110u);
@@ -111,7 +114,7 @@ TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
 }
 
 TEST_F(MemoryReadout, ShorterProgressTextLeavesTheTailOfTheLongerOne) {
-  radio->answer = radio_with(radio_bank, {{"MR0051;", ""}});
+  radio->respond = radio_with(radio_bank, {{"MR0051;", ""}});
   MemoryBank bank;
   read_memory_bank(run, bank);
   EXPECT_EQ(progress[51], row_with(20, "Reading Memory  50  14.250.00 USB"));
@@ -121,7 +124,7 @@ TEST_F(MemoryReadout, ShorterProgressTextLeavesTheTailOfTheLongerOne) {
 TEST_F(MemoryReadout, WithNoRadioStillMakesAllExchangesAndShowsTheFixedPieces) {
   MemoryBank bank;
   read_memory_bank(run, bank);
-  EXPECT_EQ(radio->lines_written().size(), 110u);
+  EXPECT_EQ(radio->heard.size(), 110u);
   for (int channel = 0; channel <= 99; ++channel) {
     const auto index = static_cast<std::size_t>(channel);
     EXPECT_EQ(bank.receive_answer[index], "");
@@ -136,7 +139,7 @@ TEST_F(MemoryReadout, WithNoRadioStillMakesAllExchangesAndShowsTheFixedPieces) {
 TEST_F(MemoryReadout, StoresEveryAnswerExactlyAsTaken) {
   const std::string three = radio_bank.receive_answer[3];
   const std::string four = radio_bank.receive_answer[4];
-  radio->answer = radio_with(
+  radio->respond = radio_with(
       radio_bank, {// Channel 3's answer is late: its tail comes in front of channel 4's.
                    {"MR0003;", three.substr(0, 10)},
                    {"MR0004;", three.substr(10) + four},
@@ -164,11 +167,11 @@ TEST_F(MemoryReadout, SecondPortOpensItsOwnDevice) {
   MemoryBank bank;
   read_memory_bank(run, bank);
   ASSERT_FALSE(radio->events.empty());
-  EXPECT_EQ(radio->events.front(), "open /dev/radio-com2 2");
+  EXPECT_EQ(radio->events.front(), "open /dev/fake-com2 4800,n,8,2");
 }
 
 TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   radio->fail_at_line = 50;
   MemoryBank bank;
   try {
@@ -177,15 +180,15 @@ TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), ErrorCode::device_io_error);
   }
-  EXPECT_FALSE(radio->port_open);
-  EXPECT_EQ(radio->lines_written().size(), 50u);
+  EXPECT_FALSE(radio->open);
+  EXPECT_EQ(radio->heard.size(), 50u);
 }
 
 TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   bool open_at_first_page = true;
   terminal.before_key = [&](std::size_t keys) {
-    if (keys == 0) open_at_first_page = radio->port_open;
+    if (keys == 0) open_at_first_page = radio->open;
   };
   terminal.type(typed::alt_s);
   terminal.type(typed::alt_x);
@@ -195,22 +198,22 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
   EXPECT_EQ(terminal.waits[0].row(5).substr(0, 26), "00  14.200.00  USB        ");
   EXPECT_EQ(terminal.waits[1], terminal.waits[0]);
   EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(radio_bank));
-  EXPECT_EQ(radio->lines_written().size(), 110u);
+  EXPECT_EQ(radio->heard.size(), 110u);
 }
 
 TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   terminal.type(typed::alt_x);
   memory_display(run);
 
   MemoryBank changed = radio_bank;
   changed.receive_answer[0] = "";
-  radio->answer = radio_with(changed);
+  radio->respond = radio_with(changed);
   terminal.type(typed::alt_s);
   terminal.type(typed::alt_x);
   memory_display(run);
 
-  EXPECT_EQ(radio->lines_written().size(), 220u);
+  EXPECT_EQ(radio->heard.size(), 220u);
   EXPECT_EQ(terminal.waits.back().row(5).substr(0, 19), "00  ..  " + lines3 + "        ");
   EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(changed));
 }

@@ -44,7 +44,7 @@ class CommandTest : public ::testing::Test {
   KeyboardTerminal terminal;
   Console console{terminal};
   FakeRadio radio;
-  RadioLink link{FakeRadio::hooks()};
+  RadioLink link{radio.hooks()};
   StatusState state;
 };
 

@@ -46,7 +46,7 @@ class PollCycleTest : public ::testing::Test {
   Console console{terminal};
   FakeRadio radio;
   RadioState state_of_radio;
-  RadioLink link{FakeRadio::hooks()};
+  RadioLink link{radio.hooks()};
   StatusState state;
   ScreenModel frame;
 };

@@ -55,7 +55,7 @@ class StatusDisplayTest : public ::testing::Test {
   bool silent = false;
   int status_queries = 0;
   std::map<int, std::string> keys_at_query;
-  RunState run{console, {}, {}, {}, {}, FakeRadio::hooks()};
+  RunState run{console, {}, {}, {}, {}, radio.hooks()};
 };
 
 TEST_F(StatusDisplayTest, OpensTheLinkWithTwoStopBitsAndClosesItOnAltX) {

@@ -57,6 +57,7 @@ struct FakeLine {
   std::optional<PortError::Kind> fail_everything;  // every call on the port throws this
   std::optional<PortError::Kind> fail_open;        // the opener throws this
   int fail_at_line = 0;  // the nth line the radio hears (from 1) makes that write throw io
+  bool keep_events = true;  // false: no log, for tests that run a screen for long
 
   // --- What the link did ---------------------------------------------------------------
   std::string queued;   // taken by a write, not yet on the line (held while CTS is off)
@@ -84,6 +85,9 @@ struct FakeLine {
     return lines(std::chrono::duration_cast<std::chrono::milliseconds>(t - opened_at));
   }
   // The events whose first word is one of `kinds`, in order.
+  void log(std::string event) {
+    if (keep_events) events.push_back(std::move(event));
+  }
   std::vector<std::string> events_of(std::initializer_list<std::string_view> kinds) const {
     std::vector<std::string> out;
     for (const auto& event : events) {
@@ -113,7 +117,7 @@ class FakePort : public SerialPort {
   ~FakePort() override {
     line_->open = false;
     line_->destroyed = true;
-    line_->events.push_back("close");
+    line_->log("close");
   }
   FakePort(const FakePort&) = delete;
   FakePort& operator=(const FakePort&) = delete;
@@ -127,7 +131,7 @@ class FakePort : public SerialPort {
     const std::size_t taken = std::min(bytes.size(), room);
     if (line_->queued.empty()) line_free_at_ = std::max(line_free_at_, line_->now());
     line_->queued.append(bytes.substr(0, taken));
-    if (taken > 0) line_->events.push_back("write " + std::string(bytes.substr(0, taken)));
+    if (taken > 0) line_->log("write " + std::string(bytes.substr(0, taken)));
     transmit();
     return taken;
   }
@@ -141,7 +145,7 @@ class FakePort : public SerialPort {
     check();
     std::string taken = line_->incoming.substr(0, static_cast<std::size_t>(std::max(count, 0)));
     line_->incoming.erase(0, taken.size());
-    line_->events.push_back("take " + taken);
+    line_->log("take " + taken);
     return taken;
   }
   std::optional<ModemLines> modem_lines() override {
@@ -189,8 +193,9 @@ class FakePort : public SerialPort {
       }
       if (line_free_at_ + line_->byte_time > now) return;
       line_free_at_ += line_->byte_time;
-      arrive(line_->queued.front());
+      const char byte = line_->queued.front();
       line_->queued.erase(0, 1);
+      arrive(byte);
     }
   }
 
@@ -203,7 +208,7 @@ class FakePort : public SerialPort {
     }
     const std::string line = std::exchange(partial_line_, {});
     line_->heard.push_back(line);
-    line_->events.push_back("line " + line);
+    line_->log("line " + line);
     if (static_cast<int>(line_->heard.size()) == line_->fail_at_line) {
       throw PortError(PortError::Kind::io, "scripted device fault", 5);
     }
@@ -227,7 +232,7 @@ inline LinkHooks fake_hooks(const std::shared_ptr<FakeLine>& line, FakeClock& cl
     line->settings = settings;
     line->destroyed = false;
     line->opened_at = line->now();
-    line->events.push_back("open " + path + " " + std::to_string(settings.baud) + "," +
+    line->log("open " + path + " " + std::to_string(settings.baud) + "," +
                            settings.parity + "," + std::to_string(settings.data_bits) + "," +
                            std::to_string(settings.stop_bits));
     return std::unique_ptr<SerialPort>(std::make_unique<FakePort>(line));
@@ -236,7 +241,7 @@ inline LinkHooks fake_hooks(const std::shared_ptr<FakeLine>& line, FakeClock& cl
   hooks.sleep = [line, &clock](std::chrono::microseconds length) {
     clock.now += length;
     clock.slept += length;
-    line->events.push_back("sleep " + std::to_string(length.count()));
+    line->log("sleep " + std::to_string(length.count()));
   };
   hooks.getenv = [](const char* name) -> const char* {
     const std::string variable = name;
