@@ -32,6 +32,7 @@ struct LoadFixture : ::testing::Test {
   std::filesystem::path previous_folder;
 
   void SetUp() override {
+    terminal.end_on_empty_poll = true;  // the load looks for a key between writes
     previous_folder = std::filesystem::current_path();
     char name[] = "/tmp/tq27-load-test.XXXXXX";
     ASSERT_NE(::mkdtemp(name), nullptr);

@@ -215,7 +215,7 @@ TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
   terminal.type(keys::f1);  // any key, an extended one too
   load_memories(run);
   EXPECT_TRUE(screen_blank());
-  terminal.throw_when_empty_ = false;
+  terminal.end_on_empty_poll = false;
   EXPECT_EQ(console.poll_key(), "");  // that one key was taken, nothing else
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// What the memory screens' tests stand on (besides the fake serial line in support/): a
-// keyboard that hands out one key per blocking wait and keeps a picture of the screen at
-// each, sample answers, and a fresh current folder.
+// What the memory screens' tests stand on besides the fake terminal and serial line in
+// support/: sample answers and banks, and a fresh current folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,57 +19,12 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/terminal.h"
+#include "support/fake_terminal.h"
 #include "link/radio_link.h"
 #include "link/run_state.h"
 #include "memory/memory_bank.h"
 
 namespace tq27::memory_testing {
-
-// A whole screen as the program showed it at one moment.
-struct Snapshot {
-  std::vector<std::string> rows;  // rows[0] is row 1
-  int cursor_row = 0;
-  int cursor_column = 0;
-  bool operator==(const Snapshot&) const = default;
-  const std::string& row(int r) const { return rows[static_cast<std::size_t>(r - 1)]; }
-};
-
-inline Snapshot snapshot(const ScreenModel& screen) {
-  Snapshot shot;
-  for (int r = 1; r <= screen_rows; ++r) shot.rows.push_back(screen.row_text(r));
-  shot.cursor_row = screen.cursor_row();
-  shot.cursor_column = screen.cursor_column();
-  return shot;
-}
-
-// A keyboard that gives one key per blocking read and records the screen at that moment:
-// waits[k] is what was on show when the program waited for key k. A read that does not wait
-// finds nothing, and a blocking read with no key left ends the test.
-class PageTerminal : public Terminal {
- public:
-  void type(std::string bytes) { keys_.push_back(std::move(bytes)); }
-  void attach(const Console& console) { console_ = &console; }
-
-  void show(const ScreenModel&, bool) override {}
-  std::string read_input(int timeout_ms) override {
-    if (timeout_ms == 0) return {};
-    if (keys_.empty()) throw Terminated{0};
-    if (before_key) before_key(waits.size());
-    if (console_ != nullptr) waits.push_back(snapshot(console_->screen()));
-    std::string key = std::move(keys_.front());
-    keys_.erase(keys_.begin());
-    return key;
-  }
-  bool output_redirected() const override { return false; }
-
-  std::vector<Snapshot> waits;
-  // Runs at each blocking wait, with the number of keys handed out so far.
-  std::function<void(std::size_t)> before_key;
-
- private:
-  const Console* console_ = nullptr;
-  std::vector<std::string> keys_;
-};
 
 // The terminal's bytes for the pages' keys.
 namespace typed {

@@ -53,7 +53,7 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   }
   std::string row(int r) const { return console.screen().row_text(r); }
 
-  memory_testing::PageTerminal terminal;
+  testing::FakeTerminal terminal;
   Console console{terminal};
   FakeSerial serial;
   std::shared_ptr<FakeLine>& radio = serial.line;  // the radio at the line's far end
@@ -190,8 +190,8 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
   terminal.before_key = [&](std::size_t keys) {
     if (keys == 0) open_at_first_page = radio->open;
   };
-  terminal.type(typed::alt_s);
-  terminal.type(typed::alt_x);
+  terminal.type_later(typed::alt_s);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
   EXPECT_FALSE(open_at_first_page);
   ASSERT_EQ(terminal.waits.size(), 2u);
@@ -203,14 +203,14 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
 
 TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
   radio->respond = radio_with(radio_bank);
-  terminal.type(typed::alt_x);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
 
   MemoryBank changed = radio_bank;
   changed.receive_answer[0] = "";
   radio->respond = radio_with(changed);
-  terminal.type(typed::alt_s);
-  terminal.type(typed::alt_x);
+  terminal.type_later(typed::alt_s);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
 
   EXPECT_EQ(radio->heard.size(), 220u);
