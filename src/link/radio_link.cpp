@@ -149,18 +149,15 @@ struct RadioLink::Impl {
   // handshake line off.
   void drain_bounded() {
     const auto start = now();
-    // A flag beside the time rather than an optional, which GCC 12 wrongly takes for unset.
-    bool lines_off = false;
-    Clock::time_point off_since = start;
+    // When the handshake lines were last seen on (a plain time point rather than an optional
+    // "off since": GCC 12 takes the optional's value for uninitialised in a Release build).
+    auto last_on = start;
     while (!port->drain(0)) {
       const auto t = now();
       if (t - start >= drain_limit) return;
       if (lines_on(port->modem_lines(), true)) {
-        lines_off = false;
-      } else if (!lines_off) {
-        lines_off = true;
-        off_since = t;
-      } else if (t - off_since >= close_off_wait) {
+        last_on = t;
+      } else if (t - last_on >= close_off_wait) {
         return;
       }
       sleep(line_poll);

@@ -27,6 +27,7 @@
 #include "link/radio_link.h"
 #include "link/termios_port.h"
 #include "link/uucp_lock.h"
+#include "support/rerun_test.h"
 
 namespace tq27 {
 namespace {
@@ -368,7 +369,7 @@ TEST(PtyLink, TheSharedLockFileKeepsOtherProgramsOutAndNamesTheHolder) {
 }
 
 TEST(PtyLink, AForbiddenDeviceNamesItsGroup) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
+  if (testing::rerun_as_normal_user()) return;  // root may open any device
   char folder[] = "/tmp/tq27-link-XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
   const std::string path = std::string(folder) + "/ttyS9";

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "link/fake_serial_port.h"
+#include "support/fake_serial_port.h"
 #include "link/radio_link.h"
 
 namespace tq27 {

@@ -130,9 +130,9 @@ TEST_P(LoadProgress, SendsEveryFieldAndShowsIt) {
     expected.push_back("MW" + payload + "\r");
   }
   EXPECT_EQ(writes(), expected);
-  ASSERT_EQ(wire->rows_at_pause.size(), 110u);
+  ASSERT_EQ(rows_at_pause.size(), 110u);
   for (const auto& [pause, text] : c.rows) {
-    EXPECT_EQ(trimmed(wire->rows_at_pause.at(static_cast<std::size_t>(pause))), text)
+    EXPECT_EQ(trimmed(rows_at_pause.at(static_cast<std::size_t>(pause))), text)
         << "after write " << pause;
   }
 }
@@ -154,7 +154,7 @@ TEST_F(LoadFixture, OpensWithOneStopBitThenWritesAndPausesInTurn) {
     expected.push_back(pause);
   }
   expected.push_back("close");
-  EXPECT_EQ(wire->events, expected);
+  EXPECT_EQ(link_events(), expected);
   // Characters 1-2 and everything from 25 on are never sent.
   EXPECT_EQ(writes().front(), "MW0 000000350000010    ;\r");
   EXPECT_EQ(writes().at(100), "MW1 900000709000030    ;\r");
@@ -210,7 +210,7 @@ TEST_F(LoadFixture, ClosingTextsStandAtRows18And19AndWaitForAKey) {
     EXPECT_EQ(trimmed(row(console, r)), "") << "row " << r;
   }
   // The link was closed before the wait.
-  EXPECT_EQ(wire->events.back(), "close");
+  EXPECT_EQ(link_events().back(), "close");
 }
 
 TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
@@ -219,7 +219,7 @@ TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
   terminal.type(keys::f1);  // any key, an extended one too
   load_memories(run);
   EXPECT_TRUE(screen_blank());
-  terminal.throw_when_empty_ = false;
+  terminal.end_on_empty_poll = false;
   EXPECT_EQ(console.poll_key(), "");  // that one key was taken, nothing else
 }
 

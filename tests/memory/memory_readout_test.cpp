@@ -14,6 +14,7 @@
 #include "memory/memory_display.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/fake_serial_port.h"
 
 namespace tq27 {
 namespace {
@@ -21,7 +22,8 @@ namespace {
 using memory_testing::full_bank;
 using memory_testing::lines3;
 using memory_testing::row_with;
-using memory_testing::ScriptedRadio;
+using testing::FakeLine;
+using testing::FakeSerial;
 namespace typed = memory_testing::typed;
 
 std::string two_digits(int channel) { return std::to_string(100 + channel).substr(1); }
@@ -45,7 +47,7 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   void SetUp() override {
     InFreshFolder::SetUp();
     terminal.attach(console);
-    run.link_hooks = memory_testing::radio_hooks(radio);
+    run.link_hooks = serial.hooks();
     // Row 12 just before each pause: the progress of the channel asked before this one.
     run.link_hooks.before_pause = [this] { progress.push_back(row(12)); };
   }
@@ -54,7 +56,7 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   // The radio answers as `answer` does, and row 12 is kept as it stood when each line was
   // first written: the progress of the channel before.
   void radio_answers(std::function<std::string(const std::string&)> answer) {
-    radio->answer = [this, answer](const std::string& line) {
+    radio->respond = [this, answer](const std::string& line) {
       row_when_asked.emplace(line, row(12));
       ++times_asked[line];
       return answer(line);
@@ -63,22 +65,23 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   std::map<std::string, std::string> row_when_asked;
   std::map<std::string, int> times_asked;
 
-  memory_testing::PageTerminal terminal;
+  testing::FakeTerminal terminal;
   Console console{terminal};
-  std::shared_ptr<ScriptedRadio> radio = std::make_shared<ScriptedRadio>();
+  FakeSerial serial;
+  std::shared_ptr<FakeLine>& radio = serial.line;  // the radio at the line's far end
   RunState run{console, "COM1", {}, {}, {}, {}};
   std::vector<std::string> progress;
   const MemoryBank radio_bank = full_bank();
 };
 
 TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   console.locate(10, 28);
   console.print("ALT M to Read Memories");
   MemoryBank bank;
   read_memory_bank(run, bank);
 
-  std::vector<std::string> expected = {"open /dev/radio-com1 2"};
+  std::vector<std::string> expected = {"open /dev/fake-com1 4800,n,8,2"};
   for (int channel = 0; channel <= 99; ++channel) {
     expected.push_back("line MR00" + two_digits(channel) + ";");
     expected.push_back("sleep 100000");  // 80 counts
@@ -90,8 +93,8 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
     expected.push_back("take " + radio_bank.transmit_answer_of(channel));
   }
   expected.push_back("close");
-  EXPECT_EQ(radio->events, expected);
-  EXPECT_FALSE(radio->port_open);
+  EXPECT_EQ(radio->events_of({"open", "line", "sleep", "take", "close"}), expected);
+  EXPECT_FALSE(radio->open);
 
   EXPECT_EQ(bank.receive_answer, radio_bank.receive_answer);
   EXPECT_EQ(bank.transmit_answer, radio_bank.transmit_answer);
@@ -106,7 +109,7 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
 }
 
 TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   MemoryBank bank;
   read_memory_bank(run, bank);
   ASSERT_EQ(progress.size(), 110u);
@@ -136,7 +139,7 @@ TEST_F(MemoryReadout, WithNoRadioAsksUntilItIsKnownSilentAndShowsTheFixedPieces)
   read_memory_bank(run, bank);
   // Channel 00 is asked again once; after two silent takes the radio counts as off, and every
   // other query goes out once.
-  EXPECT_EQ(radio->lines_written().size(), 111u);
+  EXPECT_EQ(radio->heard.size(), 111u);
   EXPECT_EQ(times_asked["MR0000;"], 2);
   EXPECT_EQ(times_asked["MR0001;"], 1);
   for (int channel = 0; channel <= 99; ++channel) {
@@ -195,7 +198,7 @@ TEST_F(MemoryReadout, DamagedAnswersAreAskedAgainThenKeptAsTaken) {
   }
   // Every other channel was asked once.
   EXPECT_EQ(times_asked["MR0006;"], 1);
-  EXPECT_EQ(radio->lines_written().size(), 110u + 1 + 1 + 1 + 2 * 5);
+  EXPECT_EQ(radio->heard.size(), 110u + 1 + 1 + 1 + 2 * 5);
   EXPECT_EQ(bank.mode_label[8], lines3);
   // The progress row shows the answer kept, at its fixed positions.
   EXPECT_EQ(row_when_asked["MR0005;"], row_with(20, "Reading Memory  4  14.204.40 USB"));
@@ -206,11 +209,11 @@ TEST_F(MemoryReadout, SecondPortOpensItsOwnDevice) {
   MemoryBank bank;
   read_memory_bank(run, bank);
   ASSERT_FALSE(radio->events.empty());
-  EXPECT_EQ(radio->events.front(), "open /dev/radio-com2 2");
+  EXPECT_EQ(radio->events.front(), "open /dev/fake-com2 4800,n,8,2");
 }
 
 TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   radio->fail_at_line = 50;
   MemoryBank bank;
   try {
@@ -219,41 +222,41 @@ TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), ErrorCode::device_io_error);
   }
-  EXPECT_FALSE(radio->port_open);
-  EXPECT_EQ(radio->lines_written().size(), 50u);
+  EXPECT_FALSE(radio->open);
+  EXPECT_EQ(radio->heard.size(), 50u);
 }
 
 TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   bool open_at_first_page = true;
   terminal.before_key = [&](std::size_t keys) {
-    if (keys == 0) open_at_first_page = radio->port_open;
+    if (keys == 0) open_at_first_page = radio->open;
   };
-  terminal.type(typed::alt_s);
-  terminal.type(typed::alt_x);
+  terminal.type_later(typed::alt_s);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
   EXPECT_FALSE(open_at_first_page);
   ASSERT_EQ(terminal.waits.size(), 2u);
   EXPECT_EQ(terminal.waits[0].row(5).substr(0, 26), "00  14.200.00  USB        ");
   EXPECT_EQ(terminal.waits[1], terminal.waits[0]);
   EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(radio_bank));
-  EXPECT_EQ(radio->lines_written().size(), 110u);
+  EXPECT_EQ(radio->heard.size(), 110u);
 }
 
 TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
-  radio->answer = radio_with(radio_bank);
-  terminal.type(typed::alt_x);
+  radio->respond = radio_with(radio_bank);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
 
   MemoryBank changed = radio_bank;
   changed.receive_answer[0] = memory_testing::memory_answer('0', 0, "00007050000", '3');
   changed.mode_label[0] = " CW";
-  radio->answer = radio_with(changed);
-  terminal.type(typed::alt_s);
-  terminal.type(typed::alt_x);
+  radio->respond = radio_with(changed);
+  terminal.type_later(typed::alt_s);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
 
-  EXPECT_EQ(radio->lines_written().size(), 220u);
+  EXPECT_EQ(radio->heard.size(), 220u);
   EXPECT_EQ(terminal.waits.back().row(5).substr(0, 26), "00  07.050.00   CW        ");
   EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(changed));
 }
