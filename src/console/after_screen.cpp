@@ -30,9 +30,8 @@ void tell_operator(std::string_view line) {
 
 void repeat_report(std::string_view report_line, std::string_view host_detail) {
   if (!isatty(STDOUT_FILENO)) write_line(stdout, "\n" + std::string(report_line) + "\n");
-  std::string line(report_line);
-  if (!host_detail.empty()) line += " (" + std::string(host_detail) + ")";
-  tell_operator(line);
+  tell_operator(report_line);
+  if (!host_detail.empty()) tell_operator(host_detail);
 }
 
 }  // namespace tq27

@@ -6,7 +6,7 @@
 
 namespace tq27 {
 
-// The untrapped-error report once more, with the host's detail: "tq27: <report> (<detail>)" on
+// The untrapped-error report once more, then the host's detail, each as "tq27: <line>" on
 // stderr, and on the operator's terminal too when stderr does not reach one. When stdout is
 // redirected it also gets the report as printed text: a line end, the report, a line end.
 void repeat_report(std::string_view report_line, std::string_view host_detail);

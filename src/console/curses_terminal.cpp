@@ -18,6 +18,7 @@
 #include "console/failure.h"
 #include "console/operator_terminal.h"
 #include "console/signals.h"
+#include "console/terminal_type.h"
 
 // Last, and without ncurses' function-like macros (clear, move, refresh, ...), which would
 // collide with our own names.
@@ -140,6 +141,18 @@ void CursesTerminal::take_over() {
 
   const char* term = std::getenv("TERM");
   const std::string term_text = std::string("TERM=") + (term != nullptr ? term : "");
+  // Every screen is written in place, field by field: without cursor addressing (a dumb or
+  // hard-copy terminal) it would run together on one line.
+  switch (look_up_terminal_type(tty_fd)) {
+    case TerminalType::unknown:
+      throw TerminalUnavailable("cannot use the terminal (" + term_text + ")");
+    case TerminalType::cannot_move_cursor:
+      throw TerminalUnavailable("the terminal (" + term_text +
+                                ") cannot move the cursor; tq27 needs one that can, such as xterm");
+    case TerminalType::usable:
+      break;
+  }
+
   screen_ = newterm(nullptr, tty_, stdin);
   if (screen_ == nullptr) throw TerminalUnavailable("cannot use the terminal (" + term_text + ")");
   ::screen* made = screen_;
@@ -148,13 +161,6 @@ void CursesTerminal::take_over() {
     delscreen(made);
   });
   set_term(screen_);
-  // Every screen is written in place, field by field: without cursor addressing (a dumb or
-  // hard-copy terminal) it would run together on one line.
-  const char* cursor_address = tigetstr(const_cast<char*>("cup"));
-  if (cursor_address == nullptr || cursor_address == reinterpret_cast<const char*>(-1)) {
-    throw TerminalUnavailable("the terminal (" + term_text +
-                              ") cannot move the cursor; tq27 needs one that can, such as xterm");
-  }
 
   raw();      // Ctrl+C is a key (byte 3), not a signal
   noecho();
