@@ -16,14 +16,6 @@
 namespace tq27 {
 namespace {
 
-// What the operator is told once the terminal is restored: the program's screen is gone by
-// then, and these stay in the terminal's scrollback.
-struct Afterword {
-  std::string report;       // the untrapped-error report's line
-  std::string host_detail;  // the device path, the system's reason, a hint
-  std::string note;         // why the radio was not found
-};
-
 // The run itself: the port question, the identification, a greeting and the menu, or the
 // report that the radio does not answer.
 void run_steps(RunState& run, Afterword& afterword) {
@@ -71,24 +63,29 @@ Afterword run_on_terminal() {
 
 }  // namespace
 
-int run_program() {
-  // A file-size limit makes a save fail with "Disk full" rather than end the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+int run_session(const std::function<Afterword()>& session) {
   Afterword afterword;
   try {
-    afterword = run_on_terminal();  // the terminal is restored when this returns
+    afterword = session();  // the terminal is restored when this returns
   } catch (const TerminalUnavailable& error) {
     // Nothing was started or drawn.
-    std::fprintf(stderr, "tq27: %s\n", error.what());
+    std::fprintf(stderr, "tq27: %s\n", printable_text(error.what()).c_str());
     return 1;
   } catch (const std::exception& error) {
-    // A fault of the program or the host (out of memory, say), not one the report covers.
-    tell_operator(std::string("unexpected failure, the program has ended: ") + error.what());
+    // A fault of the program or the host, not one that the report covers.
+    std::fprintf(stderr, "tq27: unexpected failure, the program has ended: %s\n",
+                 printable_text(error.what()).c_str());
     return 1;
   }
   if (!afterword.report.empty()) repeat_report(afterword.report, afterword.host_detail);
   if (!afterword.note.empty()) tell_operator(afterword.note);
   return 0;
+}
+
+int run_program() {
+  // A file-size limit makes a save fail with "Disk full" rather than end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return run_session(run_on_terminal);
 }
 
 }  // namespace tq27
