@@ -32,8 +32,15 @@ struct FakeLine {
   std::function<std::optional<ModemLines>(std::chrono::milliseconds)> lines =
       [](std::chrono::milliseconds) { return std::optional<ModemLines>(ModemLines{}); };
   std::string incoming;                    // bytes the radio has sent
+  // Bytes that reach the receive buffer later: at each time since the port was opened.
+  std::vector<std::pair<std::chrono::milliseconds, std::string>> arrivals;
   std::optional<int> waiting_override;     // what bytes_waiting says, if not incoming's size
   std::size_t write_limit = std::string::npos;  // bytes taken per write call
+  // The driver's side of sending, as a real port with hardware flow control has it: bytes
+  // written wait in its transmit buffer and go on the line one character time apart, only
+  // while CTS is on. `written` is what the link handed over, `on_line` what went out.
+  std::string on_line;
+  std::chrono::microseconds character_time{2290};
   bool receive_error = false;              // reported once by receive_errors
   bool drained = true;
   std::optional<PortError::Kind> fail_everything;  // every call throws this
@@ -50,6 +57,21 @@ struct FakeLine {
   std::string path;
   LineSettings settings;
   std::chrono::steady_clock::time_point opened_at{};
+  std::chrono::steady_clock::time_point sent_until{};  // how far the transmitter has run
+
+  // Runs the transmitter up to the clock's time.
+  void transmit() {
+    if (clock == nullptr) return;
+    if (sent_until < opened_at) sent_until = opened_at;
+    while (on_line.size() < written.size() && sent_until + character_time <= clock->now) {
+      sent_until += character_time;
+      const auto since =
+          std::chrono::duration_cast<std::chrono::milliseconds>(sent_until - opened_at);
+      const auto now_lines = lines(since);
+      if (!now_lines || now_lines->cts) on_line += written[on_line.size()];
+    }
+    if (on_line.size() == written.size()) sent_until = clock->now;
+  }
 };
 
 class FakePort : public SerialPort {
@@ -67,6 +89,12 @@ class FakePort : public SerialPort {
   int bytes_waiting() override {
     check();
     ++line_->bytes_waiting_calls;
+    const auto since = line_->clock->now - line_->opened_at;
+    auto& arrivals = line_->arrivals;
+    while (!arrivals.empty() && arrivals.front().first <= since) {
+      line_->incoming += arrivals.front().second;
+      arrivals.erase(arrivals.begin());
+    }
     return line_->waiting_override.value_or(static_cast<int>(line_->incoming.size()));
   }
   std::string read(int count) override {
@@ -102,6 +130,7 @@ class FakePort : public SerialPort {
  private:
   void check() {
     if (line_->fail_everything) throw PortError(*line_->fail_everything, "scripted fault", 5);
+    line_->transmit();
   }
   std::shared_ptr<FakeLine> line_;
 };

@@ -231,8 +231,42 @@ TEST_F(LinkTest, SendingResumesWhenTheHandshakeReturnsInTime) {
   EXPECT_GE(clock_.elapsed(), 900ms);
 }
 
+// A port with hardware flow control takes the whole line at once; while the radio holds CTS
+// off, the bytes wait in the driver and go out when it comes back.
+TEST_F(LinkTest, BytesHeldBackWhileCtsIsOffGoOutWhenItReturns) {
+  line_->lines = [](std::chrono::milliseconds since) {
+    return lines(since < 3ms || since >= 500ms, true);
+  };
+  RadioLink link(hooks());
+  link.open("COM1:4800,n,8,2");
+  link.send_line("MD2;");
+  EXPECT_EQ(line_->write_calls, 1);
+  EXPECT_EQ(line_->written, "MD2;\r");
+  link.settle(200);  // 250 ms: CTS is still off
+  link.take_waiting();
+  EXPECT_EQ(line_->on_line, "M");
+  link.settle(240);  // to 550 ms
+  link.take_waiting();
+  EXPECT_EQ(line_->on_line, "MD2;\r");
+  link.send_line("IF;");
+  EXPECT_EQ(line_->written, "MD2;\rIF;\r");
+}
+
+TEST_F(LinkTest, CtsOffForASecondWithBytesHeldIsATimeoutAtTheNextLine) {
+  line_->lines = [](std::chrono::milliseconds since) { return lines(since < 3ms, true); };
+  RadioLink link(hooks());
+  link.open("COM1:4800,n,8,2");
+  link.send_line("MD2;");
+  link.settle(150);
+  const Failure failure = failure_of([&] { link.send_line("IF;"); });
+  EXPECT_EQ(failure.code(), ErrorCode::device_timeout);
+  EXPECT_GE(clock_.elapsed(), 187ms + 1000ms);
+  EXPECT_EQ(line_->on_line, "M");
+  EXPECT_EQ(line_->written, "MD2;\r");
+}
+
 TEST_F(LinkTest, LinesAreCheckedBeforeEveryPieceTheDeviceTakes) {
-  // The device takes one byte at a time; CTS drops after the second byte.
+  // A full transmit buffer takes one byte at a time; CTS drops after the second byte.
   line_->write_limit = 1;
   auto* written = &line_->written;
   line_->lines = [written](std::chrono::milliseconds) { return lines(written->size() < 2, true); };
