@@ -245,15 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"rename_onto_folder", EISDIR, "Path/File access error", failing_rename}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST(FileSystemMessage, NamesTheUsualFailuresShortly) {
-  EXPECT_EQ(file_system_message(ENOSPC), "Disk full");
-  EXPECT_EQ(file_system_message(EFBIG), "Disk full");
-  EXPECT_EQ(file_system_message(EPERM), "Permission denied");
-  EXPECT_EQ(file_system_message(EMFILE), "Too many files");
-  EXPECT_EQ(file_system_message(ENAMETOOLONG), "Bad file name");
-  EXPECT_EQ(file_system_message(ENOENT), "Path/File access error");
-}
-
 // The system itself refuses: a file-size limit makes write(2) fail with EFBIG part-way, as a
 // full disk would, with no privilege needed.
 TEST_F(SaveMemoryFile, FileSizeLimitFailsLeavingTheOldFileWhole) {

@@ -1,0 +1,430 @@
+#include "channel_csv.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "csv_table.h"
+#include "memory/memory_row.h"
+#include "raw_text.h"
+
+namespace tq27 {
+
+const std::vector<std::string> chirp_columns = {
+    "Location", "Name", "Frequency", "Duplex",  "Offset",   "Tone",     "rToneFreq",
+    "cToneFreq", "DtcsCode", "DtcsPolarity", "Mode", "TStep", "Skip", "Comment",
+    "URCALL", "RPT1CALL", "RPT2CALL", "DVCODE"};
+
+namespace {
+
+constexpr std::string_view raw_mark = "raw ";
+
+std::string megahertz(std::uint64_t hz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(hz / 1000000),
+                static_cast<unsigned long long>(hz % 1000000));
+  return text;
+}
+
+std::string raw_comment(const MemoryRow& row) {
+  std::string comment = std::string(raw_mark) + "{" + escaped(row.receive_answer) + "}";
+  if (is_split_channel(row.channel)) comment += " {" + escaped(row.transmit_answer) + "}";
+  return comment;
+}
+
+// The cells of a row in chirp_columns' order. Tones and steps get CHIRP's own defaults, which
+// the radio has no use for.
+std::vector<std::string> row_cells(const MemoryRow& row) {
+  std::string frequency, duplex, offset, mode, comment;
+  if (row.kind == MemoryRow::Kind::raw) {
+    comment = raw_comment(row);
+  } else {
+    frequency = megahertz(row.receive.hz);
+    offset = megahertz(0);
+    mode = std::string(mode_name(row.receive.mode_digit).value_or(""));
+    if (is_split_channel(row.channel) && row.transmit == MemoryRow::Transmit::split) {
+      duplex = "split";
+      offset = megahertz(row.transmit_hz);
+    } else if (is_split_channel(row.channel) && row.transmit == MemoryRow::Transmit::none) {
+      duplex = "off";
+    }
+  }
+  return {std::to_string(row.channel), "", frequency, duplex, offset, "", "88.5", "88.5", "023",
+          "NN", mode, "5.00", "", comment, "", "", "", ""};
+}
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A cell's text for a message: printable, and not endless.
+std::string quoted(std::string_view cell) {
+  std::string text = escaped(cell.substr(0, 40));
+  if (cell.size() > 40) text += "...";
+  return "\"" + text + "\"";
+}
+
+// Megahertz as a channel list writes them ("14.25", "7.030000", "28"): at most six decimals
+// that count; further decimals must be zeros.
+std::optional<std::uint64_t> parse_megahertz(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  if (whole.size() > 6) return std::nullopt;
+  std::uint64_t hz = 0;
+  for (const char c : whole) {
+    if (c < '0' || c > '9') return std::nullopt;
+    hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  hz *= 1'000'000;
+  std::uint64_t place = 100'000;
+  for (std::size_t i = 0; i < fraction.size(); ++i) {
+    const char c = fraction[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    if (i >= 6) {
+      if (c != '0') return std::nullopt;
+      continue;
+    }
+    hz += static_cast<std::uint64_t>(c - '0') * place;
+    place /= 10;
+  }
+  return hz;
+}
+
+struct RawAnswers {
+  std::string receive;
+  std::optional<std::string> transmit;
+};
+
+// "raw {...}" or "raw {...} {...}"; nullopt for anything else.
+std::optional<RawAnswers> parse_raw(std::string_view comment) {
+  if (!comment.starts_with(raw_mark)) return std::nullopt;
+  std::string_view rest = comment.substr(raw_mark.size());
+  std::vector<std::string> parts;
+  while (!rest.empty()) {
+    if (!parts.empty()) {
+      if (rest.front() != ' ') return std::nullopt;
+      rest.remove_prefix(1);
+    }
+    if (rest.empty() || rest.front() != '{') return std::nullopt;
+    const std::size_t close = rest.find('}');
+    if (close == std::string_view::npos) return std::nullopt;
+    const auto bytes = unescaped(rest.substr(1, close - 1));
+    if (!bytes) return std::nullopt;
+    parts.push_back(*bytes);
+    rest.remove_prefix(close + 1);
+  }
+  if (parts.empty() || parts.size() > 2) return std::nullopt;
+  RawAnswers raw{parts[0], std::nullopt};
+  if (parts.size() == 2) raw.transmit = parts[1];
+  return raw;
+}
+
+// The columns of the header, by lower-case name.
+class Columns {
+ public:
+  explicit Columns(const std::vector<std::string>& header) : header_(header) {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      const std::string name = lower(trimmed(header[i]));
+      if (!index_.contains(name)) index_[name] = static_cast<int>(i);
+    }
+  }
+  // The field number from 1, or 0 when the header has no such column.
+  int find(const std::string& name) const {
+    const auto at = index_.find(lower(name));
+    return at == index_.end() ? 0 : at->second + 1;
+  }
+  std::string name(int column) const {
+    return column >= 1 && static_cast<std::size_t>(column) <= header_.size()
+               ? trimmed(header_[static_cast<std::size_t>(column - 1)])
+               : std::string{};
+  }
+
+ private:
+  std::vector<std::string> header_;
+  std::map<std::string, int> index_;
+};
+
+class TableReader {
+ public:
+  explicit TableReader(ImportedTable& out) : out_(out) {}
+
+  void read(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a spreadsheet's BOM
+    const CsvTable table = read_csv(bytes);
+    std::size_t next = 0;
+    // CHIRP keeps comment lines, "#" first, before the header.
+    while (next < table.records.size() && is_comment(table.records[next])) ++next;
+    if (next == table.records.size()) {
+      if (table.fault) {
+        fault(table.fault->line, table.fault->column, table.fault->message);
+      } else {
+        fault(1, 0, "no header line (Location,Name,Frequency,...)");
+      }
+      return;
+    }
+    const CsvRecord& header = table.records[next++];
+    columns_.emplace(header.cells);
+    header_line_ = header.line;
+    location_ = required("Location");
+    frequency_ = required("Frequency");
+    mode_ = required("Mode");
+    duplex_ = columns_->find("Duplex");
+    offset_ = columns_->find("Offset");
+    comment_ = columns_->find("Comment");
+    if (location_ && frequency_ && mode_) {
+      for (; next < table.records.size(); ++next) read_row(table.records[next]);
+    }
+    if (table.fault) fault(table.fault->line, table.fault->column, table.fault->message);
+    note_ignored("Name", name_lines_, "the radio keeps no channel names");
+    note_ignored("Tone", tone_lines_, "the radio keeps no tones");
+    note_ignored("Comment", comment_lines_, "the radio keeps no comments");
+  }
+
+ private:
+  static bool is_comment(const CsvRecord& record) {
+    return !record.cells.empty() && record.cells.front().starts_with('#');
+  }
+
+  int required(const char* name) {
+    const int column = columns_->find(name);
+    if (column == 0) fault(header_line_, 0, std::string("no ") + name + " column in the header");
+    return column;
+  }
+
+  void fault(int line, int column, std::string text) {
+    out_.faults.push_back({line, column, columns_ ? columns_->name(column) : "", std::move(text)});
+  }
+
+  std::string cell(const CsvRecord& record, int column) const {
+    if (column == 0 || static_cast<std::size_t>(column) > record.cells.size()) return {};
+    return trimmed(record.cells[static_cast<std::size_t>(column - 1)]);
+  }
+
+  void read_row(const CsvRecord& record) {
+    if (is_comment(record)) return;
+    bool blank = true;
+    for (const std::string& c : record.cells) blank = blank && trimmed(c).empty();
+    if (blank) return;
+    const int line = record.line;
+    const std::size_t faults_before = out_.faults.size();
+
+    const std::optional<int> channel = read_location(record);
+    if (!channel) return;
+    const std::string comment = cell(record, comment_);
+    MemoryRow row;
+    row.channel = *channel;
+    if (const auto raw = parse_raw(comment)) {
+      read_raw_row(record, *raw, row);
+    } else {
+      if (!trimmed(comment).empty()) comment_lines_.push_back(line);
+      read_tuned_row(record, row);
+    }
+    if (!cell(record, columns_->find("Name")).empty()) name_lines_.push_back(line);
+    if (!cell(record, columns_->find("Tone")).empty()) tone_lines_.push_back(line);
+    if (out_.faults.size() == faults_before) store_row(out_.bank, row);
+  }
+
+  std::optional<int> read_location(const CsvRecord& record) {
+    const std::string text = cell(record, location_);
+    const int line = record.line;
+    if (text.empty()) {
+      fault(line, location_, "no Location");
+      return std::nullopt;
+    }
+    int channel = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9' || text.size() > 3) {
+        fault(line, location_, "malformed number " + quoted(text) + "; a Location is 0-99");
+        return std::nullopt;
+      }
+      channel = channel * 10 + (c - '0');
+    }
+    if (channel >= memory_channels) {
+      fault(line, location_, "Location " + text + " is not a memory channel (0-99)");
+      return std::nullopt;
+    }
+    if (const auto seen = first_line_.find(channel); seen != first_line_.end()) {
+      fault(line, location_,
+            "Location " + text + " again; line " + std::to_string(seen->second) + " has it");
+      return std::nullopt;
+    }
+    first_line_[channel] = line;
+    return channel;
+  }
+
+  void read_raw_row(const CsvRecord& record, const RawAnswers& raw, MemoryRow& row) {
+    const int line = record.line;
+    if (!cell(record, frequency_).empty()) {
+      fault(line, frequency_,
+            "a Frequency on a row whose Comment holds the radio's own answers; clear one of "
+            "them");
+    }
+    if (raw.transmit.has_value() != is_split_channel(row.channel)) {
+      fault(line, comment_,
+            is_split_channel(row.channel)
+                ? "a split channel's raw Comment holds two answers, {receive} {transmit}"
+                : "a raw Comment below channel 90 holds one answer, {receive}");
+      return;
+    }
+    row.kind = MemoryRow::Kind::raw;
+    row.receive_answer = raw.receive;
+    row.transmit_answer = raw.transmit.value_or("");
+  }
+
+  std::optional<std::uint64_t> read_frequency(const CsvRecord& record, int column,
+                                              std::string_view what) {
+    const std::string text = cell(record, column);
+    const int line = record.line;
+    if (text.empty()) {
+      fault(line, column, "no " + std::string(what));
+      return std::nullopt;
+    }
+    const auto hz = parse_megahertz(text);
+    if (!hz) {
+      fault(line, column,
+            "malformed number " + quoted(text) + "; write MHz with at most 6 decimals, as 14.250000");
+      return std::nullopt;
+    }
+    if (*hz < lowest_tuned_hz || *hz > highest_tuned_hz) {
+      fault(line, column,
+            text + " MHz is outside what the TS-440S tunes (0.100000-30.000000 MHz)");
+      return std::nullopt;
+    }
+    return hz;
+  }
+
+  void read_tuned_row(const CsvRecord& record, MemoryRow& row) {
+    const int line = record.line;
+    row.kind = MemoryRow::Kind::tuned;
+    if (const std::string text = cell(record, comment_); text.starts_with(raw_mark) &&
+                                                         text.find('{') != std::string::npos) {
+      fault(line, comment_, "a raw Comment that does not read: " + quoted(text));
+    }
+    const auto hz = read_frequency(record, frequency_, "Frequency");
+    const std::string mode_text = cell(record, mode_);
+    const auto digit = mode_digit(mode_text);
+    if (!digit) {
+      fault(line, mode_,
+            "unknown mode " + quoted(mode_text) + "; the radio has LSB, USB, CW, FM, AM, FSK");
+    }
+    if (!hz || !digit) return;
+    row.receive = {*hz, *digit};
+
+    const std::string duplex = lower(cell(record, duplex_));
+    const bool split_channel = is_split_channel(row.channel);
+    if (duplex.empty()) {
+      row.transmit = MemoryRow::Transmit::same;
+      return;
+    }
+    if (duplex == "off") {
+      if (!split_channel) {
+        fault(line, duplex_, "Duplex off below channel 90: only 90-99 hold transmit data");
+      }
+      row.transmit = MemoryRow::Transmit::none;
+      return;
+    }
+    if (duplex != "split" && duplex != "+" && duplex != "-") {
+      fault(line, duplex_,
+            "unknown Duplex " + quoted(cell(record, duplex_)) + "; use split, +, - or nothing");
+      return;
+    }
+    std::optional<std::uint64_t> transmit_hz;
+    if (duplex == "split") {
+      transmit_hz = read_frequency(record, offset_, "Offset (the transmit frequency)");
+    } else {
+      const std::string text = cell(record, offset_);
+      const auto offset = parse_megahertz(text);
+      if (!offset) {
+        fault(line, offset_, "malformed number " + quoted(text) + " as Offset");
+        return;
+      }
+      const std::uint64_t to = duplex == "+" ? *hz + *offset : (*offset > *hz ? 0 : *hz - *offset);
+      if (to < lowest_tuned_hz || to > highest_tuned_hz) {
+        fault(line, offset_,
+              "transmits on " + megahertz(to) +
+                  " MHz, outside what the TS-440S tunes (0.100000-30.000000 MHz)");
+        return;
+      }
+      transmit_hz = to;
+    }
+    if (!transmit_hz) return;
+    if (*transmit_hz == *hz) {
+      row.transmit = MemoryRow::Transmit::same;
+      return;
+    }
+    if (!split_channel) {
+      fault(line, duplex_,
+            "a split on channel " + std::to_string(row.channel) +
+                ": only channels 90-99 hold a transmit frequency of their own");
+      return;
+    }
+    row.transmit = MemoryRow::Transmit::split;
+    row.transmit_hz = *transmit_hz;
+  }
+
+  void note_ignored(const char* column, const std::vector<int>& lines, const char* why) {
+    if (lines.empty()) return;
+    std::string text = std::string(column) + " ignored on " + std::to_string(lines.size()) +
+                       (lines.size() == 1 ? " row" : " rows") + " (first on line " +
+                       std::to_string(lines.front()) + "): " + why;
+    out_.notes.push_back({0, 0, "", text});
+  }
+
+  ImportedTable& out_;
+  std::optional<Columns> columns_;
+  int header_line_ = 1;
+  int location_ = 0, frequency_ = 0, mode_ = 0, duplex_ = 0, offset_ = 0, comment_ = 0;
+  std::map<int, int> first_line_;
+  std::vector<int> name_lines_, tone_lines_, comment_lines_;
+};
+
+}  // namespace
+
+std::string channel_csv(const MemoryBank& bank) {
+  std::string csv = csv_record(chirp_columns);
+  for (int channel = 0; channel < memory_channels; ++channel) {
+    const MemoryRow row = memory_row(bank, channel);
+    if (row.kind == MemoryRow::Kind::empty) continue;
+    csv += csv_record(row_cells(row));
+  }
+  return csv;
+}
+
+ImportedTable import_channel_csv(std::string_view bytes) {
+  ImportedTable table;
+  for (int channel = 0; channel < memory_channels; ++channel) {
+    MemoryRow empty;
+    empty.channel = channel;
+    store_row(table.bank, empty);
+  }
+  TableReader(table).read(bytes);
+  return table;
+}
+
+std::string describe(const TableNote& note) {
+  std::string text;
+  if (note.line > 0) text += "line " + std::to_string(note.line);
+  if (note.column > 0) {
+    text += ", column " + std::to_string(note.column);
+    if (!note.column_name.empty()) text += " (" + escaped(note.column_name) + ")";
+  }
+  if (!text.empty()) text += ": ";
+  return text + note.text;
+}
+
+}  // namespace tq27
