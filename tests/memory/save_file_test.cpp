@@ -5,6 +5,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -132,6 +134,91 @@ TEST_F(SaveMemoryFile, CarriesOnThroughShortWritesAndInterruptions) {
   const MemoryBank bank = full_bank();
   save_memory_file(bank, calls);
   EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(bank));
+}
+
+// What the folder's owner set stays as it was: the file's mode, its link, its write protection.
+TEST_F(SaveMemoryFile, KeepsTheModeTheOldFileHad) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    write_file("PVN440.MEM", "\"old\"\r\n");
+    ASSERT_EQ(::chmod("PVN440.MEM", mode), 0);
+    const mode_t previous = ::umask(022);
+    save_memory_file(full_bank());
+    ::umask(previous);
+    struct stat status {};
+    ASSERT_EQ(::stat("PVN440.MEM", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(full_bank()));
+  }
+}
+
+TEST_F(SaveMemoryFile, WritesThroughASymbolicLinkToItsTarget) {
+  std::filesystem::create_directory("radio");
+  write_file("radio/ts440.mem", "\"old\"\r\n");
+  std::filesystem::create_symlink("radio/ts440.mem", "PVN440.MEM");
+  save_memory_file(full_bank());
+  EXPECT_TRUE(std::filesystem::is_symlink("PVN440.MEM"));
+  EXPECT_EQ(std::filesystem::read_symlink("PVN440.MEM"), "radio/ts440.mem");
+  EXPECT_EQ(read_file("radio/ts440.mem"), memory_file_bytes(full_bank()));
+  // The temporary file stood beside the target, and is gone.
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.MEM", "radio"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("radio"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(SaveMemoryFile, FollowsAChainOfLinksAndCreatesWhatADanglingOnePointsAt) {
+  std::filesystem::create_directory("a");
+  std::filesystem::create_symlink("a/link2", "PVN440.MEM");
+  std::filesystem::create_symlink("new.mem", "a/link2");  // relative to a/
+  save_memory_file(silent_bank());
+  EXPECT_TRUE(std::filesystem::is_symlink("PVN440.MEM"));
+  EXPECT_TRUE(std::filesystem::is_symlink("a/link2"));
+  EXPECT_EQ(read_file("a/new.mem"), memory_file_bytes(silent_bank()));
+}
+
+TEST_F(SaveMemoryFile, ALinkToItselfIsRefused) {
+  std::filesystem::create_symlink("PVN440.MEM", "PVN440.MEM");
+  EXPECT_THROW(save_memory_file(silent_bank()), Failure);
+  EXPECT_TRUE(std::filesystem::is_symlink("PVN440.MEM"));
+}
+
+TEST_F(SaveMemoryFile, SavesToAPathOfItsOwn) {
+  std::filesystem::create_directory("backups");
+  save_memory_file(full_bank(), {}, "backups/monday.mem");
+  EXPECT_EQ(read_file("backups/monday.mem"), memory_file_bytes(full_bank()));
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"backups"});
+}
+
+// A write-protected PVN440.MEM: the rename would replace it although writing into it is
+// refused. Root may write into any file, so as root the save runs as the unprivileged user
+// nobody, in a child process.
+TEST_F(SaveMemoryFile, AWriteProtectedFileIsNotReplaced) {
+  const std::string old_file = "\"old\"\r\n";
+  write_file("PVN440.MEM", old_file);
+  ASSERT_EQ(::chmod("PVN440.MEM", 0444), 0);
+  constexpr uid_t nobody = 65534;
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chown(folder_.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown("PVN440.MEM", nobody, nobody), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (as_root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
+    try {
+      save_memory_file(full_bank());
+    } catch (const Failure& failure) {
+      ::_exit(std::string(failure.what()) == "Permission denied" ? 0 : 2);
+    }
+    ::_exit(1);  // replaced
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced; 2: another failure; 3: no user nobody";
+  EXPECT_EQ(read_file("PVN440.MEM"), old_file);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
 }
 
 // One step of the save fails the way the system would report it.
