@@ -31,24 +31,26 @@ void save_memory_file(const MemoryBank& bank, const FileSystemCalls& calls,
   replace_file(path, memory_file_bytes(bank), calls);
 }
 
-std::optional<MemoryBank> bank_from_saved_file(std::string_view bytes) {
+std::optional<SavedFileReading> bank_from_saved_file(std::string_view bytes) {
   if (bytes.size() < 4 || bytes.front() != '"' || !bytes.ends_with("\"\r\n")) {
     return std::nullopt;
   }
   const std::string_view inner = bytes.substr(1, bytes.size() - 4);
-  // The lines are unambiguous when the inner text holds exactly the 109 line boundaries, none
-  // of them overlapping another.
+  // Each line ends at the first line boundary after its start. Any 109 boundaries that do not
+  // overlap give the same bytes back when saved; more than 109 places make it ambiguous.
   std::vector<std::size_t> boundaries;
+  std::size_t places = 0;
   for (std::size_t at = inner.find(between_lines); at != std::string_view::npos;
        at = inner.find(between_lines, at + 1)) {
-    boundaries.push_back(at);
-    if (boundaries.size() > memory_file_lines - 1) return std::nullopt;
+    ++places;
+    const bool clear_of_last =
+        boundaries.empty() || at >= boundaries.back() + between_lines.size();
+    if (clear_of_last && boundaries.size() < memory_file_lines - 1) boundaries.push_back(at);
   }
   if (boundaries.size() != memory_file_lines - 1) return std::nullopt;
-  for (std::size_t i = 1; i < boundaries.size(); ++i) {
-    if (boundaries[i] < boundaries[i - 1] + between_lines.size()) return std::nullopt;
-  }
-  MemoryBank bank;
+  SavedFileReading reading;
+  reading.ambiguous = places > boundaries.size();
+  MemoryBank& bank = reading.bank;
   std::size_t from = 0;
   for (int line = 0; line < memory_file_lines; ++line) {
     const std::size_t to =
@@ -62,7 +64,7 @@ std::optional<MemoryBank> bank_from_saved_file(std::string_view bytes) {
       bank.transmit_answer_of(line - memory_channels + first_split_channel) = answer;
     }
   }
-  return bank;
+  return reading;
 }
 
 std::vector<std::string> loaded_fields(std::string_view bytes) {

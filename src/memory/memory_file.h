@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "memory/memory_bank.h"
+
 #include "memory/replace_file.h"
 
 namespace tq27 {
-
-struct MemoryBank;
 
 inline constexpr char memory_file_name[] = "PVN440.MEM";
 inline constexpr int memory_file_lines = 110;
@@ -29,10 +29,15 @@ std::string memory_file_bytes(const MemoryBank& bank);
 void save_memory_file(const MemoryBank& bank, const FileSystemCalls& calls = {},
                       const std::string& path = memory_file_name);
 
-// The bank held by bytes in exactly the layout save_memory_file writes. nullopt when the
-// bytes are in any other shape, or when an answer holding a double quote, CR and LF makes
-// the lines impossible to tell apart.
-std::optional<MemoryBank> bank_from_saved_file(std::string_view bytes);
+// The bank held by bytes in exactly the layout save_memory_file writes; nullopt when the
+// bytes are in any other shape. An answer holding a double quote, CR and LF can make the
+// lines readable in more than one way: each line is then taken to end at the first place it
+// can, and ambiguous is set. Either way, saving the bank gives back the same bytes.
+struct SavedFileReading {
+  MemoryBank bank;
+  bool ambiguous = false;
+};
+std::optional<SavedFileReading> bank_from_saved_file(std::string_view bytes);
 
 // The text fields of a memory file the way Alt L reads them (FieldReader), at most the 110
 // a load takes; fewer when the file ends sooner.

@@ -230,6 +230,8 @@ class TableReader {
     row.channel = *channel;
     if (const auto raw = parse_raw(comment)) {
       read_raw_row(record, *raw, row);
+    } else if (comment.starts_with("raw {")) {
+      fault(line, comment_, "a raw Comment that does not read: " + quoted(comment));
     } else {
       if (!trimmed(comment).empty()) comment_lines_.push_back(line);
       read_tuned_row(record, row);
@@ -311,10 +313,6 @@ class TableReader {
   void read_tuned_row(const CsvRecord& record, MemoryRow& row) {
     const int line = record.line;
     row.kind = MemoryRow::Kind::tuned;
-    if (const std::string text = cell(record, comment_); text.starts_with(raw_mark) &&
-                                                         text.find('{') != std::string::npos) {
-      fault(line, comment_, "a raw Comment that does not read: " + quoted(text));
-    }
     const auto hz = read_frequency(record, frequency_, "Frequency");
     const std::string mode_text = cell(record, mode_);
     const auto digit = mode_digit(mode_text);

@@ -51,8 +51,13 @@ void check_answers(const MemoryBank& bank, std::string_view what, MemorySource& 
 MemorySource read_memory_source(std::string_view bytes) {
   MemorySource source;
   if (auto saved = bank_from_saved_file(bytes)) {
-    source.bank = std::move(saved);
+    source.bank = std::move(saved->bank);
     source.saved_layout = true;
+    if (saved->ambiguous) {
+      source.notes.push_back({0, "an answer holds a double quote and a line end, so the lines "
+                                 "can be read more than one way; each is taken to end where "
+                                 "it first can"});
+    }
     check_answers(*source.bank, "line", source);
     return source;
   }
