@@ -87,7 +87,9 @@ AnswerReading read_answer(std::string_view answer, int channel, MemoryData data)
     return odd(data == MemoryData::receive ? "transmit data on a receive line"
                                            : "receive data on a transmit line");
   }
+  // Fault texts quote only digits: an answer's other bytes may be anything.
   if (answer.substr(4, 2) != channel_text(channel)) {
+    if (!is_digit(answer[4]) || !is_digit(answer[5])) return odd("not a memory answer");
     return odd("the answer of channel " + std::string(answer.substr(4, 2)) + " on channel " +
                channel_text(channel) + "'s line");
   }
@@ -98,6 +100,7 @@ AnswerReading read_answer(std::string_view answer, int channel, MemoryData data)
   const std::uint64_t hz = std::stoull(std::string(digits));
   const char mode = answer[17];
   if (hz == 0 && mode == '0') return {AnswerReading::Kind::empty, {}, {}};
+  if (!is_digit(mode)) return odd("a mode that is not a digit");
   if (!mode_name(mode)) return odd("unknown mode digit " + std::string(1, mode));
   if (hz < lowest_tuned_hz || hz > highest_tuned_hz) {
     return odd("frequency " + megahertz(hz) + " outside 0.1-30 MHz");

@@ -38,7 +38,7 @@ struct ChannelSetting {
 struct AnswerReading {
   enum class Kind { tuned, empty, odd } kind = Kind::odd;
   ChannelSetting setting;  // for tuned
-  std::string fault;       // for odd: what is wrong, in the operator's words
+  std::string fault;       // for odd: what is wrong, in the operator's words (printable ASCII)
 };
 
 // tuned: exactly "MR", the data digit, a blank, the channel's two digits, 11 digits of hertz

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"mode_seven", "MR0 030001425000070    ;", 3, MemoryData::receive, Kind::odd, {}, "unknown mode digit 7"},
         AnswerCase{"frequency_without_mode", "MR0 030001425000000    ;", 3, MemoryData::receive, Kind::odd, {}, "unknown mode digit 0"},
         AnswerCase{"letters_in_the_frequency", "MR0 03000142500x020    ;", 3, MemoryData::receive, Kind::odd, {}, "not 11 digits"},
+        AnswerCase{"control_bytes_for_the_channel", "MR0 \x1b[0001425000020    ;", 3, MemoryData::receive, Kind::odd, {}, "not a memory answer"},
+        AnswerCase{"control_byte_for_the_mode", "MR0 0300014250000\x1b" "0    ;", 3, MemoryData::receive, Kind::odd, {}, "not a digit"},
         AnswerCase{"garbage_of_the_right_length", "abcdefghijklmnopqrstuvwx", 3, MemoryData::receive, Kind::odd, {}, "not a memory answer"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
