@@ -61,11 +61,11 @@ TEST(ChannelCsv, WritesChirpsLayoutOneRowPerChannelThatHoldsSomething) {
   EXPECT_EQ(channel_csv(bank),
             header +
                 "5,,7.030000,,0.000000,,88.5,88.5,023,NN,CW,5.00,,,,,,\r\n"
-                "12,,,,,,88.5,88.5,023,NN,,5.00,,raw {MR0 120001402},,,,\r\n"
+                "#tq27 raw 12 {MR0 120001402}\r\n"
                 "90,,14.195000,split,14.225000,,88.5,88.5,023,NN,USB,5.00,,,,,,\r\n"
                 "92,,3.790000,,0.000000,,88.5,88.5,023,NN,LSB,5.00,,,,,,\r\n"
                 "95,,28.500000,off,0.000000,,88.5,88.5,023,NN,USB,5.00,,,,,,\r\n"
-                "99,,,,,,88.5,88.5,023,NN,,5.00,,raw {MR0 990000184300060    ;} {},,,,\r\n");
+                "#tq27 raw 99 {MR0 990000184300060    ;} {}\r\n");
   EXPECT_EQ(round_trip(bank), memory_file_bytes(bank));
 }
 
@@ -143,6 +143,25 @@ TEST_F(SavedFile, ComesBackByteForByteThroughTheTable) {
   }
 }
 
+// What CHIRP writes back after loading our table: the rows in its own way (quoting, more
+// columns), the raw lines kept, one that stood first moved before the header.
+TEST(ImportChannelCsv, TakesBackWhatChirpSavesOfIt) {
+  MemoryBank bank = empty_bank();
+  bank.receive_answer[0] = "MR0 00,\"x\"";
+  bank.receive_answer[14] = receive(14, 14'195'000, '2');
+  bank.receive_answer[93] = receive(93, 21'295'000, '2');
+  bank.transmit_answer_of(93) = "";
+  const std::string chirp =
+      "#tq27 raw 0 {MR0 00\\x2C\\x22x\\x22}\r\n"
+      "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+      "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n"
+      "14,,14.195000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,,50W,,,,,\r\n"
+      "\"#tq27 raw 93 {MR0 930002129500020    ;} {}\"\r\n";
+  const ImportedTable table = import_channel_csv(chirp);
+  ASSERT_TRUE(table.faults.empty()) << describe(table.faults.front());
+  EXPECT_EQ(memory_file_bytes(table.bank), memory_file_bytes(bank));
+}
+
 // Faults of a table, each named by its line and column, and what the operator is told.
 struct FaultCase {
   const char* name;
@@ -193,10 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"off_below_ninety", "5,7.03,off,,CW,\r\n", 2, 3, "Duplex off below channel 90"},
         FaultCase{"quoting_error", "1,\"7.03\"x,,,CW,\r\n", 2, 2, "quoting error"},
         FaultCase{"unclosed_quote", "1,7.03,,,CW,\"note\r\n2,7.04,,,CW,\r\n", 2, 6, "never closed"},
-        FaultCase{"raw_and_a_frequency", "3,7.03,,,CW,raw {MR0 03}\r\n", 2, 2, "clear one of them"},
-        FaultCase{"raw_split_with_one_answer", "93,,,,,raw {MR0 93}\r\n", 2, 6, "holds two answers"},
-        FaultCase{"raw_with_two_below_ninety", "3,,,,,raw {a} {b}\r\n", 2, 6, "holds one answer"},
-        FaultCase{"raw_with_a_broken_escape", "3,,,,,raw {MR0\\q}\r\n", 2, 6, "a raw Comment that does not read"}),
+        FaultCase{"raw_split_with_one_answer", "#tq27 raw 93 {MR0 93}\r\n", 2, 0,
+                  "line 2: a split channel's raw line holds two answers"},
+        FaultCase{"raw_with_two_below_ninety", "#tq27 raw 3 {a} {b}\r\n", 2, 0, "holds one answer"},
+        FaultCase{"raw_with_a_broken_escape", "#tq27 raw 3 {MR0\\q}\r\n", 2, 0,
+                  "a raw line that does not read"},
+        FaultCase{"raw_beyond_99", "#tq27 raw 100 {x}\r\n", 2, 0, "not a memory channel"},
+        FaultCase{"raw_and_a_row_for_one_channel", "3,7.03,,,CW,\r\n#tq27 raw 3 {x}\r\n", 3, 0,
+                  "Location 3 again; line 2 has it"},
+        FaultCase{"raw_with_more_cells", "#tq27 raw 3 {x},7.03\r\n", 2, 0, "does not read"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(TableFaults, AreAllReportedAndControlBytesAreEscaped) {

@@ -19,7 +19,8 @@ const std::vector<std::string> chirp_columns = {
 
 namespace {
 
-constexpr std::string_view raw_mark = "raw ";
+// A line CHIRP keeps as a comment, and writes back where it stood.
+constexpr std::string_view raw_mark = "#tq27 raw ";
 
 std::string megahertz(std::uint64_t hz) {
   char text[32];
@@ -28,31 +29,28 @@ std::string megahertz(std::uint64_t hz) {
   return text;
 }
 
-std::string raw_comment(const MemoryRow& row) {
-  std::string comment = std::string(raw_mark) + "{" + escaped(row.receive_answer) + "}";
-  if (is_split_channel(row.channel)) comment += " {" + escaped(row.transmit_answer) + "}";
-  return comment;
+// "#tq27 raw 12 {MR0 120001402}" or, for 90-99, "#tq27 raw 93 {receive} {transmit}".
+std::string raw_line(const MemoryRow& row) {
+  std::string line = std::string(raw_mark) + std::to_string(row.channel) + " {" +
+                     escaped(row.receive_answer) + "}";
+  if (is_split_channel(row.channel)) line += " {" + escaped(row.transmit_answer) + "}";
+  return line;
 }
 
-// The cells of a row in chirp_columns' order. Tones and steps get CHIRP's own defaults, which
-// the radio has no use for.
+// The cells of a tuned channel's row in chirp_columns' order. Tones and steps get CHIRP's own
+// defaults, which the radio has no use for.
 std::vector<std::string> row_cells(const MemoryRow& row) {
-  std::string frequency, duplex, offset, mode, comment;
-  if (row.kind == MemoryRow::Kind::raw) {
-    comment = raw_comment(row);
-  } else {
-    frequency = megahertz(row.receive.hz);
-    offset = megahertz(0);
-    mode = std::string(mode_name(row.receive.mode_digit).value_or(""));
-    if (is_split_channel(row.channel) && row.transmit == MemoryRow::Transmit::split) {
-      duplex = "split";
-      offset = megahertz(row.transmit_hz);
-    } else if (is_split_channel(row.channel) && row.transmit == MemoryRow::Transmit::none) {
-      duplex = "off";
-    }
+  std::string duplex;
+  std::string offset = megahertz(0);
+  if (is_split_channel(row.channel) && row.transmit == MemoryRow::Transmit::split) {
+    duplex = "split";
+    offset = megahertz(row.transmit_hz);
+  } else if (is_split_channel(row.channel) && row.transmit == MemoryRow::Transmit::none) {
+    duplex = "off";
   }
-  return {std::to_string(row.channel), "", frequency, duplex, offset, "", "88.5", "88.5", "023",
-          "NN", mode, "5.00", "", comment, "", "", "", ""};
+  const std::string mode(mode_name(row.receive.mode_digit).value_or(""));
+  return {std::to_string(row.channel), "", megahertz(row.receive.hz), duplex, offset, "",
+          "88.5", "88.5", "023", "NN", mode, "5.00", "", "", "", "", "", ""};
 }
 
 std::string trimmed(std::string_view text) {
@@ -71,7 +69,7 @@ std::string lower(std::string text) {
 
 // A cell's text for a message: printable, and not endless.
 std::string quoted(std::string_view cell) {
-  std::string text = escaped(cell.substr(0, 40));
+  std::string text = printable(cell.substr(0, 40));
   if (cell.size() > 40) text += "...";
   return "\"" + text + "\"";
 }
@@ -105,31 +103,33 @@ std::optional<std::uint64_t> parse_megahertz(std::string_view text) {
   return hz;
 }
 
-struct RawAnswers {
+struct RawLine {
+  std::string location;
   std::string receive;
   std::optional<std::string> transmit;
 };
 
-// "raw {...}" or "raw {...} {...}"; nullopt for anything else.
-std::optional<RawAnswers> parse_raw(std::string_view comment) {
-  if (!comment.starts_with(raw_mark)) return std::nullopt;
-  std::string_view rest = comment.substr(raw_mark.size());
+// The Location and answers of a raw line; nullopt when it does not read.
+std::optional<RawLine> parse_raw(std::string_view text) {
+  if (!text.starts_with(raw_mark)) return std::nullopt;
+  std::string_view rest = text.substr(raw_mark.size());
+  const std::size_t blank = rest.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  RawLine raw;
+  raw.location = std::string(rest.substr(0, blank));
+  rest.remove_prefix(blank);
   std::vector<std::string> parts;
   while (!rest.empty()) {
-    if (!parts.empty()) {
-      if (rest.front() != ' ') return std::nullopt;
-      rest.remove_prefix(1);
-    }
-    if (rest.empty() || rest.front() != '{') return std::nullopt;
+    if (!rest.starts_with(" {")) return std::nullopt;
     const std::size_t close = rest.find('}');
     if (close == std::string_view::npos) return std::nullopt;
-    const auto bytes = unescaped(rest.substr(1, close - 1));
+    const auto bytes = unescaped(rest.substr(2, close - 2));
     if (!bytes) return std::nullopt;
     parts.push_back(*bytes);
     rest.remove_prefix(close + 1);
   }
   if (parts.empty() || parts.size() > 2) return std::nullopt;
-  RawAnswers raw{parts[0], std::nullopt};
+  raw.receive = parts[0];
   if (parts.size() == 2) raw.transmit = parts[1];
   return raw;
 }
@@ -166,18 +166,28 @@ class TableReader {
   void read(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a spreadsheet's BOM
     const CsvTable table = read_csv(bytes);
-    std::size_t next = 0;
-    // CHIRP keeps comment lines, "#" first, before the header.
-    while (next < table.records.size() && is_comment(table.records[next])) ++next;
-    if (next == table.records.size()) {
-      if (table.fault) {
-        fault(table.fault->line, table.fault->column, table.fault->message);
-      } else {
-        fault(1, 0, "no header line (Location,Name,Frequency,...)");
+    bool have_header = false;
+    for (const CsvRecord& record : table.records) {
+      if (is_comment(record)) {
+        // CHIRP writes a comment line back after the channel before it, or before the
+        // header when none stands before it.
+        read_raw_line(record);
+      } else if (!have_header) {
+        have_header = true;
+        read_header(record);
+      } else if (location_ && frequency_ && mode_) {
+        read_row(record);
       }
-      return;
     }
-    const CsvRecord& header = table.records[next++];
+    if (!have_header && !table.fault) fault(1, 0, "no header line (Location,Name,Frequency,...)");
+    if (table.fault) fault(table.fault->line, table.fault->column, table.fault->message);
+    note_ignored("Name", name_lines_, "the radio keeps no channel names");
+    note_ignored("Tone", tone_lines_, "the radio keeps no tones");
+    note_ignored("Comment", comment_lines_, "the radio keeps no comments");
+  }
+
+ private:
+  void read_header(const CsvRecord& header) {
     columns_.emplace(header.cells);
     header_line_ = header.line;
     location_ = required("Location");
@@ -186,16 +196,41 @@ class TableReader {
     duplex_ = columns_->find("Duplex");
     offset_ = columns_->find("Offset");
     comment_ = columns_->find("Comment");
-    if (location_ && frequency_ && mode_) {
-      for (; next < table.records.size(); ++next) read_row(table.records[next]);
-    }
-    if (table.fault) fault(table.fault->line, table.fault->column, table.fault->message);
-    note_ignored("Name", name_lines_, "the radio keeps no channel names");
-    note_ignored("Tone", tone_lines_, "the radio keeps no tones");
-    note_ignored("Comment", comment_lines_, "the radio keeps no comments");
+    name_ = columns_->find("Name");
+    tone_ = columns_->find("Tone");
   }
 
- private:
+  // A channel kept as the radio answered: "#tq27 raw LOCATION {receive}[ {transmit}]".
+  void read_raw_line(const CsvRecord& record) {
+    const std::string text = trimmed(record.cells.front());
+    if (!text.starts_with(raw_mark)) return;  // any other comment
+    const int line = record.line;
+    const auto raw = parse_raw(text);
+    bool one_cell = true;  // a spreadsheet may add empty cells after it
+    for (std::size_t i = 1; i < record.cells.size(); ++i) {
+      one_cell = one_cell && trimmed(record.cells[i]).empty();
+    }
+    if (!raw || !one_cell) {
+      fault(line, 0, "a raw line that does not read: " + quoted(text));
+      return;
+    }
+    const std::optional<int> channel = read_location(raw->location, line, 0);
+    if (!channel) return;
+    if (raw->transmit.has_value() != is_split_channel(*channel)) {
+      fault(line, 0,
+            is_split_channel(*channel)
+                ? "a split channel's raw line holds two answers, {receive} {transmit}"
+                : "a raw line below channel 90 holds one answer, {receive}");
+      return;
+    }
+    MemoryRow row;
+    row.channel = *channel;
+    row.kind = MemoryRow::Kind::raw;
+    row.receive_answer = raw->receive;
+    row.transmit_answer = raw->transmit.value_or("");
+    store_row(out_.bank, row);
+  }
+
   static bool is_comment(const CsvRecord& record) {
     return !record.cells.empty() && record.cells.front().starts_with('#');
   }
@@ -216,76 +251,46 @@ class TableReader {
   }
 
   void read_row(const CsvRecord& record) {
-    if (is_comment(record)) return;
     bool blank = true;
     for (const std::string& c : record.cells) blank = blank && trimmed(c).empty();
     if (blank) return;
     const int line = record.line;
     const std::size_t faults_before = out_.faults.size();
-
-    const std::optional<int> channel = read_location(record);
+    const std::optional<int> channel = read_location(cell(record, location_), line, location_);
     if (!channel) return;
-    const std::string comment = cell(record, comment_);
     MemoryRow row;
     row.channel = *channel;
-    if (const auto raw = parse_raw(comment)) {
-      read_raw_row(record, *raw, row);
-    } else if (comment.starts_with("raw {")) {
-      fault(line, comment_, "a raw Comment that does not read: " + quoted(comment));
-    } else {
-      if (!trimmed(comment).empty()) comment_lines_.push_back(line);
-      read_tuned_row(record, row);
-    }
-    if (!cell(record, columns_->find("Name")).empty()) name_lines_.push_back(line);
-    if (!cell(record, columns_->find("Tone")).empty()) tone_lines_.push_back(line);
+    read_tuned_row(record, row);
+    if (!cell(record, comment_).empty()) comment_lines_.push_back(line);
+    if (!cell(record, name_).empty()) name_lines_.push_back(line);
+    if (!cell(record, tone_).empty()) tone_lines_.push_back(line);
     if (out_.faults.size() == faults_before) store_row(out_.bank, row);
   }
 
-  std::optional<int> read_location(const CsvRecord& record) {
-    const std::string text = cell(record, location_);
-    const int line = record.line;
+  std::optional<int> read_location(const std::string& text, int line, int column) {
     if (text.empty()) {
-      fault(line, location_, "no Location");
+      fault(line, column, "no Location");
       return std::nullopt;
     }
     int channel = 0;
     for (const char c : text) {
       if (c < '0' || c > '9' || text.size() > 3) {
-        fault(line, location_, "malformed number " + quoted(text) + "; a Location is 0-99");
+        fault(line, column, "malformed number " + quoted(text) + "; a Location is 0-99");
         return std::nullopt;
       }
       channel = channel * 10 + (c - '0');
     }
     if (channel >= memory_channels) {
-      fault(line, location_, "Location " + text + " is not a memory channel (0-99)");
+      fault(line, column, "Location " + text + " is not a memory channel (0-99)");
       return std::nullopt;
     }
     if (const auto seen = first_line_.find(channel); seen != first_line_.end()) {
-      fault(line, location_,
+      fault(line, column,
             "Location " + text + " again; line " + std::to_string(seen->second) + " has it");
       return std::nullopt;
     }
     first_line_[channel] = line;
     return channel;
-  }
-
-  void read_raw_row(const CsvRecord& record, const RawAnswers& raw, MemoryRow& row) {
-    const int line = record.line;
-    if (!cell(record, frequency_).empty()) {
-      fault(line, frequency_,
-            "a Frequency on a row whose Comment holds the radio's own answers; clear one of "
-            "them");
-    }
-    if (raw.transmit.has_value() != is_split_channel(row.channel)) {
-      fault(line, comment_,
-            is_split_channel(row.channel)
-                ? "a split channel's raw Comment holds two answers, {receive} {transmit}"
-                : "a raw Comment below channel 90 holds one answer, {receive}");
-      return;
-    }
-    row.kind = MemoryRow::Kind::raw;
-    row.receive_answer = raw.receive;
-    row.transmit_answer = raw.transmit.value_or("");
   }
 
   std::optional<std::uint64_t> read_frequency(const CsvRecord& record, int column,
@@ -387,6 +392,7 @@ class TableReader {
   std::optional<Columns> columns_;
   int header_line_ = 1;
   int location_ = 0, frequency_ = 0, mode_ = 0, duplex_ = 0, offset_ = 0, comment_ = 0;
+  int name_ = 0, tone_ = 0;
   std::map<int, int> first_line_;
   std::vector<int> name_lines_, tone_lines_, comment_lines_;
 };
@@ -398,7 +404,8 @@ std::string channel_csv(const MemoryBank& bank) {
   for (int channel = 0; channel < memory_channels; ++channel) {
     const MemoryRow row = memory_row(bank, channel);
     if (row.kind == MemoryRow::Kind::empty) continue;
-    csv += csv_record(row_cells(row));
+    csv += csv_record(row.kind == MemoryRow::Kind::raw ? std::vector<std::string>{raw_line(row)}
+                                                       : row_cells(row));
   }
   return csv;
 }
@@ -419,7 +426,7 @@ std::string describe(const TableNote& note) {
   if (note.line > 0) text += "line " + std::to_string(note.line);
   if (note.column > 0) {
     text += ", column " + std::to_string(note.column);
-    if (!note.column_name.empty()) text += " (" + escaped(note.column_name) + ")";
+    if (!note.column_name.empty()) text += " (" + printable(note.column_name) + ")";
   }
   if (!text.empty()) text += ": ";
   return text + note.text;

@@ -2,8 +2,9 @@
 // The memory channels in CHIRP's generic CSV layout, the one channel lists are exchanged in:
 // one row per channel that holds something, Frequency in MHz with six decimals, the split
 // channels 90-99 as Duplex "split" with the transmit frequency as Offset, modes by name. A
-// channel whose answers are not ordinary ones keeps them, escaped, in its Comment:
-// raw {receive} for 00-89, raw {receive} {transmit} for 90-99.
+// channel whose answers are not ordinary ones keeps them, escaped, on a comment line of its
+// own, which CHIRP keeps and writes back where it stood: "#tq27 raw 12 {receive}" for 00-89,
+// "#tq27 raw 93 {receive} {transmit}" for 90-99.
 
 #include <string>
 #include <string_view>
@@ -34,8 +35,8 @@ struct ImportedTable {
   std::vector<TableNote> notes;   // columns read and not kept (Name, Tone, Comment)
 };
 
-// Columns are found by their header (in any case; extra ones ignored). Location 0-99, once
-// each; Frequency in MHz within what the radio tunes; Mode by name; Duplex "", "split", "+"
+// Columns are found by their header (in any case; extra ones ignored). Raw lines may stand
+// anywhere, the header's place included. Location 0-99, once each; Frequency in MHz within what the radio tunes; Mode by name; Duplex "", "split", "+"
 // or "-" with Offset on 90-99 only ("off": a split channel without transmit data).
 ImportedTable import_channel_csv(std::string_view bytes);
 

@@ -51,12 +51,12 @@ struct Tool {
   std::ostream& err;
 
   int usage(const std::string& complaint) {
-    err << "tq27-mem: " << escaped(complaint) << "\nTry 'tq27-mem --help'.\n";
+    err << "tq27-mem: " << printable(complaint) << "\nTry 'tq27-mem --help'.\n";
     return exit_usage;
   }
 
   void say(const std::string& file, const std::string& text) {
-    err << "tq27-mem: " << escaped(file) << ": " << text << '\n';
+    err << "tq27-mem: " << printable(file) << ": " << text << '\n';
   }
 
   std::optional<std::string> read(const std::string& path) {
@@ -184,11 +184,11 @@ struct Tool {
       faults = source.faults.size();
     }
     if (faults > 0) {
-      err << "tq27-mem: " << escaped(path) << ": " << faults << (faults == 1 ? " fault" : " faults")
+      err << "tq27-mem: " << printable(path) << ": " << faults << (faults == 1 ? " fault" : " faults")
           << '\n';
       return exit_bad_input;
     }
-    out << escaped(path) << ": no faults\n";
+    out << printable(path) << ": no faults\n";
     return exit_done;
   }
 

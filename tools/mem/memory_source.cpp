@@ -90,7 +90,7 @@ MemorySource read_memory_source(std::string_view bytes) {
 FileBytes read_plain_file(const std::string& path) {
   const auto failed = [&path](int error, const char* why = nullptr) {
     return FileBytes{std::nullopt,
-                     "cannot read " + escaped(path) + ": " + (why ? why : std::strerror(error))};
+                     "cannot read " + printable(path) + ": " + (why ? why : std::strerror(error))};
   };
   // Not blocking on open, so that a pipe by this name cannot hang the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

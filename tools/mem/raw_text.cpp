@@ -6,7 +6,8 @@ namespace tq27 {
 namespace {
 
 bool stands_for_itself(unsigned char byte) {
-  return byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '{' && byte != '}';
+  return byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '{' && byte != '}' &&
+         byte != ',' && byte != '"';
 }
 
 int hex_value(char c) {
@@ -18,11 +19,13 @@ int hex_value(char c) {
 
 }  // namespace
 
-std::string escaped(std::string_view bytes) {
+namespace {
+
+std::string escape(std::string_view bytes, bool (*kept)(unsigned char)) {
   std::string text;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (stands_for_itself(byte)) {
+    if (kept(byte)) {
       text += c;
     } else if (c == '\\') {
       text += "\\\\";
@@ -33,6 +36,14 @@ std::string escaped(std::string_view bytes) {
     }
   }
   return text;
+}
+
+}  // namespace
+
+std::string escaped(std::string_view bytes) { return escape(bytes, stands_for_itself); }
+
+std::string printable(std::string_view bytes) {
+  return escape(bytes, [](unsigned char byte) { return byte >= 0x20 && byte < 0x7f && byte != '\\'; });
 }
 
 std::optional<std::string> unescaped(std::string_view text) {
