@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/report.h"
-#include "script_terminal.h"
 #include "support/fake_terminal.h"
 
 namespace tq27 {
@@ -16,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::row;
-using testing::ScriptTerminal;
+using testing::FakeTerminal;
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -43,7 +42,7 @@ TEST(FileSystemMessage, NamesTheUsualFailuresShortly) {
 }
 
 TEST(WriteReport, StartsWithALineEndFromTheCursorAndClearsNothing) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.print_line("kept");
   console.print("? 14");
@@ -56,7 +55,7 @@ TEST(WriteReport, StartsWithALineEndFromTheCursorAndClearsNothing) {
 }
 
 TEST(WriteReport, FromColumnOneStillBeginsWithALineEnd) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(5, 1);
   write_report(console, Failure(ErrorCode::illegal_function_call, Module::console));
@@ -65,7 +64,7 @@ TEST(WriteReport, FromColumnOneStillBeginsWithALineEnd) {
 }
 
 TEST(WriteReport, OnTheBottomRowScrollsTheBand) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(1, 1);
   console.print("top");
@@ -79,7 +78,7 @@ TEST(WriteReport, OnTheBottomRowScrollsTheBand) {
 }
 
 TEST(ClosingPrompt, AsksForAKeyDropsTheWaitingOnesAndEndsWithALineEnd) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.print("*Break*");
   terminal.type("typed ahead\x1b[1");  // waiting when the prompt comes: dropped
@@ -97,7 +96,7 @@ TEST(ClosingPrompt, AsksForAKeyDropsTheWaitingOnesAndEndsWithALineEnd) {
 }
 
 TEST(ClosingPrompt, PausesBeforeTakingTheKey) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("k");
   const auto start = std::chrono::steady_clock::now();
@@ -106,7 +105,7 @@ TEST(ClosingPrompt, PausesBeforeTakingTheKey) {
 }
 
 TEST(ClosingPrompt, WritesNothingAndWaitsForNothingWhenOutputIsRedirected) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   terminal.redirected = true;
   Console console(terminal);
   console.print("x");
