@@ -6,7 +6,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/rerun_test.h"
 #include "support/rerun_test.h"
 
 namespace tq27 {
@@ -191,33 +191,20 @@ TEST_F(SaveMemoryFile, SavesToAPathOfItsOwn) {
 }
 
 // A write-protected PVN440.MEM: the rename would replace it although writing into it is
-// refused. Root may write into any file, so as root the save runs as the unprivileged user
-// nobody, in a child process.
+// refused.
 TEST_F(SaveMemoryFile, AWriteProtectedFileIsNotReplaced) {
+  if (testing::rerun_as_normal_user()) return;  // root may write into any file
   const std::string old_file = "\"old\"\r\n";
   write_file("PVN440.MEM", old_file);
   ASSERT_EQ(::chmod("PVN440.MEM", 0444), 0);
-  constexpr uid_t nobody = 65534;
-  const bool as_root = ::geteuid() == 0;
-  if (as_root) {
-    ASSERT_EQ(::chown(folder_.c_str(), nobody, nobody), 0);
-    ASSERT_EQ(::chown("PVN440.MEM", nobody, nobody), 0);
+  try {
+    save_memory_file(full_bank());
+    FAIL() << "a write-protected file was replaced";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "Permission denied");
+    EXPECT_NE(failure.host_detail().find("writing into PVN440.MEM"), std::string::npos)
+        << failure.host_detail();
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (as_root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
-    try {
-      save_memory_file(full_bank());
-    } catch (const Failure& failure) {
-      ::_exit(std::string(failure.what()) == "Permission denied" ? 0 : 2);
-    }
-    ::_exit(1);  // replaced
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced; 2: another failure; 3: no user nobody";
   EXPECT_EQ(read_file("PVN440.MEM"), old_file);
   EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
 }
