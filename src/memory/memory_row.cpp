@@ -38,14 +38,36 @@ std::string eleven_digits(std::uint64_t hz) {
 
 AnswerReading odd(std::string fault) { return {AnswerReading::Kind::odd, {}, std::move(fault)}; }
 
-std::string megahertz(std::uint64_t hz) {
+}  // namespace
+
+std::string megahertz_text(std::uint64_t hz) {
   char text[32];
-  std::snprintf(text, sizeof text, "%llu.%06llu MHz", static_cast<unsigned long long>(hz / 1000000),
-                static_cast<unsigned long long>(hz % 1000000));
+  std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(hz / 1'000'000),
+                static_cast<unsigned long long>(hz % 1'000'000));
   return text;
 }
 
-}  // namespace
+std::optional<std::uint64_t> parse_megahertz(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if ((whole.empty() && fraction.empty()) || whole.size() > 6) return std::nullopt;
+  std::uint64_t hz = 0;
+  for (const char c : whole) {
+    if (!is_digit(c)) return std::nullopt;
+    hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  hz *= 1'000'000;
+  std::uint64_t place = 100'000;
+  for (std::size_t i = 0; i < fraction.size(); ++i) {
+    const char c = fraction[i];
+    if (!is_digit(c) || (i >= 6 && c != '0')) return std::nullopt;
+    hz += static_cast<std::uint64_t>(c - '0') * place;
+    place /= 10;
+  }
+  return hz;
+}
 
 std::optional<std::string_view> mode_name(char digit) {
   for (const ModeName& mode : mode_names) {
@@ -103,7 +125,7 @@ AnswerReading read_answer(std::string_view answer, int channel, MemoryData data)
   if (!is_digit(mode)) return odd("a mode that is not a digit");
   if (!mode_name(mode)) return odd("unknown mode digit " + std::string(1, mode));
   if (hz < lowest_tuned_hz || hz > highest_tuned_hz) {
-    return odd("frequency " + megahertz(hz) + " outside 0.1-30 MHz");
+    return odd("frequency " + megahertz_text(hz) + " MHz outside 0.1-30 MHz");
   }
   return {AnswerReading::Kind::tuned, {hz, mode}, {}};
 }

@@ -28,6 +28,12 @@ std::optional<std::string_view> mode_name(char mode_digit);
 // The mode digit of a name, in any case; "RTTY" is taken as FSK, as other radios name it.
 std::optional<char> mode_digit(std::string_view name);
 
+// Hertz as channel lists write megahertz: "14.250000", six decimals.
+std::string megahertz_text(std::uint64_t hz);
+// Megahertz as a channel list may write them ("14.25", "7.030000", "28", ".5"): at most six
+// decimals that count, further ones zeros; nullopt for anything else.
+std::optional<std::uint64_t> parse_megahertz(std::string_view text);
+
 struct ChannelSetting {
   std::uint64_t hz = 0;
   char mode_digit = '0';

@@ -87,6 +87,19 @@ TEST(ModeNames, AreTheNamesChannelListsUseAndReadInAnyCase) {
   EXPECT_FALSE(mode_name('7'));
 }
 
+TEST(Megahertz, ReadAsChannelListsWriteThemAndWrittenWithSixDecimals) {
+  const std::vector<std::pair<std::string, std::uint64_t>> read = {
+      {"14.25", 14'250'000}, {"7.030000", 7'030'000}, {"28", 28'000'000}, {".5", 500'000},
+      {"0.1", 100'000}, {"14.2500000", 14'250'000}, {"3.", 3'000'000}, {"1.000001", 1'000'001}};
+  for (const auto& [text, hz] : read) EXPECT_EQ(parse_megahertz(text), hz) << text;
+  for (const char* text : {"", ".", "14,25", "14.2500001", "1234567", "-1", "1e6", " 14", "14.2.5"}) {
+    EXPECT_FALSE(parse_megahertz(text)) << text;
+  }
+  EXPECT_EQ(megahertz_text(14'250'000), "14.250000");
+  EXPECT_EQ(megahertz_text(100'000), "0.100000");
+  EXPECT_EQ(megahertz_text(30'000'000), "30.000000");
+}
+
 TEST(MemoryAnswerText, IsWhatTheRadioAnswers) {
   EXPECT_EQ(memory_answer(MemoryData::receive, 5, ChannelSetting{7'030'000, '3'}),
             "MR0 050000703000030    ;");

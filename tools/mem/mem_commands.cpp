@@ -1,6 +1,5 @@
 #include "mem_commands.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "channel_csv.h"
@@ -100,10 +99,10 @@ struct Tool {
     return exit_done;
   }
 
+  // Right-aligned in the 11 columns of "Receive MHz".
   static std::string megahertz(std::uint64_t hz) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%11.6f", static_cast<double>(hz) / 1e6);
-    return text;
+    const std::string text = megahertz_text(hz);
+    return std::string(text.size() < 11 ? 11 - text.size() : 0, ' ') + text;
   }
 
   static std::string show_row(const MemoryRow& row) {
