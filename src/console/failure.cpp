@@ -1,5 +1,6 @@
 #include "console/failure.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace tq27 {
@@ -31,6 +32,29 @@ std::string_view message_of(ErrorCode code) {
     case ErrorCode::file_system: return "File system error";
   }
   return "Unknown error";
+}
+
+std::string file_system_message(int system_errno) {
+  switch (system_errno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Disk full";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return "Permission denied";
+    case EIO:
+      return "Device I/O error";
+    case EMFILE:
+    case ENFILE:
+      return "Too many files";
+    case ENAMETOOLONG:
+      return "Bad file name";
+    default:
+      return "Path/File access error";
+  }
 }
 
 std::string_view module_name(Module module) {

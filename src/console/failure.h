@@ -26,6 +26,8 @@ enum class ErrorCode : int {
 enum class Module : int { console = 1, link = 2, status = 3, memory = 4, shell = 5 };
 
 std::string_view message_of(ErrorCode code);
+// The operator's short text for a file-system errno: "Disk full", "Permission denied", ...
+std::string file_system_message(int system_errno);
 std::string_view module_name(Module module);  // eight characters, blank-padded
 
 class Failure : public std::runtime_error {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "console/console.h"
@@ -29,6 +30,15 @@ TEST(FailureDetail, KeepsEveryByteOutsidePrintableAsciiAsHex) {
   EXPECT_EQ(failure.host_detail(), "/dev/tty\\x1B[2J\\x07\\x9B\\x00X: gone");
   const Failure disk("Disk full", Module::memory, "PVN440.MEM in /tmp/a\nb");
   EXPECT_EQ(disk.host_detail(), "PVN440.MEM in /tmp/a\\x0Ab");
+}
+
+TEST(FileSystemMessage, NamesTheUsualFailuresShortly) {
+  EXPECT_EQ(file_system_message(ENOSPC), "Disk full");
+  EXPECT_EQ(file_system_message(EFBIG), "Disk full");
+  EXPECT_EQ(file_system_message(EPERM), "Permission denied");
+  EXPECT_EQ(file_system_message(EMFILE), "Too many files");
+  EXPECT_EQ(file_system_message(ENAMETOOLONG), "Bad file name");
+  EXPECT_EQ(file_system_message(ENOENT), "Path/File access error");
 }
 
 TEST(WriteReport, StartsWithALineEndFromTheCursorAndClearsNothing) {

@@ -342,6 +342,35 @@ void TerminalSession::pipe_output(const std::string& path) {
 
 std::string program_command() { return shell_quote(TQ27_BINARY); }
 
+std::string memory_tool_binary() { return TQ27_MEM_BINARY; }
+
+CommandResult run_command(const std::vector<std::string>& argv, const std::string& workdir) {
+  TempDir outputs;
+  const std::string out_path = outputs.file("out");
+  const std::string err_path = outputs.file("err");
+  std::fflush(nullptr);  // the child must not write our buffered output a second time
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(workdir.c_str()) != 0) ::_exit(127);
+    if (std::freopen(out_path.c_str(), "w", stdout) == nullptr) ::_exit(127);
+    if (std::freopen(err_path.c_str(), "w", stderr) == nullptr) ::_exit(127);
+    std::vector<std::string> args = argv;
+    std::vector<char*> pointers;
+    for (auto& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+  }
+  CommandResult result;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
 SessionOptions program_options(const Simulator& sim, SessionOptions options) {
   options.env.emplace("TQ27_COM1", sim.link_path());
   return options;

@@ -154,6 +154,17 @@ SessionOptions program_options(const Simulator& sim, SessionOptions options = {}
 // Returns false (with a trace on stderr) when a step's text did not show.
 bool start_program_at_menu(TerminalSession& session);
 
+// A command run to its end outside the terminal (tq27-mem), with what it wrote.
+struct CommandResult {
+  int status = -1;  // the exit status; 128 + the signal when one ended it
+  std::string out;
+  std::string err;
+};
+CommandResult run_command(const std::vector<std::string>& argv, const std::string& workdir);
+
+// The tq27-mem program under test.
+std::string memory_tool_binary();
+
 // Parses a simulator log: the concatenated bytes of its `in` lines.
 std::string received_from_log(std::string_view log_text);
 

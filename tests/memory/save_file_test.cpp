@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/rerun_test.h"
 #include "support/rerun_test.h"
 
 namespace tq27 {
@@ -135,6 +137,78 @@ TEST_F(SaveMemoryFile, CarriesOnThroughShortWritesAndInterruptions) {
   EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(bank));
 }
 
+// What the folder's owner set stays as it was: the file's mode, its link, its write protection.
+TEST_F(SaveMemoryFile, KeepsTheModeTheOldFileHad) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    write_file("PVN440.MEM", "\"old\"\r\n");
+    ASSERT_EQ(::chmod("PVN440.MEM", mode), 0);
+    const mode_t previous = ::umask(022);
+    save_memory_file(full_bank());
+    ::umask(previous);
+    struct stat status {};
+    ASSERT_EQ(::stat("PVN440.MEM", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(full_bank()));
+  }
+}
+
+TEST_F(SaveMemoryFile, WritesThroughASymbolicLinkToItsTarget) {
+  std::filesystem::create_directory("radio");
+  write_file("radio/ts440.mem", "\"old\"\r\n");
+  std::filesystem::create_symlink("radio/ts440.mem", "PVN440.MEM");
+  save_memory_file(full_bank());
+  EXPECT_TRUE(std::filesystem::is_symlink("PVN440.MEM"));
+  EXPECT_EQ(std::filesystem::read_symlink("PVN440.MEM"), "radio/ts440.mem");
+  EXPECT_EQ(read_file("radio/ts440.mem"), memory_file_bytes(full_bank()));
+  // The temporary file stood beside the target, and is gone.
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.MEM", "radio"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("radio"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(SaveMemoryFile, FollowsAChainOfLinksAndCreatesWhatADanglingOnePointsAt) {
+  std::filesystem::create_directory("a");
+  std::filesystem::create_symlink("a/link2", "PVN440.MEM");
+  std::filesystem::create_symlink("new.mem", "a/link2");  // relative to a/
+  save_memory_file(silent_bank());
+  EXPECT_TRUE(std::filesystem::is_symlink("PVN440.MEM"));
+  EXPECT_TRUE(std::filesystem::is_symlink("a/link2"));
+  EXPECT_EQ(read_file("a/new.mem"), memory_file_bytes(silent_bank()));
+}
+
+TEST_F(SaveMemoryFile, ALinkToItselfIsRefused) {
+  std::filesystem::create_symlink("PVN440.MEM", "PVN440.MEM");
+  EXPECT_THROW(save_memory_file(silent_bank()), Failure);
+  EXPECT_TRUE(std::filesystem::is_symlink("PVN440.MEM"));
+}
+
+TEST_F(SaveMemoryFile, SavesToAPathOfItsOwn) {
+  std::filesystem::create_directory("backups");
+  save_memory_file(full_bank(), {}, "backups/monday.mem");
+  EXPECT_EQ(read_file("backups/monday.mem"), memory_file_bytes(full_bank()));
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"backups"});
+}
+
+// A write-protected PVN440.MEM: the rename would replace it although writing into it is
+// refused.
+TEST_F(SaveMemoryFile, AWriteProtectedFileIsNotReplaced) {
+  if (testing::rerun_as_normal_user()) return;  // root may write into any file
+  const std::string old_file = "\"old\"\r\n";
+  write_file("PVN440.MEM", old_file);
+  ASSERT_EQ(::chmod("PVN440.MEM", 0444), 0);
+  try {
+    save_memory_file(full_bank());
+    FAIL() << "a write-protected file was replaced";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "Permission denied");
+    EXPECT_NE(failure.host_detail().find("writing into PVN440.MEM"), std::string::npos)
+        << failure.host_detail();
+  }
+  EXPECT_EQ(read_file("PVN440.MEM"), old_file);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+}
+
 // One step of the save fails the way the system would report it.
 struct FailureCase {
   const char* name;
@@ -245,15 +319,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"rename_forbidden", EACCES, "Permission denied", failing_rename},
         FailureCase{"rename_onto_folder", EISDIR, "Path/File access error", failing_rename}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
-
-TEST(FileSystemMessage, NamesTheUsualFailuresShortly) {
-  EXPECT_EQ(file_system_message(ENOSPC), "Disk full");
-  EXPECT_EQ(file_system_message(EFBIG), "Disk full");
-  EXPECT_EQ(file_system_message(EPERM), "Permission denied");
-  EXPECT_EQ(file_system_message(EMFILE), "Too many files");
-  EXPECT_EQ(file_system_message(ENAMETOOLONG), "Bad file name");
-  EXPECT_EQ(file_system_message(ENOENT), "Path/File access error");
-}
 
 // The system itself refuses: a file-size limit makes write(2) fail with EFBIG part-way, as a
 // full disk would, with no privilege needed.

@@ -1,0 +1,203 @@
+#include "memory/memory_row.h"
+
+#include <array>
+#include <cstdio>
+
+#include "link/messages.h"
+
+namespace tq27 {
+namespace {
+
+constexpr std::size_t answer_length = 24;
+
+struct ModeName {
+  char digit;
+  std::string_view name;
+};
+constexpr std::array<ModeName, 6> mode_names{{
+    {'1', "LSB"}, {'2', "USB"}, {'3', "CW"}, {'4', "FM"}, {'5', "AM"}, {'6', "FSK"}}};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+char data_digit(MemoryData data) { return data == MemoryData::receive ? '0' : '1'; }
+
+std::string eleven_digits(std::uint64_t hz) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%011llu", static_cast<unsigned long long>(hz));
+  return text;
+}
+
+AnswerReading odd(std::string fault) { return {AnswerReading::Kind::odd, {}, std::move(fault)}; }
+
+}  // namespace
+
+std::string megahertz_text(std::uint64_t hz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(hz / 1'000'000),
+                static_cast<unsigned long long>(hz % 1'000'000));
+  return text;
+}
+
+std::optional<std::uint64_t> parse_megahertz(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if ((whole.empty() && fraction.empty()) || whole.size() > 6) return std::nullopt;
+  std::uint64_t hz = 0;
+  for (const char c : whole) {
+    if (!is_digit(c)) return std::nullopt;
+    hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  hz *= 1'000'000;
+  std::uint64_t place = 100'000;
+  for (std::size_t i = 0; i < fraction.size(); ++i) {
+    const char c = fraction[i];
+    if (!is_digit(c) || (i >= 6 && c != '0')) return std::nullopt;
+    hz += static_cast<std::uint64_t>(c - '0') * place;
+    place /= 10;
+  }
+  return hz;
+}
+
+std::optional<std::string_view> mode_name(char digit) {
+  for (const ModeName& mode : mode_names) {
+    if (mode.digit == digit) return mode.name;
+  }
+  return std::nullopt;
+}
+
+std::optional<char> mode_digit(std::string_view name) {
+  if (same_letters(name, "RTTY")) return '6';
+  for (const ModeName& mode : mode_names) {
+    if (same_letters(name, mode.name)) return mode.digit;
+  }
+  return std::nullopt;
+}
+
+bool is_split_channel(int channel) {
+  return channel >= first_split_channel && channel < memory_channels;
+}
+
+std::string memory_answer(MemoryData data, int channel, std::optional<ChannelSetting> setting) {
+  const ChannelSetting held = setting.value_or(ChannelSetting{});
+  return std::string("MR") + data_digit(data) + ' ' + channel_text(channel) +
+         eleven_digits(held.hz) + held.mode_digit + "0    ;";
+}
+
+AnswerReading read_answer(std::string_view answer, int channel, MemoryData data) {
+  if (answer.empty()) return odd("no answer");
+  if (answer.size() < answer_length) {
+    return odd("cut short: " + std::to_string(answer.size()) + " of 24 characters");
+  }
+  if (answer.size() > answer_length) {
+    return odd(std::to_string(answer.size()) + " characters where an answer has 24");
+  }
+  if (answer.substr(0, 2) != "MR" || answer.substr(18) != "0    ;" || answer[3] != ' ') {
+    return odd("not a memory answer");
+  }
+  if (answer[2] != data_digit(data)) {
+    return odd(data == MemoryData::receive ? "transmit data on a receive line"
+                                           : "receive data on a transmit line");
+  }
+  // Fault texts quote only digits: an answer's other bytes may be anything.
+  if (answer.substr(4, 2) != channel_text(channel)) {
+    if (!is_digit(answer[4]) || !is_digit(answer[5])) return odd("not a memory answer");
+    return odd("the answer of channel " + std::string(answer.substr(4, 2)) + " on channel " +
+               channel_text(channel) + "'s line");
+  }
+  const std::string_view digits = answer.substr(6, 11);
+  for (const char c : digits) {
+    if (!is_digit(c)) return odd("a frequency that is not 11 digits");
+  }
+  const std::uint64_t hz = std::stoull(std::string(digits));
+  const char mode = answer[17];
+  if (hz == 0 && mode == '0') return {AnswerReading::Kind::empty, {}, {}};
+  if (!is_digit(mode)) return odd("a mode that is not a digit");
+  if (!mode_name(mode)) return odd("unknown mode digit " + std::string(1, mode));
+  if (hz < lowest_tuned_hz || hz > highest_tuned_hz) {
+    return odd("frequency " + megahertz_text(hz) + " MHz outside 0.1-30 MHz");
+  }
+  return {AnswerReading::Kind::tuned, {hz, mode}, {}};
+}
+
+MemoryRow memory_row(const MemoryBank& bank, int channel) {
+  MemoryRow row;
+  row.channel = channel;
+  const RadioAnswer& receive = bank.receive_answer[static_cast<std::size_t>(channel)];
+  const AnswerReading rx = read_answer(receive, channel, MemoryData::receive);
+  using Kind = AnswerReading::Kind;
+  const auto keep_raw = [&] {
+    row.kind = MemoryRow::Kind::raw;
+    row.receive_answer = receive;
+    if (is_split_channel(channel)) row.transmit_answer = bank.transmit_answer_of(channel);
+    return row;
+  };
+  if (rx.kind == Kind::odd) return keep_raw();
+
+  if (!is_split_channel(channel)) {
+    row.kind = rx.kind == Kind::empty ? MemoryRow::Kind::empty : MemoryRow::Kind::tuned;
+    row.receive = rx.setting;
+    return row;
+  }
+  const AnswerReading tx =
+      read_answer(bank.transmit_answer_of(channel), channel, MemoryData::transmit);
+  if (rx.kind == Kind::empty) {
+    if (tx.kind == Kind::empty) return row;  // empty
+    return keep_raw();
+  }
+  row.kind = MemoryRow::Kind::tuned;
+  row.receive = rx.setting;
+  if (tx.kind == Kind::empty) {
+    row.transmit = MemoryRow::Transmit::none;
+  } else if (tx.kind == Kind::odd || tx.setting.mode_digit != rx.setting.mode_digit) {
+    // A channel list has one mode per channel.
+    return keep_raw();
+  } else if (tx.setting.hz == rx.setting.hz) {
+    row.transmit = MemoryRow::Transmit::same;
+  } else {
+    row.transmit = MemoryRow::Transmit::split;
+    row.transmit_hz = tx.setting.hz;
+  }
+  return row;
+}
+
+void store_row(MemoryBank& bank, const MemoryRow& row) {
+  const auto index = static_cast<std::size_t>(row.channel);
+  RadioAnswer& receive = bank.receive_answer[index];
+  const bool split = is_split_channel(row.channel);
+  switch (row.kind) {
+    case MemoryRow::Kind::empty:
+      receive = memory_answer(MemoryData::receive, row.channel);
+      if (split) bank.transmit_answer_of(row.channel) = memory_answer(MemoryData::transmit, row.channel);
+      break;
+    case MemoryRow::Kind::tuned:
+      receive = memory_answer(MemoryData::receive, row.channel, row.receive);
+      if (split) {
+        std::optional<ChannelSetting> transmit;
+        if (row.transmit == MemoryRow::Transmit::same) transmit = row.receive;
+        if (row.transmit == MemoryRow::Transmit::split) {
+          transmit = ChannelSetting{row.transmit_hz, row.receive.mode_digit};
+        }
+        bank.transmit_answer_of(row.channel) =
+            memory_answer(MemoryData::transmit, row.channel, transmit);
+      }
+      break;
+    case MemoryRow::Kind::raw:
+      receive = row.receive_answer;
+      if (split) bank.transmit_answer_of(row.channel) = row.transmit_answer;
+      break;
+  }
+  bank.mode_label[index] = memory_mode_label(receive);
+}
+
+}  // namespace tq27

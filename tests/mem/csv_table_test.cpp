@@ -1,0 +1,75 @@
+// Reading and writing the CSV records themselves: quoting, line ends inside quotes, and the
+// line and column of a quoting error.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "csv_table.h"
+
+namespace tq27 {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+TEST(ReadCsv, KeepsQuotedCommasQuotesAndLineEndsAndTheLineEachRecordBeginsOn) {
+  const CsvTable table = read_csv(
+      "a,b,c\r\n"
+      "\"one, two\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n"
+      "\r\n"
+      "  padded  , x ,\n"
+      "last,row");
+  ASSERT_FALSE(table.fault);
+  ASSERT_EQ(table.records.size(), 4u);
+  EXPECT_EQ(table.records[0].cells, (Cells{"a", "b", "c"}));
+  EXPECT_EQ(table.records[1].cells, (Cells{"one, two", "say \"hi\"", "two\r\nlines"}));
+  EXPECT_EQ(table.records[2].cells, (Cells{"padded", "x", ""}));
+  EXPECT_EQ(table.records[3].cells, (Cells{"last", "row"}));
+  EXPECT_EQ(table.records[0].line, 1);
+  EXPECT_EQ(table.records[1].line, 2);
+  EXPECT_EQ(table.records[2].line, 5);  // the quoted line end counted, the blank line skipped
+  EXPECT_EQ(table.records[3].line, 6);
+}
+
+struct QuotingCase {
+  const char* name;
+  std::string csv;
+  int line;
+  int column;
+  friend void PrintTo(const QuotingCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class QuotingError : public ::testing::TestWithParam<QuotingCase> {};
+
+TEST_P(QuotingError, IsNamedByLineAndColumnAndKeepsTheRecordsBefore) {
+  const QuotingCase& c = GetParam();
+  const CsvTable table = read_csv(c.csv);
+  ASSERT_TRUE(table.fault);
+  EXPECT_EQ(table.fault->line, c.line);
+  EXPECT_EQ(table.fault->column, c.column);
+  EXPECT_NE(table.fault->message.find("quoting error"), std::string::npos);
+  ASSERT_FALSE(table.records.empty());
+  EXPECT_EQ(table.records[0].cells, (Cells{"h1", "h2", "h3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, QuotingError,
+    ::testing::Values(QuotingCase{"text_after_closing_quote", "h1,h2,h3\r\n1,\"ab\"c,3\r\n", 2, 2},
+                      QuotingCase{"quote_inside_unquoted", "h1,h2,h3\r\n1,2,ab\"c\r\n", 2, 3},
+                      QuotingCase{"never_closed", "h1,h2,h3\r\n1,2,3\r\n4,\"open\r\nstill\r\n", 3, 2},
+                      QuotingCase{"after_a_multiline_field", "h1,h2,h3\r\n\"a\nb\",x\"y\r\n", 3, 2}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(CsvRecord, QuotesOnlyWhereACellNeedsItAndReadsBackTheSame) {
+  const Cells cells = {"plain", "", "a,b", "say \"hi\"", " lead", "trail ", "two\r\nlines", "x"};
+  const std::string line = csv_record(cells);
+  EXPECT_EQ(line,
+            "plain,,\"a,b\",\"say \"\"hi\"\"\",\" lead\",\"trail \",\"two\r\nlines\",x\r\n");
+  const CsvTable table = read_csv(line);
+  ASSERT_EQ(table.records.size(), 1u);
+  EXPECT_EQ(table.records[0].cells, cells);
+}
+
+}  // namespace
+}  // namespace tq27
