@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "late_radio_table.h"
+#include "log_times.h"
 
 namespace {
 
@@ -47,30 +49,6 @@ long peak_resident_kib(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
-}
-
-// Times (seconds) at which the simulator received a chunk holding `text`.
-std::vector<double> times_of(const std::string& log_text, const std::string& text) {
-  std::vector<double> times;
-  std::string hex;
-  for (unsigned char c : text) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02X", c);
-    hex += b;
-  }
-  std::istringstream lines(log_text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    double t = 0;
-    std::string direction;
-    std::string bytes;
-    if (fields >> t >> direction >> bytes && direction == "in" &&
-        bytes.find(hex) != std::string::npos) {
-      times.push_back(t);
-    }
-  }
-  return times;
 }
 
 double cpu_percent_over(pid_t pid, std::chrono::seconds span) {
@@ -119,7 +97,7 @@ StatusFigures measure_status_display(std::vector<std::string> sim_args) {
     figures.bytes_per_cycle =
         static_cast<double>(read_file(pane_log).size()) / static_cast<double>(cycles);
   }
-  const auto queries = times_of(read_file(sim.log_path()), "IF;");
+  const auto queries = tq27::bench::received_at(read_file(sim.log_path()), "IF;");
   if (queries.size() > 4) {
     figures.period_ms = (queries.back() - queries[1]) / static_cast<double>(queries.size() - 2) * 1000.0;
   }
@@ -131,9 +109,8 @@ StatusFigures measure_status_display(std::vector<std::string> sim_args) {
   return figures;
 }
 
-}  // namespace
-
-int main() {
+// The figures of a prompt radio: its waits, pauses, terminal bytes, start-up and memory.
+void print_prompt_radio_table() {
   std::printf("| %-44s | %-16s | %-30s |\n", "measure", "figure", "yardstick");
   std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(18, '-').c_str(),
               std::string(32, '-').c_str());
@@ -177,8 +154,8 @@ int main() {
     session.key("M-m");
     session.wait_for("Alt S  Save All Memories to Disk", 60s);
     const std::string log_text = read_file(sim.log_path());
-    const auto first = times_of(log_text, "MR0000;");
-    const auto last = times_of(log_text, "MR1099;");
+    const auto first = tq27::bench::received_at(log_text, "MR0000;");
+    const auto last = tq27::bench::received_at(log_text, "MR1099;");
     if (!first.empty() && !last.empty()) {
       // 110 queries: from the first to the last is 109 pauses.
       const double span_ms = (last.back() - first.front()) * 1000.0;
@@ -193,5 +170,14 @@ int main() {
     session.key("M-x");
     session.wait_exit();
   }
+}
+
+}  // namespace
+
+// Both tables; with --late-radio only the read-out against a late radio.
+int main(int argc, char** argv) {
+  const bool late_radio_only = argc > 1 && std::string(argv[1]) == "--late-radio";
+  if (!late_radio_only) print_prompt_radio_table();
+  tq27::bench::print_late_radio_table();
   return 0;
 }

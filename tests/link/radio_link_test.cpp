@@ -231,6 +231,40 @@ TEST_F(LinkTest, SendingResumesWhenTheHandshakeReturnsInTime) {
   EXPECT_GE(clock_.elapsed(), 900ms);
 }
 
+// A port with hardware flow control takes the whole line at once; while the radio holds CTS
+// off, the bytes wait in the driver and go out when it comes back.
+TEST_F(LinkTest, BytesHeldBackWhileCtsIsOffGoOutWhenItReturns) {
+  line_->byte_time = 2290us;
+  line_->lines = testing::lines_off_between(3ms, 500ms);
+  RadioLink link(hooks());
+  link.open("COM1:4800,n,8,2");
+  link.send_line("MD2;");
+  EXPECT_EQ(line_->write_calls, 1);
+  EXPECT_EQ(line_->written + line_->queued, "MD2;\r");
+  link.settle(200);  // 250 ms: CTS is still off
+  link.take_waiting();
+  EXPECT_EQ(line_->written, "MD");
+  link.settle(240);  // to 550 ms
+  link.take_waiting();
+  EXPECT_EQ(line_->written, "MD2;\r");
+  link.send_line("IF;");
+  EXPECT_EQ(line_->written + line_->queued, "MD2;\rIF;\r");
+}
+
+TEST_F(LinkTest, CtsOffForASecondWithBytesHeldIsATimeoutAtTheNextLine) {
+  line_->byte_time = 2290us;
+  line_->lines = testing::lines_off_between(3ms, 10000ms);
+  RadioLink link(hooks());
+  link.open("COM1:4800,n,8,2");
+  link.send_line("MD2;");
+  link.settle(150);
+  const Failure failure = failure_of([&] { link.send_line("IF;"); });
+  EXPECT_EQ(failure.code(), ErrorCode::device_timeout);
+  EXPECT_GE(clock_.elapsed(), 187ms + 1000ms);
+  EXPECT_EQ(line_->written, "MD");
+  EXPECT_EQ(line_->queued, "2;\r");
+}
+
 TEST_F(LinkTest, LinesAreCheckedBeforeEveryPieceTheDeviceTakes) {
   // A transmit buffer with room for one byte; CTS drops after the second byte.
   line_->transmit_room = 1;

@@ -147,8 +147,8 @@ TEST_F(LoadFixture, ShortFileWritesEveryEarlierChannelFirst) {
   }
   const auto sent = writes();
   ASSERT_EQ(sent.size(), 105u);
-  EXPECT_EQ(sent.front(), "MW1\r");
-  EXPECT_EQ(sent.back(), "MW105\r");
+  EXPECT_EQ(sent.front(), "MW1;\r");
+  EXPECT_EQ(sent.back(), "MW105;\r");
   // The last progress row stands: the transmit row of line 105.
   EXPECT_EQ(trimmed(row(console, 15)).substr(0, 38),
             std::string(14, ' ') + "Transmit Memory Channel ");

@@ -45,6 +45,9 @@ struct FakeLine {
     return std::string();
   };
   std::string incoming;                 // bytes the radio has sent and the link not yet read
+  // Bytes that reach the receive buffer later, each at its time since the port was opened
+  // (in order): a late radio, an adapter that passes an answer on in pieces.
+  std::vector<std::pair<std::chrono::milliseconds, std::string>> arrivals;
   std::optional<int> waiting_override;  // what bytes_waiting says, if not incoming's size
   // Room in the transmit buffer; a write takes no more than what is free. 4096 is a Linux
   // tty's buffer; 0 is a device that never takes anything.
@@ -138,6 +141,7 @@ class FakePort : public SerialPort {
   int bytes_waiting() override {
     check();
     transmit();
+    arrive_due();
     ++line_->bytes_waiting_calls;
     return line_->waiting_override.value_or(static_cast<int>(line_->incoming.size()));
   }
@@ -196,6 +200,16 @@ class FakePort : public SerialPort {
       const char byte = line_->queued.front();
       line_->queued.erase(0, 1);
       arrive(byte);
+    }
+  }
+
+  // The scripted arrivals whose time has come join the receive buffer.
+  void arrive_due() {
+    auto& arrivals = line_->arrivals;
+    const auto since = line_->now() - line_->opened_at;
+    while (!arrivals.empty() && arrivals.front().first <= since) {
+      line_->incoming += arrivals.front().second;
+      arrivals.erase(arrivals.begin());
     }
   }
 
