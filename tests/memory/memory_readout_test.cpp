@@ -239,7 +239,7 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
   ASSERT_EQ(terminal.waits.size(), 2u);
   EXPECT_EQ(terminal.waits[0].row(5).substr(0, 26), "00  14.200.00  USB        ");
   EXPECT_EQ(terminal.waits[1], terminal.waits[0]);
-  EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(radio_bank));
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(radio_bank));
   EXPECT_EQ(radio->heard.size(), 110u);
 }
 
@@ -258,7 +258,7 @@ TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
 
   EXPECT_EQ(radio->heard.size(), 220u);
   EXPECT_EQ(terminal.waits.back().row(5).substr(0, 26), "00  07.050.00   CW        ");
-  EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(changed));
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(changed));
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST_F(MemoryPageKeys, AltSSavesOnEveryPageWithoutTouchingTheScreen) {
   // to write it anew.
   std::vector<bool> file_there;
   terminal.before_key = [&file_there](std::size_t) {
-    file_there.push_back(std::filesystem::exists(memory_file_name));
-    std::filesystem::remove(memory_file_name);
+    file_there.push_back(std::filesystem::exists("PVN440.MEM"));
+    std::filesystem::remove("PVN440.MEM");
   };
   run({typed::alt_s, typed::down, typed::alt_s, typed::down, typed::alt_s, typed::down,
        typed::alt_x});
@@ -98,8 +98,8 @@ TEST_F(MemoryPageKeys, AltSSavesOnEveryPageWithoutTouchingTheScreen) {
 TEST_F(MemoryPageKeys, SaveAfterTheSplitPageWritesTheAnswersAsTaken) {
   const std::string expected = memory_file_bytes(bank);
   run({typed::up, typed::alt_s, typed::alt_x});
-  EXPECT_EQ(read_file(memory_file_name), expected);
-  EXPECT_EQ(folder_names(), std::vector<std::string>{memory_file_name});
+  EXPECT_EQ(read_file("PVN440.MEM"), expected);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
 }
 
 TEST_F(MemoryPageKeys, OtherKeysChangeNothing) {
@@ -107,7 +107,7 @@ TEST_F(MemoryPageKeys, OtherKeysChangeNothing) {
   ASSERT_EQ(terminal.waits.size(), 7u);
   for (std::size_t k = 1; k < 6; ++k) EXPECT_EQ(terminal.waits[k], terminal.waits[0]) << k;
   EXPECT_EQ(page_of(terminal.waits[6]), "45");
-  EXPECT_FALSE(std::filesystem::exists(memory_file_name));
+  EXPECT_FALSE(std::filesystem::exists("PVN440.MEM"));
 }
 
 TEST_F(MemoryPageKeys, AltXLeavesFromEveryPage) {
@@ -122,7 +122,7 @@ TEST_F(MemoryPageKeys, AltXLeavesFromEveryPage) {
 
 TEST_F(MemoryPageKeys, AFailedSaveEndsThePagesWithTheFileSystemsMessage) {
   // A folder where the file should be: the new file cannot be renamed over it.
-  std::filesystem::create_directory(memory_file_name);
+  std::filesystem::create_directory("PVN440.MEM");
   terminal.type_later(typed::alt_s);
   terminal.type_later(typed::alt_x);
   EXPECT_THROW(
@@ -136,8 +136,8 @@ TEST_F(MemoryPageKeys, AFailedSaveEndsThePagesWithTheFileSystemsMessage) {
         }
       },
       Failure);
-  EXPECT_TRUE(std::filesystem::is_directory(memory_file_name));
-  EXPECT_EQ(folder_names(), std::vector<std::string>{memory_file_name});
+  EXPECT_TRUE(std::filesystem::is_directory("PVN440.MEM"));
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
 }
 
 }  // namespace
