@@ -24,7 +24,7 @@ using memory_testing::lines3;
 using memory_testing::row_with;
 using testing::FakeLine;
 using testing::FakeSerial;
-namespace typed = memory_testing::typed;
+namespace terminal_keys = testing::terminal_keys;
 
 std::string two_digits(int channel) { return std::to_string(100 + channel).substr(1); }
 
@@ -232,8 +232,8 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
   terminal.before_key = [&](std::size_t keys) {
     if (keys == 0) open_at_first_page = radio->open;
   };
-  terminal.type_later(typed::alt_s);
-  terminal.type_later(typed::alt_x);
+  terminal.type_later(terminal_keys::alt_s);
+  terminal.type_later(terminal_keys::alt_x);
   memory_display(run);
   EXPECT_FALSE(open_at_first_page);
   ASSERT_EQ(terminal.waits.size(), 2u);
@@ -245,15 +245,15 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
 
 TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
   radio->respond = radio_with(radio_bank);
-  terminal.type_later(typed::alt_x);
+  terminal.type_later(terminal_keys::alt_x);
   memory_display(run);
 
   MemoryBank changed = radio_bank;
   changed.receive_answer[0] = memory_testing::memory_answer('0', 0, "00007050000", '3');
   changed.mode_label[0] = " CW";
   radio->respond = radio_with(changed);
-  terminal.type_later(typed::alt_s);
-  terminal.type_later(typed::alt_x);
+  terminal.type_later(terminal_keys::alt_s);
+  terminal.type_later(terminal_keys::alt_x);
   memory_display(run);
 
   EXPECT_EQ(radio->heard.size(), 220u);

@@ -8,7 +8,8 @@
 
 #include "console/keys.h"
 #include "fake_radio.h"
-#include "keyboard_terminal.h"
+#include "support/fake_terminal.h"
+#include "support/terminal_keys.h"
 #include "radio_answers.h"
 #include "status/status_screen.h"
 
