@@ -187,8 +187,9 @@ TEST(PortFaults, PortLockedByAnotherProgramIsRefusedNamingIt) {
   expect_port_refused(session);
   // The detail is one long line on stderr, wrapped by the terminal.
   ASSERT_TRUE(session.wait_for(lock.substr(lock.size() - 6) + ")"));
+  // Whole rows, trailing blanks kept: a blank where the terminal wrapped belongs to the line.
   std::string unwrapped;
-  for (const auto& row : session.screen()) unwrapped += row;
+  for (int r = 1; r <= 25; ++r) unwrapped += session.cells(r, 1, 80);
   EXPECT_NE(unwrapped.find("(process " + std::to_string(holder) + ", lock file " + lock + ")"),
             std::string::npos)
       << session.screen_text();
