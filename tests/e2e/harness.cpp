@@ -18,7 +18,28 @@
 namespace tq27::e2e {
 namespace {
 
-constexpr auto poll_interval = 20ms;
+// Characters of a UTF-8 row, one code point each.
+std::vector<std::string> code_points(std::string_view text) {
+  std::vector<std::string> points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    points.emplace_back(text.substr(i, length));
+    i += length;
+  }
+  return points;
+}
+
+std::atomic<int> session_counter{0};
+
+}  // namespace
 
 std::string shell_quote(std::string_view text) {
   std::string quoted = "'";
@@ -42,39 +63,6 @@ std::string run_capture(const std::string& command) {
   ::pclose(pipe);
   return output;
 }
-
-template <typename Predicate>
-bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (true) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(poll_interval);
-  }
-}
-
-// Characters of a UTF-8 row, one code point each.
-std::vector<std::string> code_points(std::string_view text) {
-  std::vector<std::string> points;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 1;
-    if (lead >= 0xF0) {
-      length = 4;
-    } else if (lead >= 0xE0) {
-      length = 3;
-    } else if (lead >= 0xC0) {
-      length = 2;
-    }
-    points.emplace_back(text.substr(i, length));
-    i += length;
-  }
-  return points;
-}
-
-std::atomic<int> session_counter{0};
-
-}  // namespace
 
 std::string received_from_log(std::string_view log_text) {
   return testing::logged_bytes(log_text, "in");
