@@ -27,6 +27,7 @@ void draw_footer(Console& console, std::string_view neighbours) {
   console.tab(18);
   console.print_line(neighbours);
   console.tab(21);
+  // Two blanks after "Alt S" on purpose (the line below has one): the footer as it was.
   console.print_line("Alt S  Save All Memories to Disk");
   console.tab(21);
   console.print_line("Alt X Exit to Main Menu");
@@ -56,6 +57,8 @@ void draw_split_page(Console& console, MemoryBank& bank) {
   console.print_line("Split Frequency Memory Channels");
   console.print_line();
   console.tab(28);
+  // "Recieve" is spelled so on purpose: the heading keeps its words as they always were,
+  // and the columns below are placed under its letters.
   console.print_line("Recieve       Transmit");
   console.print_line();
   for (int channel = first_split_channel; channel < memory_channels; ++channel) {

@@ -19,6 +19,7 @@ void draw_main_menu(Console& console) {
   console.locate(10, 28);
   console.print_line("ALT L to Load Memories into Radio");
   console.locate(23, 28);
+  // "Dos" as the menu has always said, though it returns to the shell.
   console.print_line("ALT X to Exit to Dos");
 }
 

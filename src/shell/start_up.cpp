@@ -15,6 +15,7 @@ void ask_port(RunState& run) {
   while (true) {
     console.clear();
     console.locate(10, 15);
+    // Two blanks before "1 or 2", as the question has always stood on the screen.
     console.print("Which Com Port  1 or 2 ");
     const std::string answer = console.input_line(true);
     if (answer == "1" || answer == "2") {
@@ -49,6 +50,7 @@ void greet_radio(RunState& run, RadioModel model) {
   for (int i = 0; i < 8; ++i) console.print_line();
   console.tab(20);
   if (model == RadioModel::r5000) {
+    // Two blanks before "R-5000" on purpose: the greeting stands as operators know it.
     console.print_line("I see that you are using the Kenwood  R-5000");
     console.print_line();
     console.tab(30);
@@ -71,6 +73,8 @@ void report_no_communications(RunState& run) {
   console.tab(20);
   console.print_line("Sorry, but the control program is going to terminate!!!");
   console.tab(20);
+  // "conntection" (and the missing "are") on purpose: the screen keeps its words as they
+  // always were; do not correct them.
   console.print_line("Check to see that all the conntection properly made.");
   console.print_line();
   console.tab(30);

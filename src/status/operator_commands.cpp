@@ -25,6 +25,7 @@ CycleEnd dispatch_key(std::string_view key, Console& console, RadioLink& link, S
 void change_frequency(Console& console, RadioLink& link) {
   console.view_rows(23, 25);
   console.tab(25);
+  // "KHZ" in capitals on purpose: the prompt keeps its old spelling.
   console.print("Enter Frequency in KHZ. ");
   const std::string frequency_text = console.input_line(false);
   console.tab(25);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/curses_terminal.h"
@@ -161,42 +162,46 @@ TEST(CursesTerminalPty, TheScreenComesBackWhenTheWindowGrows) {
   EXPECT_LT(notice, model);
 }
 
-TEST(CursesTerminalPty, At24RowsRow25IsNotShown) {
-  const PtyRun run = run_on_pty(24, 80, [] {
+// At 24 rows the terminal shows rows 1-24, except that what the program waits on stays in
+// view: with the cursor on row 25 it shows rows 2-25 instead.
+struct ShortTerminalCase {
+  const char* name;
+  int cursor_row;
+  std::vector<std::string> shown;
+  std::vector<std::string> hidden;
+};
+
+class At24Rows : public ::testing::TestWithParam<ShortTerminalCase> {};
+
+TEST_P(At24Rows, TheCursorsRowDecidesWhichRowsShow) {
+  const ShortTerminalCase& c = GetParam();
+  const PtyRun run = run_on_pty(24, 80, [cursor_row = c.cursor_row] {
     CursesTerminal terminal;
     ScreenModel screen;
     screen.view_all();
     screen.print("ROW1TEXT");
-    screen.locate(25, 1);
-    screen.print("ROW25TEXT");
     screen.locate(24, 1);
     screen.print("ROW24TEXT");
-    terminal.show(screen, false);
-    return 0;
-  });
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(has(run.output, "ROW1TEXT"));
-  EXPECT_TRUE(has(run.output, "ROW24TEXT"));
-  EXPECT_FALSE(has(run.output, "ROW25TEXT"));
-}
-
-// What the program waits on stays in view: with the cursor on row 25 the terminal shows rows
-// 2-25 instead.
-TEST(CursesTerminalPty, At24RowsTheCursorOnRow25ShowsRowsTwoToTwentyFive) {
-  const PtyRun run = run_on_pty(24, 80, [] {
-    CursesTerminal terminal;
-    ScreenModel screen;
-    screen.view_all();
-    screen.print("ROW1TEXT");
     screen.locate(25, 1);
     screen.print("ROW25TEXT");
+    screen.locate(cursor_row, 1);
     terminal.show(screen, false);
     return 0;
   });
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(has(run.output, "ROW25TEXT"));
-  EXPECT_FALSE(has(run.output, "ROW1TEXT"));
+  for (const auto& text : c.shown) EXPECT_TRUE(has(run.output, text)) << text;
+  for (const auto& text : c.hidden) EXPECT_FALSE(has(run.output, text)) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CursesTerminalPty, At24Rows,
+    ::testing::Values(ShortTerminalCase{"CursorOnRow24ShowsRows1To24", 24,
+                                        {"ROW1TEXT", "ROW24TEXT"}, {"ROW25TEXT"}},
+                      ShortTerminalCase{"CursorOnRow1ShowsRows1To24", 1,
+                                        {"ROW1TEXT", "ROW24TEXT"}, {"ROW25TEXT"}},
+                      ShortTerminalCase{"CursorOnRow25ShowsRows2To25", 25,
+                                        {"ROW24TEXT", "ROW25TEXT"}, {"ROW1TEXT"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CursesTerminalPty, AnUnchangedScreenWritesNothingAndAChangeOnlyItsCells) {
   const PtyRun run = run_on_pty(25, 80, [] {

@@ -25,16 +25,18 @@ struct ResultCase {
   const char* name;
   std::string typed;  // without the Enter
   std::string result;
+  const char* shown = nullptr;  // the line after "? ", when not what was typed
 };
 
 class InputResult : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(InputResult, IsTheFieldOfTheLine) {
+  const ResultCase& c = GetParam();
   FakeTerminal terminal;
   Console console(terminal);
-  terminal.type(GetParam().typed + "\r");
-  EXPECT_EQ(console.input_line(false), GetParam().result);
-  EXPECT_EQ(trimmed(row(console, 1)), trimmed("? " + GetParam().typed));
+  terminal.type(c.typed + "\r");
+  EXPECT_EQ(console.input_line(false), c.result);
+  EXPECT_EQ(trimmed(row(console, 1)), trimmed("? " + std::string(c.shown ? c.shown : c.typed)));
   EXPECT_EQ(trimmed(row(console, 2)), "");  // no "Redo from start"
 }
 
@@ -49,7 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"QuotedKeepsBlanks", "  \"  x  \"  ", "  x  "},
                       ResultCase{"QuoteRunsToTheLineEndWhenUnclosed", "\"a,b  ", "a,b  "},
                       ResultCase{"EmptyQuotes", "\"\"", ""},
-                      ResultCase{"AQuoteInsideAFieldIsText", "a\"b", "a\"b"}),
+                      ResultCase{"AQuoteInsideAFieldIsText", "a\"b", "a\"b"},
+                      ResultCase{"BlanksAfterTheClosingQuoteAreFine", "\"a\"   ", "a"},
+                      // Backspace (DEL or BS) deletes the character before the cursor, and
+                      // stops at the prompt.
+                      ResultCase{"BackspaceDeletesTheCharacterBeforeTheCursor",
+                                 "12x\x7f" "3\x08\x08" "45", "145", "145"},
+                      ResultCase{"BackspaceStopsAtThePrompt", "a\x7f\x7f\x7f\x7f" "b", "b", "b"},
+                      // F1, Up, Tab, Ctrl+A and Alt+X put nothing in the line.
+                      ResultCase{"ExtendedKeysAndControlCharactersAreIgnored",
+                                 "1\x1bOP\x1b[A\t\x01\x1bx" "2", "12", "12"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Lines that leave more than blanks after their field: "Redo from start", then the prompt
@@ -78,13 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"CommaAfterTheClosingQuote", "\"a\" ,", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(InputLine, BlanksAfterTheClosingQuoteAreFine) {
-  FakeTerminal terminal;
-  Console console(terminal);
-  terminal.type("\"a\"   \r");
-  EXPECT_EQ(console.input_line(false), "a");
-}
-
 TEST(InputLine, KeepRowLeavesTheCursorWhereEnterFoundIt) {
   FakeTerminal terminal;
   Console console(terminal);
@@ -105,22 +109,6 @@ TEST(InputLine, KeepRowStillGivesTheRedoItsOwnRow) {
   EXPECT_EQ(trimmed(row(console, 10)), "? 1,2");
   EXPECT_EQ(trimmed(row(console, 11)), "Redo from start");
   EXPECT_EQ(trimmed(row(console, 12)), "? 3");
-}
-
-TEST(InputLine, BackspaceDeletesTheCharacterBeforeTheCursor) {
-  FakeTerminal terminal;
-  Console console(terminal);
-  terminal.type("12x\x7f" "3\x08\x08" "45\r");
-  EXPECT_EQ(console.input_line(false), "145");
-  EXPECT_EQ(trimmed(row(console, 1)), "? 145");
-}
-
-TEST(InputLine, BackspaceStopsAtThePrompt) {
-  FakeTerminal terminal;
-  Console console(terminal);
-  terminal.type("a\x7f\x7f\x7f\x7f" "b\r");
-  EXPECT_EQ(console.input_line(false), "b");
-  EXPECT_EQ(trimmed(row(console, 1)), "? b");
 }
 
 TEST(InputLine, BackspaceReachesBackOverAWrappedRow) {
@@ -148,14 +136,6 @@ TEST(InputLine, AfterTheLimitBackspaceStillMakesRoom) {
   Console console(terminal);
   terminal.type(std::string(256, 'a') + "\x7f" "b\r");
   EXPECT_EQ(console.input_line(false), std::string(254, 'a') + "b");
-}
-
-TEST(InputLine, ExtendedKeysAndControlCharactersAreIgnored) {
-  FakeTerminal terminal;
-  Console console(terminal);
-  terminal.type("1\x1bOP\x1b[A\t\x01\x1bx" "2\r");
-  EXPECT_EQ(console.input_line(false), "12");
-  EXPECT_EQ(trimmed(row(console, 1)), "? 12");
 }
 
 TEST(InputLine, KeysComingLaterAreWaitedFor) {
@@ -190,15 +170,6 @@ TEST(InputLine, CtrlCWritesBreakAfterTheTypedTextAndThrows) {
   EXPECT_EQ(console.screen().cursor_row(), 5);
   ASSERT_FALSE(terminal.shows.empty());
   EXPECT_EQ(terminal.shows.back().column, 12);  // the screen showed "*Break*"
-}
-
-TEST(InputLine, WorksWithTheSharedFakeTerminal) {
-  testing::FakeTerminal terminal;
-  Console console(terminal);
-  terminal.type("  3.5  \r");
-  EXPECT_EQ(console.input_line(false), "3.5");
-  ASSERT_FALSE(terminal.shows.empty());
-  EXPECT_TRUE(terminal.shows.back().cursor_visible);
 }
 
 }  // namespace

@@ -137,23 +137,32 @@ TEST(RadioFaults, SilentRadioReadOutReachesThePages) {
   EXPECT_EQ(session.wait_exit(), 0);
 }
 
-TEST(RadioFaults, FloodEndsWithTheOverflowReport) {
-  Simulator sim({"--flood", "--faults-after", "1"});
+struct FatalFaultCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* report;
+};
+
+class FatalFaults : public ::testing::TestWithParam<FatalFaultCase> {};
+
+// A flood of bytes and a line that goes dead end the program with the report, and a key
+// then ends it.
+TEST_P(FatalFaults, EndWithTheReport) {
+  Simulator sim(GetParam().options);
   TerminalSession session(program_command(), program_options(sim));
   open_status_display(session);
-  ASSERT_TRUE(session.wait_for("Communication-buffer overflow in module LINK"));
+  ASSERT_TRUE(session.wait_for(GetParam().report));
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
   EXPECT_EQ(session.type_until_exit("k"), 0);
 }
 
-TEST(RadioFaults, DroppedLineEndsWithTheDeviceIoErrorReport) {
-  Simulator sim({"--drop-after", "6"});
-  TerminalSession session(program_command(), program_options(sim));
-  open_status_display(session);
-  ASSERT_TRUE(session.wait_for("Device I/O error in module LINK"));
-  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
-  EXPECT_EQ(session.type_until_exit("k"), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    RadioFaults, FatalFaults,
+    ::testing::Values(FatalFaultCase{"FloodOverrunsTheBuffer", {"--flood", "--faults-after", "1"},
+                                     "Communication-buffer overflow in module LINK"},
+                      FatalFaultCase{"DroppedLine", {"--drop-after", "6"},
+                                     "Device I/O error in module LINK"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // Another serial program's lock file (LCK..pts_N in /run/lock) keeps tq27 off the port, and
 // the report's detail names the holder.
@@ -178,8 +187,9 @@ TEST(PortFaults, PortLockedByAnotherProgramIsRefusedNamingIt) {
   expect_port_refused(session);
   // The detail is one long line on stderr, wrapped by the terminal.
   ASSERT_TRUE(session.wait_for(lock.substr(lock.size() - 6) + ")"));
+  // Whole rows, trailing blanks kept: a blank where the terminal wrapped belongs to the line.
   std::string unwrapped;
-  for (const auto& row : session.screen()) unwrapped += row;
+  for (int r = 1; r <= 25; ++r) unwrapped += session.cells(r, 1, 80);
   EXPECT_NE(unwrapped.find("(process " + std::to_string(holder) + ", lock file " + lock + ")"),
             std::string::npos)
       << session.screen_text();

@@ -64,67 +64,15 @@ std::string run_capture(const std::string& command) {
   return output;
 }
 
-TempDir::TempDir() {
-  std::string pattern = "/tmp/tq27-e2e-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool file_exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 std::string received_from_log(std::string_view log_text) {
-  std::string bytes;
-  std::istringstream lines{std::string(log_text)};
-  std::string time;
-  std::string direction;
-  std::string hex;
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    if (!(fields >> time >> direction) || direction != "in") continue;
-    fields >> hex;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    }
-  }
-  return bytes;
+  return testing::logged_bytes(log_text, "in");
 }
 
 Simulator::Simulator(std::vector<std::string> extra_args)
     : link_path_(dir_.file("radio")), log_path_(dir_.file("sim.log")) {
   std::vector<std::string> args = {TQ27_SIM_BINARY, "--link", link_path_, "--log", log_path_};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
-  std::fflush(nullptr);  // the child must not write our buffered output a second time
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    const std::string out = dir_.file("sim.out");
-    if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(127);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  process_ = testing::ChildProcess(std::move(args), dir_.file("sim.out"));
   if (!wait_until(10s, [&] { return file_exists(link_path_); })) {
     stop();
     throw std::runtime_error("tq27-sim did not create " + link_path_);
@@ -133,16 +81,7 @@ Simulator::Simulator(std::vector<std::string> extra_args)
 
 Simulator::~Simulator() { stop(); }
 
-int Simulator::stop() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    pid_ = -1;
-  }
-  return status_;
-}
+int Simulator::stop() { return process_.stop(); }
 
 std::string Simulator::received() const { return received_from_log(read_file(log_path_)); }
 

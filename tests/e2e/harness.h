@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/process.h"
+
 namespace tq27::e2e {
 
 using namespace std::chrono_literals;
@@ -35,23 +37,10 @@ std::string shell_quote(std::string_view text);
 // Runs a shell command and returns what it printed on stdout.
 std::string run_capture(const std::string& command);
 
-// A fresh folder under /tmp, removed with its contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, std::string_view bytes);
-bool file_exists(const std::string& path);
+using testing::file_exists;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
 
 // tq27-sim on a pseudo-terminal reached through link_path(), logging every byte it receives.
 class Simulator {
@@ -78,11 +67,10 @@ class Simulator {
   int stop();
 
  private:
-  TempDir dir_;
+  TempDir dir_{"tq27-e2e"};
   std::string link_path_;
   std::string log_path_;
-  pid_t pid_ = -1;
-  int status_ = -1;
+  testing::ChildProcess process_;
 };
 
 struct SessionOptions {
@@ -140,7 +128,7 @@ class TerminalSession {
  private:
   std::string tmux(const std::string& arguments) const;
 
-  TempDir dir_;
+  TempDir dir_{"tq27-e2e"};
   std::string socket_;
   std::string workdir_;
   std::string status_file_;

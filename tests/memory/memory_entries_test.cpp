@@ -65,7 +65,6 @@ TEST_P(ChannelEntry, IsBuiltFromTheReceiveAnswer) {
   bank.mode_label[5] = memory_mode_label(GetParam().answer);
   const std::string entry = channel_entry(bank, 5);
   EXPECT_EQ(entry, GetParam().entry);
-  EXPECT_LE(entry.size(), 26u);
 }
 
 const std::string dashes14(14, '\xC4');
@@ -91,6 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A late answer's tail in front shifts the fixed positions; nothing is realigned.
         EntryCase{"late_answer_in_front", "0    ;" + usb_05, "05   0.500.01  USB        "}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// Three entries to a row hold only while no entry is wider than a column of 26, whatever
+// the radio (or a late answer, or line noise) put in the bank.
+TEST(ChannelEntryWidth, NeverWiderThanAColumn) {
+  const std::string odd_answers[] = {
+      std::string(200, '9'),
+      "MR0 05" + std::string(100, '1') + "2",
+      usb_05 + usb_05 + usb_05,
+      std::string("MR0 05\x1b[2J\r\n\x07\x00\xff\xfe", 16) + std::string(30, '\x01'),
+      memory_answer('0', 5, "99999999999", '6'),
+  };
+  for (const std::string& answer : odd_answers) {
+    MemoryBank bank;
+    bank.receive_answer[5] = answer;
+    bank.mode_label[5] = memory_mode_label(answer);
+    EXPECT_LE(channel_entry(bank, 5).size(), 26u) << ::testing::PrintToString(answer);
+  }
+}
 
 TEST(ChannelEntryNumber, HasTwoDigitsOnBothPages) {
   const MemoryBank bank = memory_testing::silent_bank();

@@ -20,22 +20,12 @@
 #include "console/failure.h"
 #include "console/terminal.h"
 #include "support/fake_terminal.h"
+#include "support/terminal_keys.h"
 #include "link/radio_link.h"
 #include "link/run_state.h"
 #include "memory/memory_bank.h"
 
 namespace tq27::memory_testing {
-
-// The terminal's bytes for the pages' keys.
-namespace typed {
-inline const std::string up = "\x1b[A";
-inline const std::string down = "\x1b[B";
-inline const std::string alt_s = "\x1bs";
-inline const std::string alt_x = "\x1bx";
-inline const std::string alt_m = "\x1bm";
-inline const std::string f1 = "\x1bOP";
-inline const std::string enter = "\r";
-}  // namespace typed
 
 // The radio's answer to "MR" n "0" channel ";": 24 characters, frequency in hertz (11 digits)
 // at positions 7-17, the mode digit at 18.

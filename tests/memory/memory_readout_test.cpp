@@ -24,7 +24,7 @@ using memory_testing::lines3;
 using memory_testing::row_with;
 using testing::FakeLine;
 using testing::FakeSerial;
-namespace typed = memory_testing::typed;
+namespace terminal_keys = testing::terminal_keys;
 
 std::string two_digits(int channel) { return std::to_string(100 + channel).substr(1); }
 
@@ -232,33 +232,33 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
   terminal.before_key = [&](std::size_t keys) {
     if (keys == 0) open_at_first_page = radio->open;
   };
-  terminal.type_later(typed::alt_s);
-  terminal.type_later(typed::alt_x);
+  terminal.type_later(terminal_keys::alt_s);
+  terminal.type_later(terminal_keys::alt_x);
   memory_display(run);
   EXPECT_FALSE(open_at_first_page);
   ASSERT_EQ(terminal.waits.size(), 2u);
   EXPECT_EQ(terminal.waits[0].row(5).substr(0, 26), "00  14.200.00  USB        ");
   EXPECT_EQ(terminal.waits[1], terminal.waits[0]);
-  EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(radio_bank));
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(radio_bank));
   EXPECT_EQ(radio->heard.size(), 110u);
 }
 
 TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
   radio->respond = radio_with(radio_bank);
-  terminal.type_later(typed::alt_x);
+  terminal.type_later(terminal_keys::alt_x);
   memory_display(run);
 
   MemoryBank changed = radio_bank;
   changed.receive_answer[0] = memory_testing::memory_answer('0', 0, "00007050000", '3');
   changed.mode_label[0] = " CW";
   radio->respond = radio_with(changed);
-  terminal.type_later(typed::alt_s);
-  terminal.type_later(typed::alt_x);
+  terminal.type_later(terminal_keys::alt_s);
+  terminal.type_later(terminal_keys::alt_x);
   memory_display(run);
 
   EXPECT_EQ(radio->heard.size(), 220u);
   EXPECT_EQ(terminal.waits.back().row(5).substr(0, 26), "00  07.050.00   CW        ");
-  EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(changed));
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(changed));
 }
 
 }  // namespace

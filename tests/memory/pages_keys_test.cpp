@@ -21,7 +21,7 @@ using memory_testing::full_bank;
 using memory_testing::memory_answer;
 using testing::FakeTerminal;
 using testing::Snapshot;
-namespace typed = memory_testing::typed;
+namespace terminal_keys = testing::terminal_keys;
 
 // The page a picture shows, by its own texts.
 std::string page_of(const Snapshot& shot) {
@@ -58,7 +58,7 @@ class MemoryPageKeys : public memory_testing::InFreshFolder {
 };
 
 TEST_F(MemoryPageKeys, UpAndDownCycleThroughTheThreePagesBothWays) {
-  run({typed::down, typed::down, typed::down, typed::up, typed::up, typed::up, typed::alt_x});
+  run({terminal_keys::down, terminal_keys::down, terminal_keys::down, terminal_keys::up, terminal_keys::up, terminal_keys::up, terminal_keys::alt_x});
   ASSERT_EQ(terminal.waits.size(), 7u);
   const std::vector<std::string> shown = {"00", "45", "split", "00", "split", "45", "00"};
   for (std::size_t k = 0; k < shown.size(); ++k) {
@@ -78,11 +78,11 @@ TEST_F(MemoryPageKeys, AltSSavesOnEveryPageWithoutTouchingTheScreen) {
   // to write it anew.
   std::vector<bool> file_there;
   terminal.before_key = [&file_there](std::size_t) {
-    file_there.push_back(std::filesystem::exists(memory_file_name));
-    std::filesystem::remove(memory_file_name);
+    file_there.push_back(std::filesystem::exists("PVN440.MEM"));
+    std::filesystem::remove("PVN440.MEM");
   };
-  run({typed::alt_s, typed::down, typed::alt_s, typed::down, typed::alt_s, typed::down,
-       typed::alt_x});
+  run({terminal_keys::alt_s, terminal_keys::down, terminal_keys::alt_s, terminal_keys::down, terminal_keys::alt_s, terminal_keys::down,
+       terminal_keys::alt_x});
   EXPECT_EQ(file_there, (std::vector<bool>{false, true, false, true, false, true, false}));
   ASSERT_EQ(terminal.waits.size(), 7u);
   EXPECT_EQ(terminal.waits[1], terminal.waits[0]);  // cursor included
@@ -97,23 +97,23 @@ TEST_F(MemoryPageKeys, AltSSavesOnEveryPageWithoutTouchingTheScreen) {
 
 TEST_F(MemoryPageKeys, SaveAfterTheSplitPageWritesTheAnswersAsTaken) {
   const std::string expected = memory_file_bytes(bank);
-  run({typed::up, typed::alt_s, typed::alt_x});
-  EXPECT_EQ(read_file(memory_file_name), expected);
-  EXPECT_EQ(folder_names(), std::vector<std::string>{memory_file_name});
+  run({terminal_keys::up, terminal_keys::alt_s, terminal_keys::alt_x});
+  EXPECT_EQ(read_file("PVN440.MEM"), expected);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
 }
 
 TEST_F(MemoryPageKeys, OtherKeysChangeNothing) {
-  run({typed::enter, "a", typed::f1, typed::alt_m, "x", typed::down, typed::alt_x});
+  run({terminal_keys::enter, "a", terminal_keys::f1, terminal_keys::alt_m, "x", terminal_keys::down, terminal_keys::alt_x});
   ASSERT_EQ(terminal.waits.size(), 7u);
   for (std::size_t k = 1; k < 6; ++k) EXPECT_EQ(terminal.waits[k], terminal.waits[0]) << k;
   EXPECT_EQ(page_of(terminal.waits[6]), "45");
-  EXPECT_FALSE(std::filesystem::exists(memory_file_name));
+  EXPECT_FALSE(std::filesystem::exists("PVN440.MEM"));
 }
 
 TEST_F(MemoryPageKeys, AltXLeavesFromEveryPage) {
   for (int downs = 0; downs < 3; ++downs) {
-    std::vector<std::string> keys(static_cast<std::size_t>(downs), typed::down);
-    keys.push_back(typed::alt_x);
+    std::vector<std::string> keys(static_cast<std::size_t>(downs), terminal_keys::down);
+    keys.push_back(terminal_keys::alt_x);
     terminal.waits.clear();
     run(keys);  // returns; a wait with no key left would end the test instead
     EXPECT_EQ(terminal.waits.size(), static_cast<std::size_t>(downs + 1));
@@ -122,9 +122,9 @@ TEST_F(MemoryPageKeys, AltXLeavesFromEveryPage) {
 
 TEST_F(MemoryPageKeys, AFailedSaveEndsThePagesWithTheFileSystemsMessage) {
   // A folder where the file should be: the new file cannot be renamed over it.
-  std::filesystem::create_directory(memory_file_name);
-  terminal.type_later(typed::alt_s);
-  terminal.type_later(typed::alt_x);
+  std::filesystem::create_directory("PVN440.MEM");
+  terminal.type_later(terminal_keys::alt_s);
+  terminal.type_later(terminal_keys::alt_x);
   EXPECT_THROW(
       {
         try {
@@ -136,8 +136,8 @@ TEST_F(MemoryPageKeys, AFailedSaveEndsThePagesWithTheFileSystemsMessage) {
         }
       },
       Failure);
-  EXPECT_TRUE(std::filesystem::is_directory(memory_file_name));
-  EXPECT_EQ(folder_names(), std::vector<std::string>{memory_file_name});
+  EXPECT_TRUE(std::filesystem::is_directory("PVN440.MEM"));
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
 }
 
 }  // namespace

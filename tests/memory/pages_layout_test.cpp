@@ -64,11 +64,14 @@ TEST_F(MemoryPageLayout, FirstPageWithEveryChannelInUse) {
                     "        ");
   EXPECT_EQ(row(19), "42  14.242.20  USB        43  14.243.30  USB        44  14.244.40  USB  "
                      "        ");
+  // Channel cc of the full bank reads "cc  14.2cc.c0  USB" and its column's blanks.
+  const auto entry = [](int channel) {
+    const std::string cc = std::to_string(100 + channel).substr(1);
+    return cc + "  14.2" + cc + "." + cc.substr(1) + "0  USB        ";
+  };
   for (int r = 7; r <= 18; ++r) {
     const int first = 3 * (r - 5);
-    EXPECT_EQ(row(r), channel_entry(bank, first) + channel_entry(bank, first + 1) +
-                          channel_entry(bank, first + 2) + "  ")
-        << "row " << r;
+    EXPECT_EQ(row(r), entry(first) + entry(first + 1) + entry(first + 2) + "  ") << "row " << r;
   }
   expect_blank(20, 20);
   EXPECT_EQ(row(21), row_with(18, "\x18 Split Memories    \x19 Memories 45 to 89"));

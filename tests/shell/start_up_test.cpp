@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_terminal.h"
+#include "support/terminal_keys.h"
 
 namespace tq27 {
 namespace {
@@ -129,7 +130,7 @@ TEST_P(Greeting, StandsAtRowsNineAndEleven) {
   FakeTerminal terminal;
   Console console{terminal};
   RunState run{console, {}, {}, {}, {}, {}};
-  terminal.type("\x1bOP");  // F1 ends the wait like any key
+  terminal.type(testing::terminal_keys::f1);  // F1 ends the wait like any key
   greet_radio(run, GetParam().model);
   EXPECT_EQ(run.last_key, std::string("\0\x3b", 2));
   const std::string row9 = std::string(19, ' ') + GetParam().row9;

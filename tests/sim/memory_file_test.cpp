@@ -92,9 +92,9 @@ TEST(MemoryFile, RefusesBadFilesAndKeepsTheChannels) {
 }
 
 TEST(MemoryFileOnDisk, ReplacesTheOldFileWhole) {
-  testing::ScratchDir dir;
+  testing::TempDir dir;
   const std::string path = dir.file("dump.mem");
-  testing::spit(path, "old contents");
+  testing::write_file(path, "old contents");
   ASSERT_EQ(write_file_replacing(path, "new"), "");
   std::string read;
   ASSERT_EQ(read_whole_file(path, read), "");

@@ -50,7 +50,7 @@ class RigctlAgrees : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(RigctlAgrees, ReadsAndSetsFrequencyModeAndVfo) {
   if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  ScratchDir dir;
+  TempDir dir;
   std::vector<std::string> args = GetParam().sim_args;
   args.insert(args.end(), {"--log", dir.file("sim.log")});
   SimProcess sim(args);
@@ -62,7 +62,7 @@ TEST_P(RigctlAgrees, ReadsAndSetsFrequencyModeAndVfo) {
   const std::vector<std::string> expected = {"14250000", "USB", "passband", "VFOA", "7055000",
                                              "LSB",      "passband", "VFOB", "21012340"};
   ASSERT_EQ(got.size(), expected.size())
-      << ::testing::PrintToString(got) << "\n" << slurp(dir.file("rigctl.err"));
+      << ::testing::PrintToString(got) << "\n" << read_file(dir.file("rigctl.err"));
   for (std::size_t i = 0; i < got.size(); ++i) {
     if (expected[i] == "passband") {
       EXPECT_TRUE(std::regex_match(got[i], std::regex("[0-9]+"))) << i << ": " << got[i];
@@ -72,7 +72,7 @@ TEST_P(RigctlAgrees, ReadsAndSetsFrequencyModeAndVfo) {
   }
   sim.stop();
   // The sets reached the radio as its own commands; with VFO B selected, "F" sets VFO B.
-  const std::string sent = logged(slurp(dir.file("sim.log")), "in");
+  const std::string sent = logged_bytes(read_file(dir.file("sim.log")), "in");
   for (const char* command : {"FA00007055000;", "MD1;", "FN1;", "FB00021012340;"}) {
     EXPECT_NE(sent.find(command), std::string::npos) << command << " in " << sent;
   }

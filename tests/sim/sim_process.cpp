@@ -2,17 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
+#include <utility>
 
 namespace tq27sim::testing {
 namespace {
@@ -24,94 +19,11 @@ std::string simulator_binary() {
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-  std::string pattern = "/tmp/tq27-sim-test.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void spit(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string logged(const std::string& log_text, std::string_view direction) {
-  std::istringstream lines(log_text);
-  std::string line;
-  std::string bytes;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string time;
-    std::string kind;
-    std::string hex;
-    if (!(fields >> time >> kind >> hex) || kind != direction) continue;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    }
-  }
-  return bytes;
-}
-
 SimProcess::SimProcess(std::vector<std::string> args) {
-  int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
   args.insert(args.begin(), simulator_binary());
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  // The path line; an early end of the pipe means the simulator refused to start.
-  char c = 0;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') pty_path_ += c;
-  ::close(out[0]);
-}
-
-SimProcess::~SimProcess() { stop(); }
-
-int SimProcess::stop(int signal) {
-  if (pid_ > 0) {
-    ::kill(pid_, signal);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    pid_ = -1;
-  }
-  return status_;
-}
-
-int SimProcess::wait_exit(std::chrono::milliseconds deadline) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  while (pid_ > 0) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      pid_ = -1;
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= until) return -1;
-    std::this_thread::sleep_for(5ms);
-  }
-  return status_;
+  process_ = tq27::testing::ChildProcess(std::move(args));
+  // The path line; an early end of the output means the simulator refused to start.
+  pty_path_ = process_.read_line();
 }
 
 Port::Port(const std::string& path) {

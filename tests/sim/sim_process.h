@@ -9,46 +9,33 @@
 #include <string_view>
 #include <vector>
 
+#include "support/process.h"
+
 namespace tq27sim::testing {
 
 using namespace std::chrono_literals;
 
-// A fresh folder under /tmp, removed with its contents at the end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
-std::string slurp(const std::string& path);
-void spit(const std::string& path, std::string_view bytes);
-// The bytes of every "in" (or "out") line of a simulator log, joined.
-std::string logged(const std::string& log_text, std::string_view direction);
+using tq27::testing::logged_bytes;
+using tq27::testing::read_file;
+using tq27::testing::TempDir;
+using tq27::testing::write_file;
 
 class SimProcess {
  public:
   // Starts tq27-sim with `args` and waits for it to print its pty's path.
   explicit SimProcess(std::vector<std::string> args = {});
-  ~SimProcess();
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
   const std::string& pty_path() const { return pty_path_; }
   // The signal (SIGTERM unless told) and wait: the exit status (128 + signal when killed).
   // Safe to call twice.
-  int stop(int signal = SIGTERM);
+  int stop(int signal = SIGTERM) { return process_.stop(signal); }
   // Waits for the process to end by itself; -1 when it did not within the deadline.
-  int wait_exit(std::chrono::milliseconds deadline);
+  int wait_exit(std::chrono::milliseconds deadline) { return process_.wait_exit(deadline); }
 
  private:
-  pid_t pid_ = -1;
-  int status_ = -1;
+  tq27::testing::ChildProcess process_;
   std::string pty_path_;
 };
 

@@ -110,7 +110,7 @@ TEST(SimOverThePty, AnAdapterPassesAnswersOnInPackets) {
 }
 
 TEST(SimOverThePty, LogsEveryByteBothWays) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string log = dir.file("sim.log");
   std::string answers;
   const std::string sent = "ID;\rIF;\rFA00007000000;\rFA;\rQQ;\r";
@@ -123,9 +123,9 @@ TEST(SimOverThePty, LogsEveryByteBothWays) {
     answers += port.read(38 + 14 + 2);
     EXPECT_EQ(sim.stop(), 0);
   }
-  const std::string text = slurp(log);
-  EXPECT_EQ(logged(text, "in"), sent);
-  EXPECT_EQ(logged(text, "out"), answers);
+  const std::string text = read_file(log);
+  EXPECT_EQ(logged_bytes(text, "in"), sent);
+  EXPECT_EQ(logged_bytes(text, "out"), answers);
   EXPECT_EQ(answers, "ID004;" + power_on_status + "FA00007000000;?;");
   const std::regex line_format(R"(\d+\.\d{6} (in|out) [0-9A-F]+)");
   std::istringstream lines(text);
@@ -139,7 +139,7 @@ TEST(SimOverThePty, LogsEveryByteBothWays) {
 }
 
 TEST(SimOverThePty, MemoryFileInAndDumpOut) {
-  ScratchDir dir;
+  TempDir dir;
   std::string file;
   for (int ch = 0; ch < 100; ++ch) {
     const std::string rr{char('0' + ch / 10), char('0' + ch % 10)};
@@ -148,7 +148,7 @@ TEST(SimOverThePty, MemoryFileInAndDumpOut) {
   for (int ch = 90; ch < 100; ++ch) {
     file += "\"MR1 " + std::to_string(ch) + "0002" + std::to_string(1'000'000 + ch) + "10    ;\"\r\n";
   }
-  spit(dir.file("in.mem"), file);
+  write_file(dir.file("in.mem"), file);
   SimProcess sim({"--memory", dir.file("in.mem"), "--dump", dir.file("out.mem")});
   {
     Port port(sim.pty_path());
@@ -163,11 +163,11 @@ TEST(SimOverThePty, MemoryFileInAndDumpOut) {
   std::string expected = file;
   const std::string old_line = "\"MR0 070001000700020    ;\"";
   expected.replace(expected.find(old_line), old_line.size(), "\"MR0 070000350000030    ;\"");
-  EXPECT_EQ(slurp(dir.file("out.mem")), expected);
+  EXPECT_EQ(read_file(dir.file("out.mem")), expected);
 }
 
 TEST(SimOverThePty, DumpsTheDefaultChannelsOnSigint) {
-  ScratchDir dir;
+  TempDir dir;
   SimProcess sim({"--dump", dir.file("out.mem")});
   {
     Port port(sim.pty_path());
@@ -177,14 +177,14 @@ TEST(SimOverThePty, DumpsTheDefaultChannelsOnSigint) {
   EXPECT_FALSE(std::ifstream(dir.file("out.mem")).good()) << "dumped only at the end";
   // SIGINT, as from the keyboard, ends it the same way as SIGTERM.
   EXPECT_EQ(sim.stop(SIGINT), 0);
-  const std::string dump = slurp(dir.file("out.mem"));
+  const std::string dump = read_file(dir.file("out.mem"));
   EXPECT_EQ(dump.size(), 110u * 28u);
   EXPECT_EQ(dump.substr(0, 28), "\"MR0 000000184000010    ;\"\r\n");
 }
 
 TEST(SimCommandLine, RefusesABadMemoryFileBeforeOpeningAnything) {
-  ScratchDir dir;
-  spit(dir.file("short.mem"), "\"MR0 000000184000010    ;\"\r\n");
+  TempDir dir;
+  write_file(dir.file("short.mem"), "\"MR0 000000184000010    ;\"\r\n");
   for (const std::string& path : {dir.file("short.mem"), dir.file("missing.mem")}) {
     SimProcess sim({"--memory", path, "--link", dir.file("radio")});
     EXPECT_TRUE(sim.pty_path().empty());
@@ -197,7 +197,7 @@ TEST(SimCommandLine, RefusesABadMemoryFileBeforeOpeningAnything) {
 }
 
 TEST(SimCommandLine, LinkIsMadeReplacedAndRemoved) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string link = dir.file("radio");
   ASSERT_EQ(::symlink("/dev/pts/no-such-pty", link.c_str()), 0);  // left by a crash
   {
@@ -213,10 +213,10 @@ TEST(SimCommandLine, LinkIsMadeReplacedAndRemoved) {
   struct stat info {};
   EXPECT_NE(::lstat(link.c_str(), &info), 0);
 
-  spit(link, "a real file");
+  write_file(link, "a real file");
   SimProcess refused({"--link", link});
   EXPECT_EQ(refused.wait_exit(5s), 1);
-  EXPECT_EQ(slurp(link), "a real file");
+  EXPECT_EQ(read_file(link), "a real file");
 }
 
 TEST(SimModels, R5000IdentifiesAsAReceiver) {
@@ -321,16 +321,16 @@ TEST(SimFaults, FloodComesAtOnceOnTheFirstQueryOnly) {
 }
 
 TEST(SimFaults, DropAfterClosesTheLineLikeAPulledCable) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string link = dir.file("radio");
   SimProcess sim({"--drop-after", "2", "--log", dir.file("sim.log"), "--link", link});
   Port port(sim.pty_path());
   port.write("ID;\rFA;\rFB;\r");  // the third is never heard
   EXPECT_EQ(port.read(20), "ID004;FA00014250000;");
   EXPECT_EQ(sim.wait_exit(5s), 0);
-  const std::string log = slurp(dir.file("sim.log"));
+  const std::string log = read_file(dir.file("sim.log"));
   EXPECT_NE(log.find(" drop"), std::string::npos);
-  EXPECT_EQ(logged(log, "out"), "ID004;FA00014250000;");
+  EXPECT_EQ(logged_bytes(log, "out"), "ID004;FA00014250000;");
   struct stat info {};
   EXPECT_NE(::lstat(link.c_str(), &info), 0);
 }

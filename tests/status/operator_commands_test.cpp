@@ -8,7 +8,8 @@
 
 #include "console/keys.h"
 #include "fake_radio.h"
-#include "keyboard_terminal.h"
+#include "support/fake_terminal.h"
+#include "support/terminal_keys.h"
 #include "radio_answers.h"
 #include "status/status_screen.h"
 
@@ -154,55 +155,55 @@ INSTANTIATE_TEST_SUITE_P(
                       FrequencyCase{"&H3A98", "A", "FA00015000000;"},
                       FrequencyCase{"1.425E4", "B", "FB00014250000;"}));
 
-class RefusedFrequencyTest : public CommandTest,
-                             public ::testing::WithParamInterface<std::string> {};
+// An entry that cannot be sent: a frequency beyond the radio's digits, or a VFO text with a
+// ";", which would end the frequency command early and send the rest as a command of its
+// own ("A;SP1" would also switch split on). Nothing goes to the radio; the notice stands on
+// the band's last row, from column 25, until a key.
+struct RefusedCase {
+  std::string name;
+  std::string frequency;
+  std::string vfo;
+  std::string notice;
+};
 
-TEST_P(RefusedFrequencyTest, SendsNothingAndSaysSoUntilAKey) {
-  terminal.type(GetParam() + "\r");
-  terminal.type("A\r");
+const std::string frequency_refused = "Frequency out of range, nothing sent - press a key";
+const std::string vfo_refused = "Not a VFO letter, nothing sent - press a key";
+
+class RefusedEntryTest : public CommandTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedEntryTest, SendsNothingAndSaysSoUntilAKey) {
+  const RefusedCase& c = GetParam();
+  terminal.type(c.frequency + "\r");
+  terminal.type(c.vfo + "\r");
   terminal.type("q");  // read the notice, then any key
-  bool notice_shown = false;
+  std::optional<std::string> notice_row;
   terminal.on_show = [&](const ScreenModel& screen) {
-    if (screen.row_text(25).find(frequency_refused_text) != std::string::npos) {
-      notice_shown = true;
+    if (screen.row_text(25).find("nothing sent") != std::string::npos) {
+      notice_row = screen.row_text(25);
     }
   };
   change_frequency(console, link);
   EXPECT_TRUE(radio.lines.empty());
-  EXPECT_TRUE(notice_shown);
+  EXPECT_EQ(radio.written, "");
+  ASSERT_TRUE(notice_row.has_value());
+  // The whole notice on the one row, after the prompt's 24 columns.
+  EXPECT_EQ(notice_row->substr(24), c.notice + std::string(80 - 24 - c.notice.size(), ' '));
   EXPECT_TRUE(terminal.all_read());  // the key that closed the notice was taken
   expect_band_cleared_and_lifted();
 }
 
-INSTANTIATE_TEST_SUITE_P(BeyondTheLimits, RefusedFrequencyTest,
-                         ::testing::Values("1147483.6", "-3147483.9", "1e39", "1e36", "1e400",
-                                           "&HFFFFFFFFFF"));
-
-TEST_F(CommandTest, RefusedFrequencyNoticeFitsOneLineOfTheBand) {
-  EXPECT_LE(frequency_refused_text.size(), 80u - 24u);
-  EXPECT_LE(vfo_refused_text.size(), 80u - 24u);
-}
-
-// A ";" in the VFO text would end the frequency command early and send the rest as a command
-// of its own: "A;SP1" would also switch split on.
-class RefusedVfoTest : public CommandTest, public ::testing::WithParamInterface<std::string> {};
-
-TEST_P(RefusedVfoTest, SendsNothingAndSaysSoUntilAKey) {
-  terminal.type("14250\r");
-  terminal.type(GetParam() + "\r");
-  terminal.type("q");
-  bool notice_shown = false;
-  terminal.on_show = [&](const ScreenModel& screen) {
-    if (screen.row_text(25).find(vfo_refused_text) != std::string::npos) notice_shown = true;
-  };
-  change_frequency(console, link);
-  EXPECT_TRUE(radio.lines.empty());
-  EXPECT_EQ(radio.written, "");
-  EXPECT_TRUE(notice_shown);
-  expect_band_cleared_and_lifted();
-}
-
-INSTANTIATE_TEST_SUITE_P(SecondCommands, RefusedVfoTest, ::testing::Values("A;SP1", ";", "B;"));
+INSTANTIATE_TEST_SUITE_P(
+    BeyondTheLimitsOrTwoCommands, RefusedEntryTest,
+    ::testing::Values(RefusedCase{"JustAbove", "1147483.6", "A", frequency_refused},
+                      RefusedCase{"FarBelow", "-3147483.9", "A", frequency_refused},
+                      RefusedCase{"Exponent39", "1e39", "A", frequency_refused},
+                      RefusedCase{"Exponent36", "1e36", "A", frequency_refused},
+                      RefusedCase{"BeyondDouble", "1e400", "A", frequency_refused},
+                      RefusedCase{"Hexadecimal", "&HFFFFFFFFFF", "A", frequency_refused},
+                      RefusedCase{"SecondCommand", "14250", "A;SP1", vfo_refused},
+                      RefusedCase{"SemicolonAlone", "14250", ";", vfo_refused},
+                      RefusedCase{"SemicolonAfterB", "14250", "B;", vfo_refused}),
+    [](const auto& param_info) { return param_info.param.name; });
 
 struct ModeCase {
   std::string name;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard_terminal.h"
+#include "support/fake_terminal.h"
 #include "radio_answers.h"
 #include "status/poll_cycle.h"
 #include "status/status_screen.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "fake_radio.h"
-#include "keyboard_terminal.h"
+#include "support/fake_terminal.h"
+#include "support/terminal_keys.h"
 #include "radio_answers.h"
 
 namespace tq27 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard_terminal.h"
+#include "support/fake_terminal.h"
 
 namespace tq27 {
 namespace {

@@ -87,10 +87,10 @@ struct FakeLine {
   std::optional<ModemLines> lines_at(std::chrono::steady_clock::time_point t) const {
     return lines(std::chrono::duration_cast<std::chrono::milliseconds>(t - opened_at));
   }
-  // The events whose first word is one of `kinds`, in order.
   void log(std::string event) {
     if (keep_events) events.push_back(std::move(event));
   }
+  // The events whose first word is one of `kinds`, in order.
   std::vector<std::string> events_of(std::initializer_list<std::string_view> kinds) const {
     std::vector<std::string> out;
     for (const auto& event : events) {
