@@ -3,8 +3,6 @@
 #include <cstdio>
 
 namespace tq27 {
-namespace {
-
 // The host detail goes to stderr, on the operator's terminal: paths and device texts may hold
 // any byte, and none may pass as a control code.
 std::string printable(std::string_view text) {
@@ -21,8 +19,6 @@ std::string printable(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string_view message_of(ErrorCode code) {
   switch (code) {

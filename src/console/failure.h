@@ -26,6 +26,8 @@ enum class ErrorCode : int {
 enum class Module : int { console = 1, link = 2, status = 3, memory = 4, shell = 5 };
 
 std::string_view message_of(ErrorCode code);
+// The text with every byte outside printable ASCII written as \xHH: for what goes to stderr.
+std::string printable(std::string_view text);
 std::string_view module_name(Module module);  // eight characters, blank-padded
 
 class Failure : public std::runtime_error {

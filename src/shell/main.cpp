@@ -1,3 +1,24 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
 #include "shell/program.h"
 
-int main() { return tq27::run_program(); }
+int main(int argc, char** argv) {
+  using tq27::CommandLineAction;
+  const tq27::CommandLine line =
+      tq27::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case CommandLineAction::run:
+      return tq27::run_program();
+    case CommandLineAction::help:
+    case CommandLineAction::version:
+      std::fputs(line.text.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLineAction::refuse:
+      std::fputs(line.text.c_str(), stderr);
+      return tq27::refused_command_line_status;
+  }
+  return tq27::refused_command_line_status;
+}

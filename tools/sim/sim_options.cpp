@@ -34,7 +34,38 @@ std::string usage_text() {
   return "usage: tq27-sim [--model ts440|r5000] [--link PATH] [--log FILE] [--latency MS]\n"
          "                [--memory FILE] [--dump FILE] [--demo] [--toggle-tx] [--unknown answer|silent]\n"
          "                [--silent] [--late MS] [--stray] [--garbage] [--flood]\n"
-         "                [--control-bytes] [--faults-after N] [--drop-after N]\n";
+         "                [--control-bytes] [--faults-after N] [--drop-after N]\n"
+         "       tq27-sim --help | --version\n"
+         "\n"
+         "A simulated Kenwood TS-440S (or R-5000) on a pseudo-terminal, for running tq27 without\n"
+         "a radio. It prints the path of the pseudo-terminal's slave (the radio's end of the\n"
+         "line) and a newline on stdout, then answers there until SIGTERM, SIGINT or SIGHUP.\n"
+         "\n"
+         "  --model ts440|r5000      the radio: ID004; or ID005; (default ts440)\n"
+         "  --link PATH              also make PATH a symbolic link to the slave\n"
+         "  --log FILE               log every byte received and every answer, with times\n"
+         "  --latency MS             from a query's \";\" to its answer starting (default 5)\n"
+         "  --memory FILE            the channels to start with, in the memory-file format\n"
+         "  --dump FILE              on exit, write the channels in the memory-file format\n"
+         "  --demo                   an operator turns the dial, transmits, changes mode\n"
+         "  --toggle-tx              the transmitter flips at every status query\n"
+         "  --unknown answer|silent  an unknown command gets \"?;\" (default) or nothing\n"
+         "\n"
+         "Faults, for testing against a bad radio or cable:\n"
+         "  --silent                 never answer (set commands are still obeyed)\n"
+         "  --late MS                every answer MS later than the latency\n"
+         "  --stray                  a stray \"x\" before each answer\n"
+         "  --garbage                printable garbage instead of each answer\n"
+         "  --flood                  the first query's answer repeated past 512 bytes\n"
+         "  --control-bytes          escape and control bytes inside IF and MR answers\n"
+         "  --faults-after N         the faults spare the first N commands (default 0)\n"
+         "  --drop-after N           close the line after N commands, like an unplugged adapter\n"
+         "\n"
+         "  -h, --help               print this text and exit\n"
+         "  --version                print the version and exit\n"
+         "\n"
+         "Exit status: 0 when stopped by a signal or after --drop-after; 1 when the pty, link,\n"
+         "log, memory or dump file could not be made or read; 2 for a bad command line.\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
@@ -54,6 +85,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     std::string text;
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
+      return parsed;
+    } else if (arg == "--version") {
+      parsed.version = true;
       return parsed;
     } else if (arg == "--demo") {
       options.demo = true;
