@@ -1,11 +1,16 @@
 #include "e2e/harness.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +79,70 @@ std::vector<std::string> code_points(std::string_view text) {
 
 std::atomic<int> session_counter{0};
 
+// Starts `args` with stdout (and stderr, when `with_stderr`) into `output`. The child gets
+// SIGTERM if the test's process dies, so that no helper outlives a crashed test.
+pid_t spawn(std::vector<std::string> args, const std::string& output, bool with_stderr) {
+  std::fflush(nullptr);  // the child must not write our buffered output a second time
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    if (std::freopen(output.c_str(), "w", stdout) == nullptr) ::_exit(127);
+    if (with_stderr && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(127);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// SIGTERM, then SIGKILL if it has not ended within a few seconds; the exit status.
+int stop_process(pid_t& pid) {
+  if (pid <= 0) return -1;
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  const bool ended = wait_until(3s, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool process_running(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// A TCP port on 127.0.0.1 that nothing listens on now.
+int free_local_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  if (fd >= 0) ::close(fd);
+  return port;
+}
+
+bool accepts_connections(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool connected =
+      fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return connected;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -126,17 +195,7 @@ Simulator::Simulator(std::vector<std::string> extra_args)
     : link_path_(dir_.file("radio")), log_path_(dir_.file("sim.log")) {
   std::vector<std::string> args = {TQ27_SIM_BINARY, "--link", link_path_, "--log", log_path_};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
-  std::fflush(nullptr);  // the child must not write our buffered output a second time
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    const std::string out = dir_.file("sim.out");
-    if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(127);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  pid_ = spawn(std::move(args), dir_.file("sim.out"), false);
   if (!wait_until(10s, [&] { return file_exists(link_path_); })) {
     stop();
     throw std::runtime_error("tq27-sim did not create " + link_path_);
@@ -146,13 +205,7 @@ Simulator::Simulator(std::vector<std::string> extra_args)
 Simulator::~Simulator() { stop(); }
 
 int Simulator::stop() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    pid_ = -1;
-  }
+  if (pid_ > 0) status_ = stop_process(pid_);
   return status_;
 }
 
@@ -352,10 +405,56 @@ void TerminalSession::pipe_output(const std::string& path) {
   }
 }
 
+NetworkBridge::NetworkBridge(const Simulator& sim, CharDelay char_delay)
+    : link_path_(dir_.file("remote")) {
+  port_ = free_local_port();
+  const std::string config = dir_.file("ser2net.yaml");
+  // A plain TCP accepter passes the bytes unchanged; "local" leaves the modem lines alone.
+  write_file(config, "connection: &radio\n"
+                     "  accepter: tcp,127.0.0.1," + std::to_string(port_) + "\n"
+                     "  connector: serialdev," + sim.link_path() + ",4800n82,local\n"
+                     "  options:\n"
+                     "    kickolduser: true\n" +
+                     (char_delay == CharDelay::off ? "    chardelay: false\n" : ""));
+  ser2net_ = spawn({"ser2net", "-n", "-d", "-c", config}, dir_.file("ser2net.out"), true);
+  if (!wait_until(10s, [&] { return !process_running(ser2net_) || accepts_connections(port_); }) ||
+      !process_running(ser2net_)) {
+    const std::string why = "ser2net did not listen on port " + std::to_string(port_) + ":\n" + logs();
+    stop();
+    throw std::runtime_error(why);
+  }
+  socat_ = spawn({"socat", "pty,link=" + link_path_ + ",raw,echo=0",
+                  "tcp:127.0.0.1:" + std::to_string(port_)},
+                 dir_.file("socat.out"), true);
+  if (!wait_until(10s, [&] { return !process_running(socat_) || file_exists(link_path_); }) ||
+      !process_running(socat_)) {
+    const std::string why = "socat did not make " + link_path_ + ":\n" + logs();
+    stop();
+    throw std::runtime_error(why);
+  }
+}
+
+NetworkBridge::~NetworkBridge() { stop(); }
+
+void NetworkBridge::stop() {
+  stop_process(socat_);
+  stop_process(ser2net_);
+}
+
+std::string NetworkBridge::logs() const {
+  return "ser2net: " + read_file(dir_.file("ser2net.out")) +
+         "socat: " + read_file(dir_.file("socat.out"));
+}
+
 std::string program_command() { return shell_quote(TQ27_BINARY); }
 
 SessionOptions program_options(const Simulator& sim, SessionOptions options) {
   options.env.emplace("TQ27_COM1", sim.link_path());
+  return options;
+}
+
+SessionOptions program_options(const NetworkBridge& bridge, SessionOptions options) {
+  options.env.emplace("TQ27_COM1", bridge.link_path());
   return options;
 }
 
