@@ -2,7 +2,10 @@
 // exchanges keep to their counted pauses, what it writes to the terminal per poll cycle, how
 // fast it starts and how much memory it holds. Each figure is printed beside its yardstick.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/types.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,6 +134,49 @@ StatusFigures measure_status_display(std::vector<std::string> sim_args) {
   return figures;
 }
 
+// Milliseconds from writing a memory query on `port` to the last byte of its 24-character
+// answer, for each of `rounds` queries; a round that timed out is left out.
+std::vector<double> memory_answer_times(const std::string& port, int rounds) {
+  std::vector<double> times;
+  const int fd = ::open(port.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return times;
+  termios raw{};
+  if (::tcgetattr(fd, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+  }
+  for (int round = 0; round < rounds; ++round) {
+    std::this_thread::sleep_for(50ms);  // the line quiet before each query
+    ::tcflush(fd, TCIFLUSH);
+    const auto sent = Clock::now();
+    if (::write(fd, "MR0001;\r", 8) != 8) break;
+    std::size_t got = 0;
+    while (got < 24) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 1000) <= 0) break;
+      char buffer[64];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got >= 24) {
+      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+    }
+  }
+  ::close(fd);
+  return times;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double largest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 }  // namespace
 
 int main() {
@@ -167,6 +213,25 @@ int main() {
     const StatusFigures changing = measure_status_display({"--toggle-tx"});
     row("terminal bytes per poll cycle, one field changed", fixed(changing.bytes_per_cycle, " B"),
         "the field's 13 cells and a move");
+  }
+
+  // The remote radio: what ser2net and socat on 127.0.0.1 add to a memory query's exchange,
+  // against the 100 ms pause that has about 24 ms to spare.
+  {
+    constexpr int rounds = 40;
+    Simulator sim;
+    const std::vector<double> direct = memory_answer_times(sim.link_path(), rounds);
+    row("memory query to its answer's end, local pty", fixed(median(direct), " ms"),
+        "76 ms on a 4800-baud line");
+    for (const auto delay : {NetworkBridge::CharDelay::off, NetworkBridge::CharDelay::ser2net_default}) {
+      NetworkBridge bridge(sim, delay);
+      const std::vector<double> remote = memory_answer_times(bridge.link_path(), rounds);
+      const bool off = delay == NetworkBridge::CharDelay::off;
+      row(off ? "added by the bridge, chardelay off: median" : "added by the bridge, ser2net default: median",
+          fixed(median(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
+      row(off ? "added by the bridge, chardelay off: worst" : "added by the bridge, ser2net default: worst",
+          fixed(largest(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
+    }
   }
 
   // The memory read-out's time, and the wait on a memory page.
