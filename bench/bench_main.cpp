@@ -223,14 +223,21 @@ int main() {
     const std::vector<double> direct = memory_answer_times(sim.link_path(), rounds);
     row("memory query to its answer's end, local pty", fixed(median(direct), " ms"),
         "76 ms on a 4800-baud line");
-    for (const auto delay : {NetworkBridge::CharDelay::off, NetworkBridge::CharDelay::ser2net_default}) {
-      NetworkBridge bridge(sim, delay);
+    struct Setting {
+      NetworkBridge::CharDelay delay;
+      const char* median;
+      const char* worst;
+    };
+    for (const Setting& setting :
+         {Setting{NetworkBridge::CharDelay::off, "added by the bridge, chardelay off: median",
+                  "added by the bridge, chardelay off: worst"},
+          Setting{NetworkBridge::CharDelay::ser2net_default,
+                  "added by the bridge, ser2net default: median",
+                  "added by the bridge, ser2net default: worst"}}) {
+      NetworkBridge bridge(sim, setting.delay);
       const std::vector<double> remote = memory_answer_times(bridge.link_path(), rounds);
-      const bool off = delay == NetworkBridge::CharDelay::off;
-      row(off ? "added by the bridge, chardelay off: median" : "added by the bridge, ser2net default: median",
-          fixed(median(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
-      row(off ? "added by the bridge, chardelay off: worst" : "added by the bridge, ser2net default: worst",
-          fixed(largest(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
+      row(setting.median, fixed(median(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
+      row(setting.worst, fixed(largest(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
     }
   }
 

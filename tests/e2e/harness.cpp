@@ -419,7 +419,8 @@ NetworkBridge::NetworkBridge(const Simulator& sim, CharDelay char_delay)
   ser2net_ = spawn({"ser2net", "-n", "-d", "-c", config}, dir_.file("ser2net.out"), true);
   if (!wait_until(10s, [&] { return !process_running(ser2net_) || accepts_connections(port_); }) ||
       !process_running(ser2net_)) {
-    const std::string why = "ser2net did not listen on port " + std::to_string(port_) + ":\n" + logs();
+    const std::string why =
+        "ser2net did not listen on port " + std::to_string(port_) + ":\n" + logs();
     stop();
     throw std::runtime_error(why);
   }

@@ -19,7 +19,8 @@ const std::string deb = TQ27_DEB;
 class DebianPackage : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(run("test -f " + sh_quoted(deb)).status, 0) << deb << " is missing: run scripts/package";
+    ASSERT_EQ(run("test -f " + sh_quoted(deb)).status, 0)
+        << deb << " is missing: scripts/package did not build it";
   }
   static std::string field(const std::string& name) {
     std::string value = run("dpkg-deb -f " + sh_quoted(deb) + " " + name).output;
@@ -49,7 +50,8 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr) {
     expected.insert("usr/" + file + (is_manual_page(file) ? ".gz" : ""));
   }
   ScratchFolder unpacked;
-  const CommandResult unpack = run("dpkg-deb -x " + sh_quoted(deb) + " " + sh_quoted(unpacked.path()));
+  const CommandResult unpack =
+      run("dpkg-deb -x " + sh_quoted(deb) + " " + sh_quoted(unpacked.path()));
   ASSERT_EQ(unpack.status, 0) << unpack.output;
   EXPECT_EQ(files_under(unpacked.path()), expected);
 
@@ -69,8 +71,7 @@ TEST_F(DebianPackage, ProgramsAndPagesWorkFromTheUnpackedTree) {
   EXPECT_EQ(run(sh_quoted(usr + "/bin/tq27-sim") + " --version").output,
             "tq27-sim " TQ27_VERSION "\n");
   const CommandResult name = run("lexgrog " + sh_quoted(usr + "/share/man/man1/tq27.1.gz"));
-  EXPECT_NE(name.output.find("tq27 - control a Kenwood TS-440S"), std::string::npos)
-      << name.output;
+  EXPECT_NE(name.output.find("tq27 - control a Kenwood TS-440S"), std::string::npos) << name.output;
 }
 
 TEST_F(DebianPackage, LintianFindsNoErrors) {

@@ -18,9 +18,9 @@ class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     prefix_ = new ScratchFolder;
-    const CommandResult install = run(sh_quoted(TQ27_CMAKE) + " --install " +
-                                      sh_quoted(TQ27_BUILD_DIR) + " --prefix " +
-                                      sh_quoted(prefix_->path()));
+    const CommandResult install =
+        run(sh_quoted(TQ27_CMAKE) + " --install " + sh_quoted(TQ27_BUILD_DIR) + " --prefix " +
+            sh_quoted(prefix_->path()));
     ASSERT_EQ(install.status, 0) << install.output;
   }
   static void TearDownTestSuite() {
@@ -51,7 +51,8 @@ void PrintTo(const ProgramRun& program_run, std::ostream* out) { *out << program
 class InstalledPrograms : public Installed, public ::testing::WithParamInterface<ProgramRun> {};
 
 TEST_P(InstalledPrograms, AnswerTheirCommandLine) {
-  const CommandResult result = run("cd " + sh_quoted(prefix_->path()) + " && " + GetParam().command);
+  const CommandResult result =
+      run("cd " + sh_quoted(prefix_->path()) + " && " + GetParam().command);
   EXPECT_EQ(result.status, GetParam().status) << result.output;
   if (GetParam().whole) {
     EXPECT_EQ(result.output, GetParam().output);
@@ -64,14 +65,13 @@ TEST_P(InstalledPrograms, AnswerTheirCommandLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InstalledPrograms,
-    ::testing::Values(
-        ProgramRun{"bin/tq27 --version", 0, "tq27 " TQ27_VERSION "\n", true},
-        ProgramRun{"bin/tq27-sim --version", 0, "tq27-sim " TQ27_VERSION "\n", true},
-        ProgramRun{"bin/tq27 --help", 0, "takes no other arguments", false},
-        ProgramRun{"bin/tq27-sim --help", 0, "--drop-after N", false},
-        ProgramRun{"bin/tq27 COM1", 2, "(see tq27 --help)\n", false},
-        ProgramRun{"bin/tq27 --help --version", 2, "(see tq27 --help)\n", false},
-        ProgramRun{"bin/tq27-sim --link", 2, "(see tq27-sim --help)\n", false}),
+    ::testing::Values(ProgramRun{"bin/tq27 --version", 0, "tq27 " TQ27_VERSION "\n", true},
+                      ProgramRun{"bin/tq27-sim --version", 0, "tq27-sim " TQ27_VERSION "\n", true},
+                      ProgramRun{"bin/tq27 --help", 0, "takes no other arguments", false},
+                      ProgramRun{"bin/tq27-sim --help", 0, "--drop-after N", false},
+                      ProgramRun{"bin/tq27 COM1", 2, "(see tq27 --help)\n", false},
+                      ProgramRun{"bin/tq27 --help --version", 2, "(see tq27 --help)\n", false},
+                      ProgramRun{"bin/tq27-sim --link", 2, "(see tq27-sim --help)\n", false}),
     [](const ::testing::TestParamInfo<ProgramRun>& run_of) {
       std::string name;
       for (const char c : std::string(run_of.param.command)) {
@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-class InstalledManualPages : public Installed,
-                             public ::testing::WithParamInterface<std::string> {};
+class InstalledManualPages : public Installed, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(InstalledManualPages, RenderWithoutWarningsAndHaveAName) {
   const std::string page = path(GetParam());
@@ -92,8 +91,8 @@ TEST_P(InstalledManualPages, RenderWithoutWarningsAndHaveAName) {
   EXPECT_EQ(name.status, 0) << name.output;
   EXPECT_NE(name.output.find(" - "), std::string::npos) << name.output;
   const CommandResult text = run("MANWIDTH=80 man -l " + sh_quoted(page));
-  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
-                              "EXAMPLES", "SEE ALSO"}) {
+  for (const char* section :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
     EXPECT_NE(text.output.find(std::string("\n") + section + "\n"), std::string::npos)
         << GetParam() << " has no " << section;
   }
