@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,14 @@ int main(int argc, char** argv) {
       return tq27::run_program();
     case CommandLineAction::help:
     case CommandLineAction::version:
-      std::fputs(line.text.c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      // A text that could not be written (a full disk, a closed pipe) is no success.
+      if (std::fputs(line.text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tq27: cannot write the %s text: %s\n",
+                     line.action == CommandLineAction::help ? "help" : "version",
+                     std::strerror(errno));
+        return 1;
+      }
+      return 0;
     case CommandLineAction::refuse:
       std::fputs(line.text.c_str(), stderr);
       return tq27::refused_command_line_status;

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgramRun{"bin/tq27 --version", 0, "tq27 " TQ27_VERSION "\n", true},
                       ProgramRun{"bin/tq27-sim --version", 0, "tq27-sim " TQ27_VERSION "\n", true},
                       ProgramRun{"bin/tq27 --help", 0, "takes no other arguments", false},
+                      ProgramRun{"bin/tq27 --help >/dev/full", 1, "tq27: cannot write", false},
                       ProgramRun{"bin/tq27-sim --help", 0, "--drop-after N", false},
                       ProgramRun{"bin/tq27 COM1", 2, "(see tq27 --help)\n", false},
                       ProgramRun{"bin/tq27 --help --version", 2, "(see tq27 --help)\n", false},
