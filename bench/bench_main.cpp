@@ -2,10 +2,7 @@
 // exchanges keep to their counted pauses, what it writes to the terminal per poll cycle, how
 // fast it starts and how much memory it holds. Each figure is printed beside its yardstick.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/types.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "bridge_delay_table.h"
 #include "e2e/harness.h"
+#include "late_radio_table.h"
+#include "log_times.h"
 
 namespace {
 
@@ -50,30 +50,6 @@ long peak_resident_kib(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
-}
-
-// Times (seconds) at which the simulator received a chunk holding `text`.
-std::vector<double> times_of(const std::string& log_text, const std::string& text) {
-  std::vector<double> times;
-  std::string hex;
-  for (unsigned char c : text) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02X", c);
-    hex += b;
-  }
-  std::istringstream lines(log_text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    double t = 0;
-    std::string direction;
-    std::string bytes;
-    if (fields >> t >> direction >> bytes && direction == "in" &&
-        bytes.find(hex) != std::string::npos) {
-      times.push_back(t);
-    }
-  }
-  return times;
 }
 
 double cpu_percent_over(pid_t pid, std::chrono::seconds span) {
@@ -122,7 +98,7 @@ StatusFigures measure_status_display(std::vector<std::string> sim_args) {
     figures.bytes_per_cycle =
         static_cast<double>(read_file(pane_log).size()) / static_cast<double>(cycles);
   }
-  const auto queries = times_of(read_file(sim.log_path()), "IF;");
+  const auto queries = tq27::bench::received_at(read_file(sim.log_path()), "IF;");
   if (queries.size() > 4) {
     figures.period_ms = (queries.back() - queries[1]) / static_cast<double>(queries.size() - 2) * 1000.0;
   }
@@ -134,52 +110,8 @@ StatusFigures measure_status_display(std::vector<std::string> sim_args) {
   return figures;
 }
 
-// Milliseconds from writing a memory query on `port` to the last byte of its 24-character
-// answer, for each of `rounds` queries; a round that timed out is left out.
-std::vector<double> memory_answer_times(const std::string& port, int rounds) {
-  std::vector<double> times;
-  const int fd = ::open(port.c_str(), O_RDWR | O_NOCTTY);
-  if (fd < 0) return times;
-  termios raw{};
-  if (::tcgetattr(fd, &raw) == 0) {
-    ::cfmakeraw(&raw);
-    ::tcsetattr(fd, TCSANOW, &raw);
-  }
-  for (int round = 0; round < rounds; ++round) {
-    std::this_thread::sleep_for(50ms);  // the line quiet before each query
-    ::tcflush(fd, TCIFLUSH);
-    const auto sent = Clock::now();
-    if (::write(fd, "MR0001;\r", 8) != 8) break;
-    std::size_t got = 0;
-    while (got < 24) {
-      pollfd ready{fd, POLLIN, 0};
-      if (::poll(&ready, 1, 1000) <= 0) break;
-      char buffer[64];
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (got >= 24) {
-      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-    }
-  }
-  ::close(fd);
-  return times;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double largest(const std::vector<double>& values) {
-  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
-}  // namespace
-
-int main() {
+// The figures of a prompt radio: its waits, pauses, terminal bytes, start-up and memory.
+void print_prompt_radio_table() {
   std::printf("| %-44s | %-16s | %-30s |\n", "measure", "figure", "yardstick");
   std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(18, '-').c_str(),
               std::string(32, '-').c_str());
@@ -215,32 +147,6 @@ int main() {
         "the field's 13 cells and a move");
   }
 
-  // The remote radio: what ser2net and socat on 127.0.0.1 add to a memory query's exchange,
-  // against the 100 ms pause that has about 24 ms to spare.
-  {
-    constexpr int rounds = 40;
-    Simulator sim;
-    const std::vector<double> direct = memory_answer_times(sim.link_path(), rounds);
-    row("memory query to its answer's end, local pty", fixed(median(direct), " ms"),
-        "76 ms on a 4800-baud line");
-    struct Setting {
-      NetworkBridge::CharDelay delay;
-      const char* median;
-      const char* worst;
-    };
-    for (const Setting& setting :
-         {Setting{NetworkBridge::CharDelay::off, "added by the bridge, chardelay off: median",
-                  "added by the bridge, chardelay off: worst"},
-          Setting{NetworkBridge::CharDelay::ser2net_default,
-                  "added by the bridge, ser2net default: median",
-                  "added by the bridge, ser2net default: worst"}}) {
-      NetworkBridge bridge(sim, setting.delay);
-      const std::vector<double> remote = memory_answer_times(bridge.link_path(), rounds);
-      row(setting.median, fixed(median(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
-      row(setting.worst, fixed(largest(remote) - median(direct), " ms"), "24 ms to spare in 100 ms");
-    }
-  }
-
   // The memory read-out's time, and the wait on a memory page.
   {
     Simulator sim;
@@ -249,8 +155,8 @@ int main() {
     session.key("M-m");
     session.wait_for("Alt S  Save All Memories to Disk", 60s);
     const std::string log_text = read_file(sim.log_path());
-    const auto first = times_of(log_text, "MR0000;");
-    const auto last = times_of(log_text, "MR1099;");
+    const auto first = tq27::bench::received_at(log_text, "MR0000;");
+    const auto last = tq27::bench::received_at(log_text, "MR1099;");
     if (!first.empty() && !last.empty()) {
       // 110 queries: from the first to the last is 109 pauses.
       const double span_ms = (last.back() - first.front()) * 1000.0;
@@ -265,5 +171,15 @@ int main() {
     session.key("M-x");
     session.wait_exit();
   }
+}
+
+}  // namespace
+
+// Both tables; with --late-radio only the read-out against a late radio.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (only.empty()) print_prompt_radio_table();
+  if (only.empty() || only == "--late-radio") tq27::bench::print_late_radio_table();
+  if (only.empty() || only == "--bridge") tq27::bench::print_bridge_delay_table();
   return 0;
 }

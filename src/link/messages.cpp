@@ -14,11 +14,12 @@ std::string character_at(std::string_view text, int position) {
 }
 
 std::string decimal_text(long long number) {
-  if (number < 0) {
-    // Through unsigned so that the smallest number keeps its digits.
-    return "-" + std::to_string(0ULL - static_cast<unsigned long long>(number));
-  }
-  return " " + std::to_string(number);
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "text" + std::string&&.
+  std::string text(1, number < 0 ? '-' : ' ');
+  // Through unsigned so that the smallest number keeps its digits.
+  text += number < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(number))
+                     : std::to_string(number);
+  return text;
 }
 
 std::optional<std::string> ModeTable::label(std::string_view digit) {
@@ -50,6 +51,16 @@ std::string channel_text(int channel) {
 
 std::string memory_payload(std::string_view answer) { return characters(answer, 3, 24); }
 
+bool is_memory_answer_for(std::string_view answer, char bank, int channel) {
+  constexpr std::size_t length = 24;
+  if (answer.size() != length || answer.substr(0, 2) != "MR" || answer[2] != bank) return false;
+  if (answer.substr(4, 2) != channel_text(channel)) return false;
+  for (std::size_t i = 6; i < 18; ++i) {
+    if (answer[i] < '0' || answer[i] > '9') return false;
+  }
+  return answer.find(';') == length - 1;
+}
+
 namespace command {
 
 std::string status_memory_query(std::string_view if_answer) {
@@ -61,7 +72,9 @@ std::string receive_memory_query(int channel) { return "MR00" + channel_text(cha
 std::string transmit_memory_query(int channel) { return "MR10" + channel_text(channel) + ";"; }
 
 std::string set_frequency(std::string_view vfo_text, std::string_view hz_digits) {
-  return "F" + std::string(vfo_text) + "000" + std::string(hz_digits) + ";";
+  std::string line = "F";
+  line.append(vfo_text).append("000").append(hz_digits) += ';';
+  return line;
 }
 
 std::string set_mode(std::string_view mode_key) { return "MD" + std::string(mode_key) + ";"; }
@@ -86,7 +99,12 @@ std::string memory_write(std::string_view field) {
   // the next, or a file made to do it) would put the rest on the line as commands of their
   // own, "TX;" among them; the write ends at its first ";" instead.
   std::string payload = memory_payload(field);
-  if (const auto end = payload.find(';'); end != std::string::npos) payload.resize(end + 1);
+  if (const auto end = payload.find(';'); end != std::string::npos) {
+    payload.resize(end + 1);
+  } else {
+    // A cut answer: without its ";" the radio would wait and take the next write as its rest.
+    payload += ';';
+  }
   return "MW" + payload;
 }
 

@@ -38,6 +38,12 @@ std::string channel_text(int channel);
 // Characters 3-24 of a memory answer: what "MW" sends back.
 std::string memory_payload(std::string_view answer);
 
+// A whole memory answer to "MR" bank "0" channel ";": 24 characters, "MR", the bank digit
+// ('0' receive data, '1' the transmit data of a split channel), the channel at 5-6, eleven
+// digits of frequency and the mode digit at 7-18, and its one ";" at the end. Position 4 (the
+// bank column, a blank) and 19-23 (the radio's own) are not looked at.
+bool is_memory_answer_for(std::string_view answer, char bank, int channel);
+
 // Three horizontal lines (code page 437, 196): the label of an unknown mode on the memory
 // screens.
 inline const std::string no_mode_label = "\xC4\xC4\xC4";
@@ -62,7 +68,8 @@ std::optional<std::string> toggle_split(std::string_view if_answer);
 // "FN1;", "FN2;", "FN0;" for status position 31 "0", "1", "2", else nothing.
 std::optional<std::string> step_function(std::string_view if_answer);
 // "MW" + memory_payload(field), ending at the payload's first ";" so that one field is never
-// more than one command.
+// more than one command, and with a ";" added where it has none, so that it never runs into
+// the next command either.
 std::string memory_write(std::string_view field);
 }  // namespace command
 

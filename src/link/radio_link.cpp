@@ -26,7 +26,9 @@ constexpr milliseconds drain_limit{2000};
 // The resolution of the handshake time-outs.
 constexpr milliseconds line_poll{10};
 constexpr milliseconds full_buffer_poll{2};
-constexpr int receive_buffer_size = 512;
+constexpr std::size_t receive_buffer_size = 512;
+// The resolution of the waits beyond a pause.
+constexpr std::chrono::microseconds wait_step{1000};
 
 struct DeviceText {
   std::string port_name;
@@ -147,20 +149,54 @@ struct RadioLink::Impl {
   // handshake line off.
   void drain_bounded() {
     const auto start = now();
-    std::optional<Clock::time_point> off_since;
+    // When the handshake lines were last seen on (a plain time point rather than an optional
+    // "off since": GCC 12 takes the optional's value for uninitialised in a Release build).
+    auto last_on = start;
     while (!port->drain(0)) {
       const auto t = now();
       if (t - start >= drain_limit) return;
       if (lines_on(port->modem_lines(), true)) {
-        off_since.reset();
-      } else if (!off_since) {
-        off_since = t;
-      } else if (t - *off_since >= close_off_wait) {
+        last_on = t;
+      } else if (t - last_on >= close_off_wait) {
         return;
       }
       sleep(line_poll);
     }
   }
+
+  // Sleeps one step of a wait on the line; a signal is acted on as in a pause.
+  void sleep_step() const {
+    if (hooks.sleep) {
+      hooks.sleep(wait_step);
+    } else {
+      sleep_real(wait_step, hooks.before_pause);
+    }
+  }
+
+  // Waits until bytes are waiting, up to limit; true when some are.
+  bool wait_for_input(std::chrono::microseconds limit) {
+    const auto start = now();
+    while (port->bytes_waiting() <= 0) {
+      if (now() - start >= limit) return false;
+      sleep_step();
+    }
+    return true;
+  }
+
+  // What a take adds to one answer; more than the receive buffer holds is its overflow.
+  void append(RadioAnswer& answer, const RadioAnswer& more) const {
+    answer += more;
+    if (answer.size() > receive_buffer_size) {
+      throw failure(ErrorCode::communication_buffer_overflow,
+                    std::to_string(answer.size()) + " bytes came as one answer; the buffer holds " +
+                        std::to_string(receive_buffer_size));
+    }
+  }
+
+  // Counts the takes that found nothing, for radio_silent.
+  void heard(bool anything) { silent_takes = anything ? 0 : silent_takes + 1; }
+
+  int silent_takes = 0;
 
   // Drops DTR and RTS and lets the port go, whatever state it is in.
   void release() noexcept {
@@ -193,6 +229,7 @@ void RadioLink::open(std::string_view device_text) {
     link.wait_for_lines(false, dsr_wait);
     // Whatever came in before the radio was ready is not an answer to anything.
     link.port->discard_input();
+    link.silent_takes = 0;
   } catch (const PortError& error) {
     link.release();
     throw link.failure_from(error, ErrorCode::device_unavailable);
@@ -251,7 +288,7 @@ RadioAnswer RadioLink::take_waiting() {
     const int waiting = link.port->bytes_waiting();
     if (waiting <= 0) return {};
     RadioAnswer bytes = link.port->read(waiting);
-    if (waiting > receive_buffer_size) {
+    if (static_cast<std::size_t>(waiting) > receive_buffer_size) {
       throw link.failure(ErrorCode::communication_buffer_overflow,
                          std::to_string(waiting) + " bytes were waiting; the buffer holds " +
                              std::to_string(receive_buffer_size));
@@ -265,6 +302,57 @@ RadioAnswer RadioLink::take_waiting() {
     throw link.failure_from(error, ErrorCode::device_io_error);
   }
 }
+
+RadioAnswer RadioLink::take_answer() {
+  Impl& link = *impl_;
+  if (!link.port) return {};
+  RadioAnswer answer = take_waiting();
+  if (!answer.empty() && answer.back() == ';') {
+    link.heard(true);
+    return answer;
+  }
+  link.before_pause();
+  try {
+    if (answer.empty()) {
+      const auto start_wait = radio_silent() ? silent_start_wait : late_start_wait;
+      if (!link.wait_for_input(start_wait)) {
+        link.heard(false);
+        return answer;
+      }
+      link.append(answer, take_waiting());
+    }
+    link.heard(true);
+    const auto first_byte = link.now();
+    while (answer.empty() || answer.back() != ';') {
+      const auto left = answer_limit - (link.now() - first_byte);
+      if (left <= Clock::duration::zero()) break;
+      const auto gap = std::min<std::chrono::microseconds>(
+          quiet_gap, std::chrono::duration_cast<std::chrono::microseconds>(left));
+      if (!link.wait_for_input(gap)) break;
+      link.append(answer, take_waiting());
+    }
+  } catch (const PortError& error) {
+    throw link.failure_from(error, ErrorCode::device_io_error);
+  }
+  return answer;
+}
+
+void RadioLink::drain_line() {
+  Impl& link = *impl_;
+  if (!link.port) return;
+  link.before_pause();
+  try {
+    const auto start = link.now();
+    while (link.now() - start < drain_line_limit) {
+      if (!link.wait_for_input(quiet_gap)) return;
+      link.heard(!take_waiting().empty());
+    }
+  } catch (const PortError& error) {
+    throw link.failure_from(error, ErrorCode::device_io_error);
+  }
+}
+
+bool RadioLink::radio_silent() const { return impl_->silent_takes >= silent_after; }
 
 void RadioLink::close() {
   Impl& link = *impl_;

@@ -14,6 +14,9 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
+
+#include "link/uucp_lock.h"
 
 namespace tq27 {
 namespace {
@@ -38,6 +41,16 @@ std::string permission_detail(const std::string& path) {
   return "permission denied";
 }
 
+// Names the holder where its lock file tells.
+PortError busy_error(const std::string& path, int error,
+                     const std::vector<std::string>& lock_folders = default_lock_folders()) {
+  if (const auto pid = lock_holder(path, lock_folders)) {
+    return PortError(PortError::Kind::busy,
+                     "in use by another program (process " + std::to_string(*pid) + ")", error);
+  }
+  return PortError(PortError::Kind::busy, "in use by another program", error);
+}
+
 PortError open_error(const std::string& path, int error) {
   switch (error) {
     case ENOENT:
@@ -50,7 +63,7 @@ PortError open_error(const std::string& path, int error) {
     case EROFS:
       return PortError(PortError::Kind::not_permitted, permission_detail(path), error);
     case EBUSY:
-      return PortError(PortError::Kind::busy, "in use by another program", error);
+      return busy_error(path, error);
     default:
       return PortError(PortError::Kind::io, "cannot open: " + system_reason(error), error);
   }
@@ -82,7 +95,8 @@ void check_settings(const LineSettings& settings) {
 
 class TermiosPort : public SerialPort {
  public:
-  TermiosPort(const std::string& path, const LineSettings& settings) {
+  TermiosPort(const std::string& path, const LineSettings& settings,
+              const std::vector<std::string>& lock_folders) {
     check_settings(settings);
     const speed_t speed = speed_for(settings.baud);
 
@@ -98,17 +112,23 @@ class TermiosPort : public SerialPort {
       }
       throw io_error("cannot read the line settings", error);
     }
-    // The flock keeps out every program that asks; TIOCEXCL also keeps out those that do not.
+    // The lock file keeps out the serial programs that look for one and names who holds the
+    // port; the flock keeps out every program that asks; TIOCEXCL also those that do not.
+    try {
+      lock_file_ = std::make_unique<UucpLock>(path, lock_folders);
+    } catch (...) {
+      release();
+      throw;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       release();
-      if (error == EWOULDBLOCK) {
-        throw PortError(PortError::Kind::busy, "in use by another program", error);
-      }
+      if (error == EWOULDBLOCK) throw busy_error(path, error, lock_folders);
       throw io_error("cannot lock", error);
     }
     locked_ = true;
     if (::ioctl(fd_, TIOCEXCL) == 0) exclusive_ = true;
+    ask_low_latency();
 
     ::cfmakeraw(&mode);
     mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY | INPCK | ISTRIP));
@@ -117,6 +137,13 @@ class TermiosPort : public SerialPort {
     if (settings.stop_bits == 2) mode.c_cflag |= CSTOPB;
     mode.c_cc[VMIN] = 0;
     mode.c_cc[VTIME] = 0;
+    // Where the device reports its modem lines, the driver holds bytes back while the radio
+    // drops clear-to-send; a pseudo-terminal has none to wait for.
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) == 0) {
+      mode.c_cflag |= CRTSCTS;
+      flow_control_ = true;
+    }
     if (::cfsetispeed(&mode, speed) != 0 || ::cfsetospeed(&mode, speed) != 0 ||
         ::tcsetattr(fd_, TCSANOW, &mode) != 0) {
       const int error = errno;
@@ -253,17 +280,50 @@ class TermiosPort : public SerialPort {
     return false;
   }
 
+  // A USB adapter passes received bytes on when its latency timer runs out, 16 ms by default;
+  // low-latency mode makes that 1 ms. Devices that have no such setting keep theirs.
+  void ask_low_latency() {
+    serial_struct serial{};
+    if (::ioctl(fd_, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY) != 0) {
+      return;
+    }
+    serial.flags |= ASYNC_LOW_LATENCY;
+    if (::ioctl(fd_, TIOCSSERIAL, &serial) == 0) low_latency_set_ = true;
+  }
+
+  // The adapter's own setting back as it was before we opened it.
+  void restore_latency() {
+    if (!low_latency_set_) return;
+    serial_struct serial{};
+    if (::ioctl(fd_, TIOCGSERIAL, &serial) == 0) {
+      serial.flags &= ~ASYNC_LOW_LATENCY;
+      ::ioctl(fd_, TIOCSSERIAL, &serial);
+    }
+    low_latency_set_ = false;
+  }
+
   void release() {
     if (fd_ < 0) return;
+    restore_latency();
     int bits = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd_, TIOCMBIC, &bits);  // a failure here changes nothing: the port goes anyway
+    // Bytes held back while the radio keeps CTS off would make close() wait for them (30 s
+    // by default); the link has already waited as long as it will. Anything else still
+    // queued goes out as usual.
+    if (flow_control_ && (::ioctl(fd_, TIOCMGET, &bits) != 0 || (bits & TIOCM_CTS) == 0)) {
+      ::tcflush(fd_, TCOFLUSH);
+    }
     if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     if (locked_) ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
+    lock_file_.reset();
   }
 
   int fd_ = -1;
+  std::unique_ptr<UucpLock> lock_file_;
+  bool low_latency_set_ = false;
+  bool flow_control_ = false;
   bool locked_ = false;
   bool exclusive_ = false;
   bool lines_readable_ = true;
@@ -274,9 +334,10 @@ class TermiosPort : public SerialPort {
 }  // namespace
 
 std::unique_ptr<SerialPort> open_termios_port(const std::string& device_path,
-                                              const LineSettings& settings) {
+                                              const LineSettings& settings,
+                                              const std::vector<std::string>& lock_folders) {
   if (device_path.empty()) throw PortError(PortError::Kind::missing, "no device named");
-  return std::make_unique<TermiosPort>(device_path, settings);
+  return std::make_unique<TermiosPort>(device_path, settings, lock_folders);
 }
 
 }  // namespace tq27

@@ -18,10 +18,25 @@ std::string progress_text(std::string_view heading, int channel, std::string_vie
   return std::string(heading) + decimal_text(channel) + "  " + FrequencyText(answer, 10) + " ";
 }
 
-RadioAnswer exchange(RadioLink& link, const std::string& query) {
-  link.send_line(query);
-  link.settle(memory_query_counts);
-  return link.take_waiting();
+// A damaged answer (cut, shifted, another channel's, noise) is asked for again this many
+// times in all before it is kept.
+constexpr int memory_query_tries = 3;
+
+// Asks for one channel until the answer is that channel's whole answer, draining the line
+// before each new try so that a late answer is not taken for the next. A radio that has not
+// answered at all for several queries is not asked again: it is off or not connected. The
+// answer kept is the last one taken, as it came.
+RadioAnswer ask_channel(RadioLink& link, const std::string& query, char bank, int channel) {
+  for (int attempt = 1;; ++attempt) {
+    link.send_line(query);
+    link.settle(memory_query_counts);
+    RadioAnswer answer = link.take_answer();
+    if (is_memory_answer_for(answer, bank, channel) || attempt == memory_query_tries ||
+        (answer.empty() && link.radio_silent())) {
+      return answer;
+    }
+    link.drain_line();
+  }
 }
 
 }  // namespace
@@ -34,7 +49,8 @@ void read_memory_bank(RunState& run, MemoryBank& bank) {
 
   for (int channel = 0; channel < memory_channels; ++channel) {
     const auto index = static_cast<std::size_t>(channel);
-    bank.receive_answer[index] = exchange(link, command::receive_memory_query(channel));
+    bank.receive_answer[index] =
+        ask_channel(link, command::receive_memory_query(channel), '0', channel);
     bank.mode_label[index] = memory_mode_label(bank.receive_answer[index]);
     // Row 12 is written over, never cleared: a shorter text leaves the tail of a longer one.
     console.locate(progress_row, receive_progress_column);
@@ -44,7 +60,7 @@ void read_memory_bank(RunState& run, MemoryBank& bank) {
 
   for (int channel = first_split_channel; channel < memory_channels; ++channel) {
     RadioAnswer& answer = bank.transmit_answer_of(channel);
-    answer = exchange(link, command::transmit_memory_query(channel));
+    answer = ask_channel(link, command::transmit_memory_query(channel), '1', channel);
     console.locate(progress_row, transmit_progress_column);
     console.print(progress_text("TX Reading Memory ", channel, answer));
   }

@@ -31,7 +31,7 @@ RadioModel identify_radio(RunState& run) {
   link.open(run.port_name + ":4800,n,8,2");
   link.send_line(command::identification);
   link.settle(100);
-  run.id_answer = link.take_waiting();
+  run.id_answer = link.take_answer();
   link.close();
   run.model_digit = character_at(run.id_answer, 5);
   return model_of(run.id_answer);

@@ -10,7 +10,8 @@ enum class RadioModel { ts440s, r5000, not_recognised };
 
 // Asks "Which Com Port  1 or 2 " until the answer is exactly 1 or 2; sets run.port_name.
 void ask_port(RunState& run);
-// Opens the link, sends "ID;", takes the answer after 100 counts, closes the link; fills
+// Opens the link, sends "ID;", takes the answer after 100 counts (waiting on for a late one,
+// RadioLink::take_answer), closes the link; fills
 // run.id_answer and run.model_digit.
 RadioModel identify_radio(RunState& run);
 // Decides from an identification answer, in this order: empty, "4", "5", anything else.

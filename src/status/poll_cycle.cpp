@@ -11,7 +11,7 @@ namespace {
 RadioAnswer exchange(RadioLink& link, std::string_view command) {
   link.send_line(command);
   link.settle(status_settle_count);
-  return link.take_waiting();
+  return link.take_answer();
 }
 
 std::string_view switch_text(std::string_view answer, int position, std::string_view on,
@@ -34,7 +34,9 @@ void field(Console& console, int row, int column, std::string_view text) {
 
 }  // namespace
 
-bool query_radio(RadioLink& link, StatusState& state) {
+namespace {
+
+bool query_all(RadioLink& link, StatusState& state) {
   state.if_answer = exchange(link, command::status_query);
   if (!has_prefix(state.if_answer, "IF")) return false;
   state.fa_answer = exchange(link, command::vfo_a_query);
@@ -43,6 +45,15 @@ bool query_radio(RadioLink& link, StatusState& state) {
   if (!has_prefix(state.fb_answer, "FB")) return false;
   state.mr_answer = exchange(link, command::status_memory_query(state.if_answer));
   return has_prefix(state.mr_answer, "MR");
+}
+
+}  // namespace
+
+bool query_radio(RadioLink& link, StatusState& state) {
+  if (query_all(link, state)) return true;
+  // What is still coming belongs to the rejected exchange; the next cycle starts clean.
+  link.drain_line();
+  return false;
 }
 
 void render_status(Console& console, StatusState& state) {

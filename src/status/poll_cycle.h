@@ -14,8 +14,9 @@ inline constexpr int status_settle_count = 150;
 enum class CycleEnd { next_cycle, leave };
 
 // "IF;", "FA;", "FB;" and the memory query of the status answer's channel, each answer stored
-// in state and checked for its prefix. False at the first answer that fails its check: nothing
-// more is sent.
+// in state and checked for its prefix. A late answer is waited for (RadioLink::take_answer).
+// False at the first answer that fails its check: nothing more is sent, and the line is
+// drained so that the rest of a late answer does not meet the next cycle's "IF;".
 bool query_radio(RadioLink& link, StatusState& state);
 
 // Writes the thirteen fields of the box from the stored answers, each in place with a line end

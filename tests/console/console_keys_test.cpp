@@ -12,22 +12,22 @@
 #include "console/failure.h"
 #include "console/keys.h"
 #include "console/signals.h"
-#include "script_terminal.h"
+#include "support/fake_terminal.h"
 
 namespace tq27 {
 namespace {
 
-using testing::ScriptTerminal;
+using testing::FakeTerminal;
 
 TEST(PollKey, ReturnsNothingWithoutWaitingWhenNoKeyWaits) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   EXPECT_EQ(console.poll_key(), "");
   EXPECT_EQ(terminal.timeouts, std::vector<int>{0});
 }
 
 TEST(PollKey, ReturnsTheOldestKeyOfAChunk) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("\x1b" "d\x1bOPq");
   EXPECT_EQ(console.poll_key(), keys::alt_d);
@@ -38,7 +38,7 @@ TEST(PollKey, ReturnsTheOldestKeyOfAChunk) {
 }
 
 TEST(PollKey, DoesNotTakeKeysThatComeOnlyLater) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("x");
   EXPECT_EQ(console.poll_key(), "");
@@ -46,7 +46,7 @@ TEST(PollKey, DoesNotTakeKeysThatComeOnlyLater) {
 }
 
 TEST(PollKey, ShowsTheScreenBeforeLooking) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(7, 9);
   console.poll_key();
@@ -57,7 +57,7 @@ TEST(PollKey, ShowsTheScreenBeforeLooking) {
 }
 
 TEST(WaitKey, BlocksWithoutATimeoutWhenNothingIsPending) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("\x1b[B");
   EXPECT_EQ(console.wait_key(), keys::down);
@@ -65,7 +65,7 @@ TEST(WaitKey, BlocksWithoutATimeoutWhenNothingIsPending) {
 }
 
 TEST(WaitKey, ALoneEscWaitsOnlyForTheEscapeDelay) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("\x1b");
   const std::string key = console.wait_key();
@@ -84,7 +84,7 @@ TEST(WaitKey, ALoneEscWaitsOnlyForTheEscapeDelay) {
 }
 
 TEST(WaitKey, ASequenceSplitAcrossReadsIsOneKey) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("\x1b[");
   terminal.type_later("1;5");
@@ -94,7 +94,7 @@ TEST(WaitKey, ASequenceSplitAcrossReadsIsOneKey) {
 }
 
 TEST(WaitKey, TakesQueuedKeysBeforeReadingAgain) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("ab");
   EXPECT_EQ(console.wait_key(), "a");
@@ -106,7 +106,7 @@ TEST(WaitKey, TakesQueuedKeysBeforeReadingAgain) {
 }
 
 TEST(DiscardKeys, DropsQueuedKeysWaitingBytesAndAHalfSequence) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("ab\x1b[1");
   EXPECT_EQ(console.poll_key(), "a");  // "b" is queued, "\x1b[1" half decoded
@@ -119,7 +119,7 @@ TEST(DiscardKeys, DropsQueuedKeysWaitingBytesAndAHalfSequence) {
 }
 
 TEST(DiscardKeys, LeavesKeysThatComeLater) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("a");
   terminal.type_later("z");
@@ -138,7 +138,7 @@ class EndSignals : public ::testing::Test {
 };
 
 TEST_F(EndSignals, CatchUpThrowsTerminatedForAPendingEndSignal) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     std::raise(signal_number);
@@ -153,7 +153,7 @@ TEST_F(EndSignals, CatchUpThrowsTerminatedForAPendingEndSignal) {
 }
 
 TEST_F(EndSignals, AWaitForAKeyEndsOnASignal) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("never");
   std::raise(SIGTERM);
@@ -167,7 +167,7 @@ TEST_F(EndSignals, AWaitForAKeyEndsOnASignal) {
 }
 
 TEST_F(EndSignals, AnEndSignalEndsALineInput) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("12");
   terminal.type_later("");

@@ -8,14 +8,13 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/keys.h"
-#include "script_terminal.h"
 #include "support/fake_terminal.h"
 
 namespace tq27 {
 namespace {
 
 using testing::row;
-using testing::ScriptTerminal;
+using testing::FakeTerminal;
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -31,7 +30,7 @@ struct ResultCase {
 class InputResult : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(InputResult, IsTheFieldOfTheLine) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type(GetParam().typed + "\r");
   EXPECT_EQ(console.input_line(false), GetParam().result);
@@ -58,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 class InputRedo : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(InputRedo, AsksAgain) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type(GetParam().typed + "\r");
   terminal.type("ok\r");
@@ -80,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InputLine, BlanksAfterTheClosingQuoteAreFine) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("\"a\"   \r");
   EXPECT_EQ(console.input_line(false), "a");
 }
 
 TEST(InputLine, KeepRowLeavesTheCursorWhereEnterFoundIt) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(10, 30);
   terminal.type("123\r");
@@ -97,7 +96,7 @@ TEST(InputLine, KeepRowLeavesTheCursorWhereEnterFoundIt) {
 }
 
 TEST(InputLine, KeepRowStillGivesTheRedoItsOwnRow) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(10, 1);
   terminal.type("1,2\r");
@@ -109,7 +108,7 @@ TEST(InputLine, KeepRowStillGivesTheRedoItsOwnRow) {
 }
 
 TEST(InputLine, BackspaceDeletesTheCharacterBeforeTheCursor) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("12x\x7f" "3\x08\x08" "45\r");
   EXPECT_EQ(console.input_line(false), "145");
@@ -117,7 +116,7 @@ TEST(InputLine, BackspaceDeletesTheCharacterBeforeTheCursor) {
 }
 
 TEST(InputLine, BackspaceStopsAtThePrompt) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("a\x7f\x7f\x7f\x7f" "b\r");
   EXPECT_EQ(console.input_line(false), "b");
@@ -125,7 +124,7 @@ TEST(InputLine, BackspaceStopsAtThePrompt) {
 }
 
 TEST(InputLine, BackspaceReachesBackOverAWrappedRow) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type(std::string(79, 'x') + "\x7f\x7fyz\r");  // "? " + 79 runs onto row 2
   EXPECT_EQ(console.input_line(false), std::string(77, 'x') + "yz");
@@ -134,7 +133,7 @@ TEST(InputLine, BackspaceReachesBackOverAWrappedRow) {
 }
 
 TEST(InputLine, TakesAtMost255CharactersAndEchoesNoMore) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   const std::string typed(255, '7');
   terminal.type(typed + "89\r");
@@ -145,14 +144,14 @@ TEST(InputLine, TakesAtMost255CharactersAndEchoesNoMore) {
 }
 
 TEST(InputLine, AfterTheLimitBackspaceStillMakesRoom) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type(std::string(256, 'a') + "\x7f" "b\r");
   EXPECT_EQ(console.input_line(false), std::string(254, 'a') + "b");
 }
 
 TEST(InputLine, ExtendedKeysAndControlCharactersAreIgnored) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type("1\x1bOP\x1b[A\t\x01\x1bx" "2\r");
   EXPECT_EQ(console.input_line(false), "12");
@@ -160,7 +159,7 @@ TEST(InputLine, ExtendedKeysAndControlCharactersAreIgnored) {
 }
 
 TEST(InputLine, KeysComingLaterAreWaitedFor) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("4");
   terminal.type_later("2\r");
@@ -169,7 +168,7 @@ TEST(InputLine, KeysComingLaterAreWaitedFor) {
 }
 
 TEST(InputLine, TheCursorShowsOnlyWhileItWaits) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("5\r");
   console.input_line(false);
@@ -181,7 +180,7 @@ TEST(InputLine, TheCursorShowsOnlyWhileItWaits) {
 }
 
 TEST(InputLine, CtrlCWritesBreakAfterTheTypedTextAndThrows) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(5, 1);
   terminal.type("12\x03" "3\r");
@@ -198,7 +197,8 @@ TEST(InputLine, WorksWithTheSharedFakeTerminal) {
   Console console(terminal);
   terminal.type("  3.5  \r");
   EXPECT_EQ(console.input_line(false), "3.5");
-  EXPECT_TRUE(terminal.cursor_visible_);
+  ASSERT_FALSE(terminal.shows.empty());
+  EXPECT_TRUE(terminal.shows.back().cursor_visible);
 }
 
 }  // namespace

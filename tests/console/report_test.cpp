@@ -7,7 +7,6 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/report.h"
-#include "script_terminal.h"
 #include "support/fake_terminal.h"
 
 namespace tq27 {
@@ -15,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::row;
-using testing::ScriptTerminal;
+using testing::FakeTerminal;
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -33,7 +32,7 @@ TEST(FailureDetail, KeepsEveryByteOutsidePrintableAsciiAsHex) {
 }
 
 TEST(WriteReport, StartsWithALineEndFromTheCursorAndClearsNothing) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.print_line("kept");
   console.print("? 14");
@@ -46,7 +45,7 @@ TEST(WriteReport, StartsWithALineEndFromTheCursorAndClearsNothing) {
 }
 
 TEST(WriteReport, FromColumnOneStillBeginsWithALineEnd) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(5, 1);
   write_report(console, Failure(ErrorCode::illegal_function_call, Module::console));
@@ -55,7 +54,7 @@ TEST(WriteReport, FromColumnOneStillBeginsWithALineEnd) {
 }
 
 TEST(WriteReport, OnTheBottomRowScrollsTheBand) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.locate(1, 1);
   console.print("top");
@@ -69,7 +68,7 @@ TEST(WriteReport, OnTheBottomRowScrollsTheBand) {
 }
 
 TEST(ClosingPrompt, AsksForAKeyDropsTheWaitingOnesAndEndsWithALineEnd) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   console.print("*Break*");
   terminal.type("typed ahead\x1b[1");  // waiting when the prompt comes: dropped
@@ -87,7 +86,7 @@ TEST(ClosingPrompt, AsksForAKeyDropsTheWaitingOnesAndEndsWithALineEnd) {
 }
 
 TEST(ClosingPrompt, PausesBeforeTakingTheKey) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   Console console(terminal);
   terminal.type_later("k");
   const auto start = std::chrono::steady_clock::now();
@@ -96,7 +95,7 @@ TEST(ClosingPrompt, PausesBeforeTakingTheKey) {
 }
 
 TEST(ClosingPrompt, WritesNothingAndWaitsForNothingWhenOutputIsRedirected) {
-  ScriptTerminal terminal;
+  FakeTerminal terminal;
   terminal.redirected = true;
   Console console(terminal);
   console.print("x");

@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,15 @@ void open_status_display(TerminalSession& session) {
   ASSERT_TRUE(start_program_at_menu(session));
   session.key("M-d");
   ASSERT_TRUE(session.wait_for("Alt X for Main Menu"));
+}
+
+// Answers 1 at the port question, expects the port refused, and ends the report.
+void expect_port_refused(TerminalSession& session) {
+  ASSERT_TRUE(session.wait_for("Which Com Port"));
+  session.type("1");
+  session.key("Enter");
+  ASSERT_TRUE(session.wait_for("Device unavailable in module LINK"));
+  EXPECT_EQ(session.type_until_exit("k"), 0);
 }
 
 void leave_status_and_program(TerminalSession& session) {
@@ -96,6 +108,35 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswerCase{"control", {"--control-bytes"}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// A radio that answers 150 ms after each command: the screen still shows its state, and
+// follows a change made on it.
+TEST(RadioFaults, LateRadioStatusScreenFollowsAChange) {
+  Simulator sim({"--late", "150"});
+  TerminalSession session(program_command(), program_options(sim));
+  open_status_display(session);
+  ASSERT_TRUE(session.wait_for("Receiving"));
+  ASSERT_TRUE(session.wait_for_row(14, "14.250.00"));
+  session.key("F3");
+  ASSERT_TRUE(session.wait_for_row(7, "Split"));
+  EXPECT_EQ(session.cells(9, 40, 2), "ON");
+  expect_frame_whole(session);
+  leave_status_and_program(session);
+}
+
+// A radio that answers the identification and then nothing: the read-out still reaches its
+// pages, every channel empty.
+TEST(RadioFaults, SilentRadioReadOutReachesThePages) {
+  Simulator sim({"--silent", "--faults-after", "1"});
+  TerminalSession session(program_command(), program_options(sim));
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("M-m");
+  ASSERT_TRUE(session.wait_for("Alt X Exit to Main Menu", std::chrono::seconds(40)));
+  session.key("M-x");
+  ASSERT_TRUE(session.wait_for("ALT X to Exit to Dos"));
+  session.key("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
 TEST(RadioFaults, FloodEndsWithTheOverflowReport) {
   Simulator sim({"--flood", "--faults-after", "1"});
   TerminalSession session(program_command(), program_options(sim));
@@ -114,17 +155,48 @@ TEST(RadioFaults, DroppedLineEndsWithTheDeviceIoErrorReport) {
   EXPECT_EQ(session.type_until_exit("k"), 0);
 }
 
+// Another serial program's lock file (LCK..pts_N in /run/lock) keeps tq27 off the port, and
+// the report's detail names the holder.
+TEST(PortFaults, PortLockedByAnotherProgramIsRefusedNamingIt) {
+  Simulator sim;
+  std::string device = std::filesystem::canonical(sim.link_path()).string();
+  ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
+  device.erase(0, 5);
+  for (char& c : device) {
+    if (c == '/') c = '_';
+  }
+  const std::string lock = "/run/lock/LCK.." + device;
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(holder));
+  write_file(lock, text);
+  TerminalSession session(program_command(), program_options(sim));
+  expect_port_refused(session);
+  // The detail is one long line on stderr, wrapped by the terminal.
+  ASSERT_TRUE(session.wait_for(lock.substr(lock.size() - 6) + ")"));
+  std::string unwrapped;
+  for (const auto& row : session.screen()) unwrapped += row;
+  EXPECT_NE(unwrapped.find("(process " + std::to_string(holder) + ", lock file " + lock + ")"),
+            std::string::npos)
+      << session.screen_text();
+  EXPECT_EQ(sim.received(), "");
+  EXPECT_EQ(read_file(lock), text);  // a live holder's lock stays
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  std::filesystem::remove(lock);
+}
+
 TEST(PortFaults, PortHeldByAnotherProgramIsRefused) {
   Simulator sim;
   const int holder = ::open(sim.link_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
   TerminalSession session(program_command(), program_options(sim));
-  ASSERT_TRUE(session.wait_for("Which Com Port"));
-  session.type("1");
-  session.key("Enter");
-  ASSERT_TRUE(session.wait_for("Device unavailable in module LINK"));
-  EXPECT_EQ(session.type_until_exit("k"), 0);
+  expect_port_refused(session);
   EXPECT_TRUE(session.wait_for("in use"));
   EXPECT_EQ(sim.received(), "");
   ::close(holder);

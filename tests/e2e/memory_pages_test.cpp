@@ -204,11 +204,21 @@ TEST_F(MemoryEndToEnd, AltMShowsTheChannelsAndAltSSavesWhatTheRadioAnswered) {
   EXPECT_EQ(read_file(saved), read_file(files.file("dump.mem")));
 }
 
-// A radio slower than the settle pause: each answer is cut where the pause ends and its rest
-// comes in front of the next. The file still holds every byte taken, in order, unchanged.
-TEST_F(MemoryEndToEnd, LateAnswersAreSavedAsTaken) {
+// A radio slower than the settle pause (and, with the simulator's line models, behind a
+// slow adapter): every answer is waited for, none runs into the next, and the file holds
+// exactly the radio's channels.
+struct SlowLineCase {
+  const char* name;
+  std::vector<std::string> line;  // the simulator's options for the line
+};
+
+class SlowRadio : public MemoryEndToEnd, public ::testing::WithParamInterface<SlowLineCase> {};
+
+TEST_P(SlowRadio, SavesExactlyTheRadiosChannels) {
   write_file(files.file("radio.mem"), memory_file(radio_channels()));
-  Simulator sim({"--memory", files.file("radio.mem"), "--late", "40"});
+  std::vector<std::string> args = {"--memory", files.file("radio.mem")};
+  args.insert(args.end(), GetParam().line.begin(), GetParam().line.end());
+  Simulator sim(args);
   TerminalSession session(program_command(), program_options(sim));
   ASSERT_TRUE(start_program_at_menu(session));
   const std::string saved = session.workdir() + "/PVN440.MEM";
@@ -223,36 +233,17 @@ TEST_F(MemoryEndToEnd, LateAnswersAreSavedAsTaken) {
   EXPECT_EQ(session.wait_exit(), 0);
   sim.stop();
 
-  std::vector<std::string> sent = sent_from_log(read_file(sim.log_path()));
-  ASSERT_EQ(sent.size(), 111u);
-  std::string answered;
-  for (std::size_t k = 1; k < sent.size(); ++k) answered += sent[k];
-
-  // Split the file back into its 110 quoted lines.
-  const std::string file = read_file(saved);
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < file.size()) {
-    const std::size_t end = file.find("\"\r\n", at + 1);
-    ASSERT_NE(end, std::string::npos);
-    ASSERT_EQ(file[at], '"');
-    lines.push_back(file.substr(at + 1, end - at - 1));
-    at = end + 3;
-  }
-  ASSERT_EQ(lines.size(), 110u);
-  std::string taken;
-  bool some_cut = false;
-  for (const auto& line : lines) {
-    taken += line;
-    some_cut = some_cut || line.size() != 24;
-  }
-  EXPECT_TRUE(some_cut) << "no answer was late; the test shows nothing";
-  // Everything taken is what was sent, in order; only the tail still on the line when the link
-  // closed is missing.
-  ASSERT_LE(taken.size(), answered.size());
-  EXPECT_EQ(answered.substr(0, taken.size()), taken);
-  EXPECT_LT(answered.size() - taken.size(), 24u);
+  EXPECT_EQ(read_file(saved), memory_file(radio_channels()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Delays, SlowRadio,
+                         ::testing::Values(
+                             SlowLineCase{"Adapter16", {"--adapter", "16"}},
+                             SlowLineCase{"Late40Jitter20Adapter16",
+                                          {"--latency", "40", "--jitter", "20", "--adapter", "16"}},
+                             SlowLineCase{"Late150Adapter16",
+                                          {"--latency", "150", "--adapter", "16"}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace tq27::e2e

@@ -86,15 +86,18 @@ TEST(MemoryPayload, CharactersThreeToTwentyFour) {
 }
 
 // One field is one memory write, however it was made.
-TEST(MemoryWrite, EndsAtTheFirstSemicolon) {
+// One field is one command: it ends at its first ";", and a cut field gets one, so that the
+// radio never takes the next write as the rest of this one.
+TEST(MemoryWrite, IsExactlyOneCommand) {
   struct Case {
     const char* field;
     const char* sent;
   };
   const Case cases[] = {
       {"MR0 050001425000020    ;", "MW0 050001425000020    ;"},
-      {"", "MW"},
-      {"MR0 0500014", "MW0 0500014"},
+      {"", "MW;"},
+      {"MR0 0500014", "MW0 0500014;"},
+      {"MR0 050001425000020    x", "MW0 050001425000020    x;"},
       {"MR0 05;TX;MD3;0020    ;", "MW0 05;"},         // a file that would key the transmitter
       {"  ;MR0 0600014250000200", "MW;"},               // a late answer's tail in front
       {"MR0 050001425000020    ;MR", "MW0 050001425000020    ;"},

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,6 +26,8 @@
 #include "console/failure.h"
 #include "link/radio_link.h"
 #include "link/termios_port.h"
+#include "link/uucp_lock.h"
+#include "support/rerun_test.h"
 
 namespace tq27 {
 namespace {
@@ -329,8 +334,42 @@ TEST(PtyLink, TwoLinksNeverShareOnePortAndClosingLetsItGo) {
   EXPECT_TRUE(second.is_open());
 }
 
+// The lock file that other serial programs look for: held while the link is open, refused
+// naming its holder while another live process has it, gone after close.
+TEST(PtyLink, TheSharedLockFileKeepsOtherProgramsOutAndNamesTheHolder) {
+  PtyPeer radio;
+  char folder[] = "/tmp/tq27-locks-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::vector<std::string> folders{folder};
+  const std::string lock = std::string(folder) + "/" + lock_file_name(radio.slave_path());
+  LinkHooks hooks = hooks_for(radio.slave_path());
+  hooks.open_port = [&folders](const std::string& path, const LineSettings& settings) {
+    return open_termios_port(path, settings, folders);
+  };
+  {
+    RadioLink link(hooks);
+    link.open("COM1:4800,n,8,2");
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
+    std::ifstream in(lock);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    link.close();
+    EXPECT_FALSE(std::filesystem::exists(lock));
+  }
+  std::ofstream(lock) << "         1\n";  // process 1 always runs
+  RadioLink link(hooks);
+  const auto failure = failure_of([&] { link.open("COM1:4800,n,8,2"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ErrorCode::device_unavailable);
+  EXPECT_EQ(failure->host_detail(), radio.slave_path() +
+                                        ": in use by another program (process 1, lock file " +
+                                        lock + ")");
+  EXPECT_TRUE(std::filesystem::exists(lock));
+  std::filesystem::remove_all(folder);
+}
+
 TEST(PtyLink, AForbiddenDeviceNamesItsGroup) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
+  if (testing::rerun_as_normal_user()) return;  // root may open any device
   char folder[] = "/tmp/tq27-link-XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
   const std::string path = std::string(folder) + "/ttyS9";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "link/fake_serial_port.h"
+#include "support/fake_serial_port.h"
 #include "link/radio_link.h"
 
 namespace tq27 {
@@ -231,9 +231,43 @@ TEST_F(LinkTest, SendingResumesWhenTheHandshakeReturnsInTime) {
   EXPECT_GE(clock_.elapsed(), 900ms);
 }
 
+// A port with hardware flow control takes the whole line at once; while the radio holds CTS
+// off, the bytes wait in the driver and go out when it comes back.
+TEST_F(LinkTest, BytesHeldBackWhileCtsIsOffGoOutWhenItReturns) {
+  line_->byte_time = 2290us;
+  line_->lines = testing::lines_off_between(3ms, 500ms);
+  RadioLink link(hooks());
+  link.open("COM1:4800,n,8,2");
+  link.send_line("MD2;");
+  EXPECT_EQ(line_->write_calls, 1);
+  EXPECT_EQ(line_->written + line_->queued, "MD2;\r");
+  link.settle(200);  // 250 ms: CTS is still off
+  link.take_waiting();
+  EXPECT_EQ(line_->written, "MD");
+  link.settle(240);  // to 550 ms
+  link.take_waiting();
+  EXPECT_EQ(line_->written, "MD2;\r");
+  link.send_line("IF;");
+  EXPECT_EQ(line_->written + line_->queued, "MD2;\rIF;\r");
+}
+
+TEST_F(LinkTest, CtsOffForASecondWithBytesHeldIsATimeoutAtTheNextLine) {
+  line_->byte_time = 2290us;
+  line_->lines = testing::lines_off_between(3ms, 10000ms);
+  RadioLink link(hooks());
+  link.open("COM1:4800,n,8,2");
+  link.send_line("MD2;");
+  link.settle(150);
+  const Failure failure = failure_of([&] { link.send_line("IF;"); });
+  EXPECT_EQ(failure.code(), ErrorCode::device_timeout);
+  EXPECT_GE(clock_.elapsed(), 187ms + 1000ms);
+  EXPECT_EQ(line_->written, "MD");
+  EXPECT_EQ(line_->queued, "2;\r");
+}
+
 TEST_F(LinkTest, LinesAreCheckedBeforeEveryPieceTheDeviceTakes) {
-  // The device takes one byte at a time; CTS drops after the second byte.
-  line_->write_limit = 1;
+  // A transmit buffer with room for one byte; CTS drops after the second byte.
+  line_->transmit_room = 1;
   auto* written = &line_->written;
   line_->lines = [written](std::chrono::milliseconds) { return lines(written->size() < 2, true); };
   RadioLink link(hooks());
@@ -244,15 +278,18 @@ TEST_F(LinkTest, LinesAreCheckedBeforeEveryPieceTheDeviceTakes) {
 }
 
 TEST_F(LinkTest, ALineTheDeviceTakesInPiecesArrivesWholeAndInOrder) {
-  line_->write_limit = 3;
+  // Room for three bytes, each 2.29 ms on the line: the link waits for room as it goes.
+  line_->transmit_room = 3;
+  line_->byte_time = 2290us;
   RadioLink link(hooks());
   link.open("COM1:4800,n,8,2");
   link.send_line("MW0 050001425000020    ;");
-  EXPECT_EQ(line_->written, "MW0 050001425000020    ;\r");
+  EXPECT_EQ(line_->written + line_->queued, "MW0 050001425000020    ;\r");
+  EXPECT_GE(clock_.elapsed(), 50ms);  // 22 bytes had to wait for room
 }
 
 TEST_F(LinkTest, ATransmitBufferThatNeverEmptiesIsATimeoutNotAHang) {
-  line_->write_limit = 0;
+  line_->transmit_room = 0;
   RadioLink link(hooks());
   link.open("COM1:4800,n,8,2");
   const Failure failure = failure_of([&] { link.send_line("IF;"); });

@@ -11,6 +11,7 @@
 #include "console/failure.h"
 #include "memory/load_fixture.h"
 #include "memory/load_memories.h"
+#include "support/rerun_test.h"
 
 namespace tq27 {
 namespace {
@@ -59,12 +60,14 @@ const std::vector<FaultCase> fault_cases = {
      "Input past end of file", 100, false},
     // The link is opened first: a port that is not there ends the load before the file is
     // looked at, so a missing file is not what the report says.
-    {"PortMissing", [](LoadFixture& f) { f.wire->fail_open = true; }, "Device unavailable", 0,
+    {"PortMissing", [](LoadFixture& f) { f.wire->fail_open = PortError::Kind::missing; }, "Device unavailable", 0,
      true, false},
     {"HandshakeOff",
      [](LoadFixture& f) {
        LoadFixture::write_memory_file(saved_file(empty_fields(110)));
-       f.wire->cts = false;
+       f.wire->lines = [](std::chrono::milliseconds) {
+         return std::optional<ModemLines>(ModemLines{false, true});
+       };
      },
      "Device timeout", 0, false},
 };
@@ -94,9 +97,9 @@ TEST_P(LoadFault, EndsWithTheReportAndClosesTheLink) {
     EXPECT_NE(row(console, 10), menu_row);
   }
   // Whatever happened, no port is left open.
-  EXPECT_EQ(wire->events.empty(), !c.port_opened);
+  EXPECT_EQ(link_events().empty(), !c.port_opened);
   if (c.port_opened) {
-    EXPECT_EQ(wire->events.back(), "close");
+    EXPECT_EQ(link_events().back(), "close");
   }
 }
 
@@ -113,7 +116,7 @@ TEST_F(LoadFixture, NoFileIsReportedAsTheMemoryLayersFileNotFound) {
     // The operator learns where the program looked.
     EXPECT_NE(failure.host_detail().find(folder.string()), std::string::npos);
   }
-  EXPECT_EQ(wire->events, (std::vector<std::string>{"open /dev/fake-com2 4800,n,8,1", "close"}));
+  EXPECT_EQ(link_events(), (std::vector<std::string>{"open /dev/fake-com2 4800,n,8,1", "close"}));
 }
 
 TEST_F(LoadFixture, FolderNameReachesTheDetailWithoutControlBytes) {
@@ -144,8 +147,8 @@ TEST_F(LoadFixture, ShortFileWritesEveryEarlierChannelFirst) {
   }
   const auto sent = writes();
   ASSERT_EQ(sent.size(), 105u);
-  EXPECT_EQ(sent.front(), "MW1\r");
-  EXPECT_EQ(sent.back(), "MW105\r");
+  EXPECT_EQ(sent.front(), "MW1;\r");
+  EXPECT_EQ(sent.back(), "MW105;\r");
   // The last progress row stands: the transmit row of line 105.
   EXPECT_EQ(trimmed(row(console, 15)).substr(0, 38),
             std::string(14, ' ') + "Transmit Memory Channel ");
@@ -153,7 +156,7 @@ TEST_F(LoadFixture, ShortFileWritesEveryEarlierChannelFirst) {
 }
 
 TEST_F(LoadFixture, UnreadableFileGivesTheSystemsReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  if (testing::rerun_as_normal_user()) return;  // root reads every file
   write_memory_file(saved_file(empty_fields(110)));
   std::filesystem::permissions("PVN440.MEM", std::filesystem::perms::none);
   try {

@@ -1,6 +1,6 @@
 #pragma once
-// A load without a radio: a recording serial port behind the link, a scripted keyboard, and a
-// fresh temporary folder as the current folder, where the test puts PVN440.MEM.
+// A load without a radio: the fake serial line behind the link (wire), a scripted keyboard,
+// and a fresh temporary folder as the current folder, where the test puts PVN440.MEM.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,72 +16,31 @@
 #include "link/radio_link.h"
 #include "link/run_state.h"
 #include "link/serial_port.h"
+#include "support/fake_serial_port.h"
 #include "support/fake_terminal.h"
 
 namespace tq27::testing {
-
-// What the link did on the line, in order: "open <path> <baud>,<parity>,<data>,<stop>",
-// "write <bytes>", "sleep <microseconds>", "close".
-struct LoadWire {
-  std::vector<std::string> events;
-  std::string written;
-  bool cts = true;
-  std::chrono::steady_clock::time_point now{};
-  std::vector<std::string> rows_at_pause;  // row 15 each time the link is about to pause
-  bool fail_open = false;
-};
-
-class RecordingPort : public SerialPort {
- public:
-  explicit RecordingPort(std::shared_ptr<LoadWire> wire) : wire_(std::move(wire)) {}
-  ~RecordingPort() override { wire_->events.push_back("close"); }
-  std::size_t write(std::string_view bytes) override {
-    wire_->events.push_back("write " + std::string(bytes));
-    wire_->written += bytes;
-    return bytes.size();
-  }
-  int bytes_waiting() override { return 0; }
-  std::string read(int) override { return {}; }
-  std::optional<ModemLines> modem_lines() override { return ModemLines{wire_->cts, true}; }
-  void set_dtr_rts(bool) override {}
-  bool receive_errors() override { return false; }
-  void discard_input() override {}
-  bool drain(int) override { return true; }
-
- private:
-  std::shared_ptr<LoadWire> wire_;
-};
 
 struct LoadFixture : ::testing::Test {
   FakeTerminal terminal;
   Console console{terminal};
   RunState run{console, "COM2", {}, {}, {}, {}};
-  std::shared_ptr<LoadWire> wire = std::make_shared<LoadWire>();
+  FakeSerial serial;
+  std::shared_ptr<FakeLine>& wire = serial.line;
+  std::vector<std::string> rows_at_pause;  // row 15 each time the link is about to pause
   std::filesystem::path folder;
   std::filesystem::path previous_folder;
 
   void SetUp() override {
+    terminal.end_on_empty_poll = true;  // the load looks for a key between writes
     previous_folder = std::filesystem::current_path();
     char name[] = "/tmp/tq27-load-test.XXXXXX";
     ASSERT_NE(::mkdtemp(name), nullptr);
     folder = name;
     std::filesystem::current_path(folder);
 
-    run.link_hooks.getenv = [](const char* variable) -> const char* {
-      return std::string(variable) == "TQ27_COM2" ? "/dev/fake-com2" : nullptr;
-    };
-    run.link_hooks.open_port = [w = wire](const std::string& path, const LineSettings& s) {
-      if (w->fail_open) throw PortError(PortError::Kind::missing, "no such device", 2);
-      w->events.push_back("open " + path + " " + std::to_string(s.baud) + "," + s.parity + "," +
-                          std::to_string(s.data_bits) + "," + std::to_string(s.stop_bits));
-      return std::unique_ptr<SerialPort>(std::make_unique<RecordingPort>(w));
-    };
-    run.link_hooks.now = [w = wire] { return w->now; };
-    run.link_hooks.sleep = [w = wire](std::chrono::microseconds length) {
-      w->now += length;
-      w->events.push_back("sleep " + std::to_string(length.count()));
-    };
-    run.link_hooks.before_pause = [this] { wire->rows_at_pause.push_back(row(console, 15)); };
+    run.link_hooks = serial.hooks();
+    run.link_hooks.before_pause = [this] { rows_at_pause.push_back(row(console, 15)); };
   }
 
   void TearDown() override {
@@ -100,12 +59,15 @@ struct LoadFixture : ::testing::Test {
     console.print_line("ALT L to Load Memories into Radio");
   }
 
+  // What each write handed the port.
   std::vector<std::string> writes() const {
     std::vector<std::string> out;
-    for (const auto& event : wire->events) {
-      if (event.rfind("write ", 0) == 0) out.push_back(event.substr(6));
-    }
+    for (const auto& event : wire->events_of({"write"})) out.push_back(event.substr(6));
     return out;
+  }
+  // What the link did: open, write, sleep and close.
+  std::vector<std::string> link_events() const {
+    return wire->events_of({"open", "write", "sleep", "close"});
   }
 
   bool screen_blank() const {

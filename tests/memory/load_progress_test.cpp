@@ -121,15 +121,18 @@ TEST_P(LoadProgress, SendsEveryFieldAndShowsIt) {
   terminal.type("k");
   load_memories(run);
 
-  // One write per field: "MW", characters 3-24 of the field, the line end.
+  // One write per field: "MW", characters 3-24 of the field, a ";" where they have none
+  // (these fields have none before their end), the line end.
   std::vector<std::string> expected;
   for (const auto& field : c.fields) {
-    expected.push_back("MW" + (field.size() > 2 ? field.substr(2, 22) : "") + "\r");
+    std::string payload = field.size() > 2 ? field.substr(2, 22) : "";
+    if (payload.find(';') == std::string::npos) payload += ';';
+    expected.push_back("MW" + payload + "\r");
   }
   EXPECT_EQ(writes(), expected);
-  ASSERT_EQ(wire->rows_at_pause.size(), 110u);
+  ASSERT_EQ(rows_at_pause.size(), 110u);
   for (const auto& [pause, text] : c.rows) {
-    EXPECT_EQ(trimmed(wire->rows_at_pause.at(static_cast<std::size_t>(pause))), text)
+    EXPECT_EQ(trimmed(rows_at_pause.at(static_cast<std::size_t>(pause))), text)
         << "after write " << pause;
   }
 }
@@ -151,13 +154,14 @@ TEST_F(LoadFixture, OpensWithOneStopBitThenWritesAndPausesInTurn) {
     expected.push_back(pause);
   }
   expected.push_back("close");
-  EXPECT_EQ(wire->events, expected);
+  EXPECT_EQ(link_events(), expected);
   // Characters 1-2 and everything from 25 on are never sent.
   EXPECT_EQ(writes().front(), "MW0 000000350000010    ;\r");
   EXPECT_EQ(writes().at(100), "MW1 900000709000030    ;\r");
 }
 
-TEST_F(LoadFixture, SavedWithoutRadioSendsMwAlone110Times) {
+// Each empty field is still one command of its own, closed by its ";".
+TEST_F(LoadFixture, SavedWithoutRadioSendsAnEmptyWrite110Times) {
   // The file the pages save when no radio answered: 110 lines of two double quotes.
   std::string file;
   for (int line = 0; line < 110; ++line) file += "\"\"\r\n";
@@ -167,7 +171,7 @@ TEST_F(LoadFixture, SavedWithoutRadioSendsMwAlone110Times) {
   load_memories(run);
   EXPECT_EQ(wire->written, [] {
     std::string all;
-    for (int i = 0; i < 110; ++i) all += "MW\r";
+    for (int i = 0; i < 110; ++i) all += "MW;\r";
     return all;
   }());
 }
@@ -190,7 +194,7 @@ TEST_F(LoadFixture, FieldsNeedNotBeOneALine) {
   terminal.type("k");
   load_memories(run);
   ASSERT_EQ(writes().size(), 110u);
-  EXPECT_EQ(writes().at(7), "MW0 07\r");
+  EXPECT_EQ(writes().at(7), "MW0 07;\r");
 }
 
 TEST_F(LoadFixture, ClosingTextsStandAtRows18And19AndWaitForAKey) {
@@ -206,7 +210,7 @@ TEST_F(LoadFixture, ClosingTextsStandAtRows18And19AndWaitForAKey) {
     EXPECT_EQ(trimmed(row(console, r)), "") << "row " << r;
   }
   // The link was closed before the wait.
-  EXPECT_EQ(wire->events.back(), "close");
+  EXPECT_EQ(link_events().back(), "close");
 }
 
 TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
@@ -215,7 +219,7 @@ TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
   terminal.type(keys::f1);  // any key, an extended one too
   load_memories(run);
   EXPECT_TRUE(screen_blank());
-  terminal.throw_when_empty_ = false;
+  terminal.end_on_empty_poll = false;
   EXPECT_EQ(console.poll_key(), "");  // that one key was taken, nothing else
 }
 

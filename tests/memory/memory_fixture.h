@@ -1,7 +1,6 @@
 #pragma once
-// What the memory screens' tests stand on: a scripted radio behind the link that answers each
-// command line as it is written, a keyboard that hands out one key per blocking wait and
-// keeps a picture of the screen at each, sample answers, and a fresh current folder.
+// What the memory screens' tests stand on besides the fake terminal and serial line in
+// support/: sample answers and banks, and a fresh current folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,146 +19,12 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/terminal.h"
+#include "support/fake_terminal.h"
 #include "link/radio_link.h"
 #include "link/run_state.h"
-#include "link/serial_port.h"
 #include "memory/memory_bank.h"
 
 namespace tq27::memory_testing {
-
-// The radio on the far end of the line. answer is asked once for every command line (the
-// text before its byte 13) and what it returns starts waiting at once.
-struct ScriptedRadio {
-  std::function<std::string(const std::string& line)> answer = [](const std::string&) {
-    return std::string();
-  };
-  // What the link did, in order: "open <path> <stop bits>", "line <text>", "sleep <us>",
-  // "take <bytes>", "close".
-  std::vector<std::string> events;
-  std::string incoming;
-  std::string partial_line;
-  std::chrono::steady_clock::time_point now{};
-  bool port_open = false;
-  // Thrown by the nth line written (counting from 1), to stand for a device fault.
-  int fail_at_line = 0;
-  int lines = 0;
-
-  std::vector<std::string> lines_written() const {
-    std::vector<std::string> out;
-    for (const auto& event : events) {
-      if (event.rfind("line ", 0) == 0) out.push_back(event.substr(5));
-    }
-    return out;
-  }
-};
-
-class ScriptedPort : public SerialPort {
- public:
-  explicit ScriptedPort(std::shared_ptr<ScriptedRadio> radio) : radio_(std::move(radio)) {
-    radio_->port_open = true;
-  }
-  ~ScriptedPort() override {
-    radio_->port_open = false;
-    radio_->events.push_back("close");
-  }
-  std::size_t write(std::string_view bytes) override {
-    for (char byte : bytes) {
-      if (byte != '\r') {
-        radio_->partial_line += byte;
-        continue;
-      }
-      const std::string line = std::exchange(radio_->partial_line, {});
-      radio_->events.push_back("line " + line);
-      if (++radio_->lines == radio_->fail_at_line) {
-        throw PortError(PortError::Kind::io, "scripted device fault", 5);
-      }
-      radio_->incoming += radio_->answer(line);
-    }
-    return bytes.size();
-  }
-  int bytes_waiting() override { return static_cast<int>(radio_->incoming.size()); }
-  std::string read(int count) override {
-    std::string taken = radio_->incoming.substr(0, static_cast<std::size_t>(count));
-    radio_->incoming.erase(0, taken.size());
-    radio_->events.push_back("take " + taken);
-    return taken;
-  }
-  std::optional<ModemLines> modem_lines() override { return ModemLines{}; }
-  void set_dtr_rts(bool) override {}
-  bool receive_errors() override { return false; }
-  void discard_input() override { radio_->incoming.clear(); }
-  bool drain(int) override { return true; }
-
- private:
-  std::shared_ptr<ScriptedRadio> radio_;
-};
-
-// Hooks that put the scripted radio behind COM1 and COM2; pauses only advance a clock.
-inline LinkHooks radio_hooks(const std::shared_ptr<ScriptedRadio>& radio) {
-  LinkHooks hooks;
-  hooks.getenv = [](const char* variable) -> const char* {
-    const std::string name = variable;
-    if (name == "TQ27_COM1") return "/dev/radio-com1";
-    if (name == "TQ27_COM2") return "/dev/radio-com2";
-    return nullptr;
-  };
-  hooks.open_port = [radio](const std::string& path, const LineSettings& settings) {
-    radio->events.push_back("open " + path + " " + std::to_string(settings.stop_bits));
-    return std::unique_ptr<SerialPort>(std::make_unique<ScriptedPort>(radio));
-  };
-  hooks.now = [radio] { return radio->now; };
-  hooks.sleep = [radio](std::chrono::microseconds length) {
-    radio->now += length;
-    radio->events.push_back("sleep " + std::to_string(length.count()));
-  };
-  return hooks;
-}
-
-// A whole screen as the program showed it at one moment.
-struct Snapshot {
-  std::vector<std::string> rows;  // rows[0] is row 1
-  int cursor_row = 0;
-  int cursor_column = 0;
-  bool operator==(const Snapshot&) const = default;
-  const std::string& row(int r) const { return rows[static_cast<std::size_t>(r - 1)]; }
-};
-
-inline Snapshot snapshot(const ScreenModel& screen) {
-  Snapshot shot;
-  for (int r = 1; r <= screen_rows; ++r) shot.rows.push_back(screen.row_text(r));
-  shot.cursor_row = screen.cursor_row();
-  shot.cursor_column = screen.cursor_column();
-  return shot;
-}
-
-// A keyboard that gives one key per blocking read and records the screen at that moment:
-// waits[k] is what was on show when the program waited for key k. A read that does not wait
-// finds nothing, and a blocking read with no key left ends the test.
-class PageTerminal : public Terminal {
- public:
-  void type(std::string bytes) { keys_.push_back(std::move(bytes)); }
-  void attach(const Console& console) { console_ = &console; }
-
-  void show(const ScreenModel&, bool) override {}
-  std::string read_input(int timeout_ms) override {
-    if (timeout_ms == 0) return {};
-    if (keys_.empty()) throw Terminated{0};
-    if (before_key) before_key(waits.size());
-    if (console_ != nullptr) waits.push_back(snapshot(console_->screen()));
-    std::string key = std::move(keys_.front());
-    keys_.erase(keys_.begin());
-    return key;
-  }
-  bool output_redirected() const override { return false; }
-
-  std::vector<Snapshot> waits;
-  // Runs at each blocking wait, with the number of keys handed out so far.
-  std::function<void(std::size_t)> before_key;
-
- private:
-  const Console* console_ = nullptr;
-  std::vector<std::string> keys_;
-};
 
 // The terminal's bytes for the pages' keys.
 namespace typed {

@@ -14,6 +14,7 @@
 #include "memory/memory_display.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/fake_serial_port.h"
 
 namespace tq27 {
 namespace {
@@ -21,7 +22,8 @@ namespace {
 using memory_testing::full_bank;
 using memory_testing::lines3;
 using memory_testing::row_with;
-using memory_testing::ScriptedRadio;
+using testing::FakeLine;
+using testing::FakeSerial;
 namespace typed = memory_testing::typed;
 
 std::string two_digits(int channel) { return std::to_string(100 + channel).substr(1); }
@@ -45,28 +47,41 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   void SetUp() override {
     InFreshFolder::SetUp();
     terminal.attach(console);
-    run.link_hooks = memory_testing::radio_hooks(radio);
+    run.link_hooks = serial.hooks();
     // Row 12 just before each pause: the progress of the channel asked before this one.
     run.link_hooks.before_pause = [this] { progress.push_back(row(12)); };
   }
   std::string row(int r) const { return console.screen().row_text(r); }
 
-  memory_testing::PageTerminal terminal;
+  // The radio answers as `answer` does, and row 12 is kept as it stood when each line was
+  // first written: the progress of the channel before.
+  void radio_answers(std::function<std::string(const std::string&)> answer) {
+    radio->respond = [this, answer](const std::string& line) {
+      row_when_asked.emplace(line, row(12));
+      ++times_asked[line];
+      return answer(line);
+    };
+  }
+  std::map<std::string, std::string> row_when_asked;
+  std::map<std::string, int> times_asked;
+
+  testing::FakeTerminal terminal;
   Console console{terminal};
-  std::shared_ptr<ScriptedRadio> radio = std::make_shared<ScriptedRadio>();
+  FakeSerial serial;
+  std::shared_ptr<FakeLine>& radio = serial.line;  // the radio at the line's far end
   RunState run{console, "COM1", {}, {}, {}, {}};
   std::vector<std::string> progress;
   const MemoryBank radio_bank = full_bank();
 };
 
 TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   console.locate(10, 28);
   console.print("ALT M to Read Memories");
   MemoryBank bank;
   read_memory_bank(run, bank);
 
-  std::vector<std::string> expected = {"open /dev/radio-com1 2"};
+  std::vector<std::string> expected = {"open /dev/fake-com1 4800,n,8,2"};
   for (int channel = 0; channel <= 99; ++channel) {
     expected.push_back("line MR00" + two_digits(channel) + ";");
     expected.push_back("sleep 100000");  // 80 counts
@@ -78,8 +93,8 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
     expected.push_back("take " + radio_bank.transmit_answer_of(channel));
   }
   expected.push_back("close");
-  EXPECT_EQ(radio->events, expected);
-  EXPECT_FALSE(radio->port_open);
+  EXPECT_EQ(radio->events_of({"open", "line", "sleep", "take", "close"}), expected);
+  EXPECT_FALSE(radio->open);
 
   EXPECT_EQ(bank.receive_answer, radio_bank.receive_answer);
   EXPECT_EQ(bank.transmit_answer, radio_bank.transmit_answer);
@@ -94,7 +109,7 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
 }
 
 TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   MemoryBank bank;
   read_memory_bank(run, bank);
   ASSERT_EQ(progress.size(), 110u);
@@ -111,52 +126,82 @@ TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
 }
 
 TEST_F(MemoryReadout, ShorterProgressTextLeavesTheTailOfTheLongerOne) {
-  radio->answer = radio_with(radio_bank, {{"MR0051;", ""}});
+  radio_answers(radio_with(radio_bank, {{"MR0051;", ""}}));
   MemoryBank bank;
   read_memory_bank(run, bank);
-  EXPECT_EQ(progress[51], row_with(20, "Reading Memory  50  14.250.00 USB"));
-  EXPECT_EQ(progress[52], row_with(20, "Reading Memory  51  .. " + lines3 + ".00 USB"));
+  EXPECT_EQ(row_when_asked["MR0051;"], row_with(20, "Reading Memory  50  14.250.00 USB"));
+  EXPECT_EQ(row_when_asked["MR0052;"], row_with(20, "Reading Memory  51  .. " + lines3 + ".00 USB"));
 }
 
-TEST_F(MemoryReadout, WithNoRadioStillMakesAllExchangesAndShowsTheFixedPieces) {
+TEST_F(MemoryReadout, WithNoRadioAsksUntilItIsKnownSilentAndShowsTheFixedPieces) {
+  radio_answers([](const std::string&) { return std::string(); });
   MemoryBank bank;
   read_memory_bank(run, bank);
-  EXPECT_EQ(radio->lines_written().size(), 110u);
+  // Channel 00 is asked again once; after two silent takes the radio counts as off, and every
+  // other query goes out once.
+  EXPECT_EQ(radio->heard.size(), 111u);
+  EXPECT_EQ(times_asked["MR0000;"], 2);
+  EXPECT_EQ(times_asked["MR0001;"], 1);
   for (int channel = 0; channel <= 99; ++channel) {
     const auto index = static_cast<std::size_t>(channel);
     EXPECT_EQ(bank.receive_answer[index], "");
     EXPECT_EQ(bank.mode_label[index], lines3);
   }
   for (const auto& answer : bank.transmit_answer) EXPECT_EQ(answer, "");
-  EXPECT_EQ(progress[6], row_with(20, "Reading Memory  5  .. " + lines3));
-  EXPECT_EQ(progress[100], row_with(20, "Reading Memory  99  .. " + lines3));
+  EXPECT_EQ(row_when_asked["MR0006;"], row_with(20, "Reading Memory  5  .. " + lines3));
+  EXPECT_EQ(row_when_asked["MR1090;"], row_with(20, "Reading Memory  99  .. " + lines3));
   EXPECT_EQ(row(12), row_with(18, "TX Reading Memory  99  .. \xC4\xC4"));
 }
 
-TEST_F(MemoryReadout, StoresEveryAnswerExactlyAsTaken) {
+// An answer that is not the channel's whole answer is asked for again, up to three times in
+// all; what is kept is the last answer, exactly as it was taken.
+TEST_F(MemoryReadout, DamagedAnswersAreAskedAgainThenKeptAsTaken) {
   const std::string three = radio_bank.receive_answer[3];
   const std::string four = radio_bank.receive_answer[4];
-  radio->answer = radio_with(
-      radio_bank, {// Channel 3's answer is late: its tail comes in front of channel 4's.
-                   {"MR0003;", three.substr(0, 10)},
-                   {"MR0004;", three.substr(10) + four},
-                   // Stray bytes, a wrong prefix, a byte 26, an answer cut short.
-                   {"MR0007;", "?;" + radio_bank.receive_answer[7] + "\r\n"},
-                   {"MR0008;", "IF0001425\x1a"},
-                   {"MR1095;", "MR1 95000"}});
+  const std::string seven = radio_bank.receive_answer[7];
+  struct Case {
+    const char* query;
+    std::vector<std::string> replies;  // one per time asked; the last one repeats
+    int times_asked;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"MR0003;", {three.substr(0, 10), three}, 2, three},         // cut, then whole
+      {"MR0004;", {three, four}, 2, four},                          // another channel's
+      {"MR0005;", {"", radio_bank.receive_answer[5]}, 2, radio_bank.receive_answer[5]},
+      {"MR0007;", {"?;" + seven + "\r\n"}, 3, "?;" + seven + "\r\n"},  // stray bytes
+      {"MR0008;", {"IF0001425\x1a"}, 3, "IF0001425\x1a"},           // wrong prefix, byte 26
+      {"MR0009;", {four}, 3, four},
+      {"MR1095;", {"MR1 95000"}, 3, "MR1 95000"},                   // cut short
+      {"MR1096;", {radio_bank.receive_answer[96]}, 3, radio_bank.receive_answer[96]},
+  };
+  std::map<std::string, std::vector<std::string>> scripted;
+  for (const Case& c : cases) scripted[c.query] = c.replies;
+  std::map<std::string, std::size_t> asked;
+  const auto from_bank = radio_with(radio_bank);
+  radio_answers([&](const std::string& line) {
+    const auto found = scripted.find(line);
+    if (found == scripted.end()) return from_bank(line);
+    const std::size_t k = std::min(asked[line]++, found->second.size() - 1);
+    return found->second[k];
+  });
   MemoryBank bank;
   read_memory_bank(run, bank);
-  EXPECT_EQ(bank.receive_answer[3], three.substr(0, 10));
-  EXPECT_EQ(bank.mode_label[3], lines3);
-  EXPECT_EQ(bank.receive_answer[4], three.substr(10) + four);
-  // Position 18 of what was taken: the 4th character of channel 4's own answer, a blank.
-  EXPECT_EQ(bank.mode_label[4], lines3);
-  EXPECT_EQ(bank.receive_answer[5], radio_bank.receive_answer[5]);
-  EXPECT_EQ(bank.receive_answer[7], "?;" + radio_bank.receive_answer[7] + "\r\n");
-  EXPECT_EQ(bank.receive_answer[8], "IF0001425\x1a");
-  EXPECT_EQ(bank.transmit_answer_of(95), "MR1 95000");
-  // The late tail is shown at the fixed positions all the same.
-  EXPECT_EQ(progress[5], row_with(20, "Reading Memory  4    .  ;.MR " + lines3));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(times_asked[c.query], c.times_asked);
+    const int channel = std::stoi(std::string(c.query).substr(4, 2));
+    const bool transmit = c.query[2] == '1';
+    EXPECT_EQ(transmit ? bank.transmit_answer_of(channel)
+                       : bank.receive_answer[static_cast<std::size_t>(channel)],
+              c.kept);
+  }
+  // Every other channel was asked once.
+  EXPECT_EQ(times_asked["MR0006;"], 1);
+  EXPECT_EQ(radio->heard.size(), 110u + 1 + 1 + 1 + 2 * 5);
+  EXPECT_EQ(bank.mode_label[8], lines3);
+  // The progress row shows the answer kept, at its fixed positions.
+  EXPECT_EQ(row_when_asked["MR0005;"], row_with(20, "Reading Memory  4  14.204.40 USB"));
 }
 
 TEST_F(MemoryReadout, SecondPortOpensItsOwnDevice) {
@@ -164,11 +209,11 @@ TEST_F(MemoryReadout, SecondPortOpensItsOwnDevice) {
   MemoryBank bank;
   read_memory_bank(run, bank);
   ASSERT_FALSE(radio->events.empty());
-  EXPECT_EQ(radio->events.front(), "open /dev/radio-com2 2");
+  EXPECT_EQ(radio->events.front(), "open /dev/fake-com2 4800,n,8,2");
 }
 
 TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   radio->fail_at_line = 50;
   MemoryBank bank;
   try {
@@ -177,41 +222,42 @@ TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), ErrorCode::device_io_error);
   }
-  EXPECT_FALSE(radio->port_open);
-  EXPECT_EQ(radio->lines_written().size(), 50u);
+  EXPECT_FALSE(radio->open);
+  EXPECT_EQ(radio->heard.size(), 50u);
 }
 
 TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
-  radio->answer = radio_with(radio_bank);
+  radio->respond = radio_with(radio_bank);
   bool open_at_first_page = true;
   terminal.before_key = [&](std::size_t keys) {
-    if (keys == 0) open_at_first_page = radio->port_open;
+    if (keys == 0) open_at_first_page = radio->open;
   };
-  terminal.type(typed::alt_s);
-  terminal.type(typed::alt_x);
+  terminal.type_later(typed::alt_s);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
   EXPECT_FALSE(open_at_first_page);
   ASSERT_EQ(terminal.waits.size(), 2u);
   EXPECT_EQ(terminal.waits[0].row(5).substr(0, 26), "00  14.200.00  USB        ");
   EXPECT_EQ(terminal.waits[1], terminal.waits[0]);
   EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(radio_bank));
-  EXPECT_EQ(radio->lines_written().size(), 110u);
+  EXPECT_EQ(radio->heard.size(), 110u);
 }
 
 TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
-  radio->answer = radio_with(radio_bank);
-  terminal.type(typed::alt_x);
+  radio->respond = radio_with(radio_bank);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
 
   MemoryBank changed = radio_bank;
-  changed.receive_answer[0] = "";
-  radio->answer = radio_with(changed);
-  terminal.type(typed::alt_s);
-  terminal.type(typed::alt_x);
+  changed.receive_answer[0] = memory_testing::memory_answer('0', 0, "00007050000", '3');
+  changed.mode_label[0] = " CW";
+  radio->respond = radio_with(changed);
+  terminal.type_later(typed::alt_s);
+  terminal.type_later(typed::alt_x);
   memory_display(run);
 
-  EXPECT_EQ(radio->lines_written().size(), 220u);
-  EXPECT_EQ(terminal.waits.back().row(5).substr(0, 19), "00  ..  " + lines3 + "        ");
+  EXPECT_EQ(radio->heard.size(), 220u);
+  EXPECT_EQ(terminal.waits.back().row(5).substr(0, 26), "00  07.050.00   CW        ");
   EXPECT_EQ(read_file(memory_file_name), memory_file_bytes(changed));
 }
 

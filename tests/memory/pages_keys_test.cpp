@@ -19,8 +19,8 @@ namespace {
 
 using memory_testing::full_bank;
 using memory_testing::memory_answer;
-using memory_testing::PageTerminal;
-using memory_testing::Snapshot;
+using testing::FakeTerminal;
+using testing::Snapshot;
 namespace typed = memory_testing::typed;
 
 // The page a picture shows, by its own texts.
@@ -40,19 +40,19 @@ class MemoryPageKeys : public memory_testing::InFreshFolder {
     bank.mode_label[93] = memory_mode_label(bank.receive_answer[93]);
   }
   void run(const std::vector<std::string>& keys) {
-    for (const auto& key : keys) terminal.type(key);
+    for (const auto& key : keys) terminal.type_later(key);
     memory_pages(console, bank);
   }
   // The page as a fresh console draws it from the same bank.
   Snapshot fresh(MemoryPage page) {
-    PageTerminal other_terminal;
+    FakeTerminal other_terminal;
     Console other(other_terminal);
     MemoryBank copy = bank;
     draw_memory_page(other, copy, page);
-    return memory_testing::snapshot(other.screen());
+    return testing::snapshot(other.screen());
   }
 
-  PageTerminal terminal;
+  FakeTerminal terminal;
   Console console{terminal};
   MemoryBank bank = full_bank();
 };
@@ -123,8 +123,8 @@ TEST_F(MemoryPageKeys, AltXLeavesFromEveryPage) {
 TEST_F(MemoryPageKeys, AFailedSaveEndsThePagesWithTheFileSystemsMessage) {
   // A folder where the file should be: the new file cannot be renamed over it.
   std::filesystem::create_directory(memory_file_name);
-  terminal.type(typed::alt_s);
-  terminal.type(typed::alt_x);
+  terminal.type_later(typed::alt_s);
+  terminal.type_later(typed::alt_x);
   EXPECT_THROW(
       {
         try {

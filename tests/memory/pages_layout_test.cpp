@@ -44,7 +44,7 @@ class MemoryPageLayout : public ::testing::Test {
     draw_memory_page(console, bank, page);
   }
 
-  memory_testing::PageTerminal terminal;
+  testing::FakeTerminal terminal;
   Console console{terminal};
   MemoryBank bank = full_bank();
 };

@@ -17,6 +17,7 @@
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/rerun_test.h"
 
 namespace tq27 {
 namespace {
@@ -279,12 +280,14 @@ TEST_F(SaveMemoryFile, FileSizeLimitFailsLeavingTheOldFileWhole) {
 }
 
 // A real small file system, full or read-only. Mounting needs privilege: the test runs in a
-// mount namespace of its own, so nothing is seen outside it, and is skipped where that is
-// not allowed.
+// mount namespace of its own, so nothing is seen outside it; a normal user runs it again as
+// root of a private user namespace (rerun_).
 class SaveOnSmallFileSystem : public InFreshFolder {
  protected:
   void SetUp() override {
     InFreshFolder::SetUp();
+    rerun_ = testing::rerun_as_root_in_private_namespace();
+    if (rerun_) return;
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       GTEST_SKIP() << "no mount namespace here: " << std::strerror(errno);
@@ -315,9 +318,11 @@ class SaveOnSmallFileSystem : public InFreshFolder {
   }
 
   bool mounted_ = false;
+  bool rerun_ = false;  // the test has run in a child
 };
 
 TEST_F(SaveOnSmallFileSystem, FullDiskKeepsTheOldFile) {
+  if (rerun_) return;
   const std::string old_file = memory_file_bytes(silent_bank());
   write_file("PVN440.MEM", old_file);
   fill_up();
@@ -336,6 +341,7 @@ TEST_F(SaveOnSmallFileSystem, FullDiskKeepsTheOldFile) {
 }
 
 TEST_F(SaveOnSmallFileSystem, ReadOnlyDiskKeepsTheOldFile) {
+  if (rerun_) return;
   const std::string old_file = memory_file_bytes(silent_bank());
   write_file("PVN440.MEM", old_file);
   ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)

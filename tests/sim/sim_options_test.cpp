@@ -15,6 +15,9 @@ TEST(SimOptions, DefaultsAreAPlainTs440) {
   EXPECT_FALSE(parsed.options->demo);
   EXPECT_FALSE(parsed.options->faults.silent);
   EXPECT_FALSE(parsed.options->faults.drop_after);
+  // A radio as regular as a clock, straight on the pty.
+  EXPECT_EQ(parsed.options->jitter, Duration::zero());
+  EXPECT_EQ(parsed.options->adapter, Duration::zero());
 }
 
 TEST(SimOptions, TakesEveryOption) {
@@ -22,7 +25,8 @@ TEST(SimOptions, TakesEveryOption) {
                                      "--latency", "2.5", "--memory", "m", "--dump", "d", "--demo",
                                      "--silent", "--late", "40", "--stray", "--garbage", "--flood",
                                      "--control-bytes", "--drop-after", "7", "--unknown", "silent",
-                                     "--faults-after", "9"});
+                                     "--faults-after", "9", "--jitter", "30", "--adapter", "16",
+                                     "--seed", "4294967295"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const SimOptions& o = *parsed.options;
   EXPECT_EQ(o.model, Model::r5000);
@@ -37,6 +41,9 @@ TEST(SimOptions, TakesEveryOption) {
   EXPECT_EQ(o.faults.late, milliseconds(40));
   EXPECT_EQ(o.faults.drop_after, 7);
   EXPECT_EQ(o.faults.after, 9);
+  EXPECT_EQ(o.jitter, milliseconds(30));
+  EXPECT_EQ(o.adapter, milliseconds(16));
+  EXPECT_EQ(o.seed, 4294967295u);
 }
 
 struct BadLine {
@@ -61,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--faults-after", "-1"}, "-1"}, BadLine{{"--faults-after"}, "--faults-after"},
                       BadLine{{"--link"}, "--link"}, BadLine{{"--dump", ""}, "--dump"},
                       BadLine{{"--unknown", "loud"}, "--unknown"},
-                      BadLine{{"--frobnicate"}, "--frobnicate"}, BadLine{{"ts440"}, "ts440"}));
+                      BadLine{{"--frobnicate"}, "--frobnicate"}, BadLine{{"ts440"}, "ts440"},
+                      BadLine{{"--adapter", "-16"}, "-16"}, BadLine{{"--jitter"}, "--jitter"},
+                      BadLine{{"--seed", "-1"}, "-1"}, BadLine{{"--seed", "4294967296"}, "4294967296"},
+                      BadLine{{"--seed"}, "--seed"}));
 
 TEST(SimOptions, HelpAndVersionAreNotErrors) {
   const auto help = parse_options({"--demo", "--help"});

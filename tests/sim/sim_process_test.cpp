@@ -86,6 +86,29 @@ TEST(SimOverThePty, AnswersOnTheLinesSchedule) {
   EXPECT_GE(port.arrivals().back(), microseconds(9 * 2290 + 5000));
 }
 
+// Groups of bytes that reached the port together (less than `gap` apart).
+std::size_t lumps(const std::vector<microseconds>& arrivals, microseconds gap) {
+  std::size_t count = arrivals.empty() ? 0 : 1;
+  for (std::size_t i = 1; i < arrivals.size(); ++i) {
+    if (arrivals[i] - arrivals[i - 1] >= gap) ++count;
+  }
+  return count;
+}
+
+TEST(SimOverThePty, AnAdapterPassesAnswersOnInPackets) {
+  SimProcess sim({"--adapter", "16", "--jitter", "20", "--seed", "3"});
+  Port port(sim.pty_path());
+  port.write("IF;\r");
+  ASSERT_EQ(port.read(38), power_on_status);
+  // 87 ms of characters leave the adapter at its 16 ms ticks: six packets or so, not 38 bytes
+  // one by one.
+  const std::size_t packets = lumps(port.arrivals(), milliseconds(8));
+  EXPECT_GE(packets, 3u);
+  EXPECT_LE(packets, 7u);
+  port.write("ID;\rFA;\r");
+  EXPECT_EQ(port.read(20), "ID004;FA00014250000;");
+}
+
 TEST(SimOverThePty, LogsEveryByteBothWays) {
   ScratchDir dir;
   const std::string log = dir.file("sim.log");

@@ -16,7 +16,7 @@ namespace tq27 {
 namespace {
 
 using testing::FakeRadio;
-using testing::KeyboardTerminal;
+using testing::FakeTerminal;
 using testing::status_answer;
 using testing::StatusFields;
 namespace terminal_keys = testing::terminal_keys;
@@ -41,10 +41,10 @@ class CommandTest : public ::testing::Test {
     EXPECT_EQ(console.screen().cursor_column(), 1);
   }
 
-  KeyboardTerminal terminal;
+  FakeTerminal terminal;
   Console console{terminal};
   FakeRadio radio;
-  RadioLink link{FakeRadio::hooks()};
+  RadioLink link{radio.hooks()};
   StatusState state;
 };
 
@@ -170,7 +170,7 @@ TEST_P(RefusedFrequencyTest, SendsNothingAndSaysSoUntilAKey) {
   change_frequency(console, link);
   EXPECT_TRUE(radio.lines.empty());
   EXPECT_TRUE(notice_shown);
-  EXPECT_TRUE(terminal.empty());  // the key that closed the notice was taken
+  EXPECT_TRUE(terminal.all_read());  // the key that closed the notice was taken
   expect_band_cleared_and_lifted();
 }
 
@@ -221,7 +221,7 @@ TEST_P(ChangeModeTest, SendsTheFirstKeyThatIsNotSevenEightOrNine) {
   };
   change_mode(console, link);
   EXPECT_EQ(radio.written, c.sent + "\r");
-  EXPECT_TRUE(terminal.empty());
+  EXPECT_TRUE(terminal.all_read());
   ASSERT_EQ(menu.size(), 4u);
   const std::string blanks19(19, ' ');
   EXPECT_EQ(menu[0], blanks19 + "1. LSB       2. USB" + std::string(42, ' '));

@@ -14,7 +14,7 @@ namespace tq27 {
 namespace {
 
 using testing::FakeRadio;
-using testing::KeyboardTerminal;
+using testing::FakeTerminal;
 using testing::RadioState;
 using testing::status_answer;
 using testing::StatusFields;
@@ -42,11 +42,11 @@ class PollCycleTest : public ::testing::Test {
     return true;
   }
 
-  KeyboardTerminal terminal;
+  FakeTerminal terminal;
   Console console{terminal};
   FakeRadio radio;
   RadioState state_of_radio;
-  RadioLink link{FakeRadio::hooks()};
+  RadioLink link{radio.hooks()};
   StatusState state;
   ScreenModel frame;
 };

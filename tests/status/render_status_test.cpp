@@ -11,7 +11,7 @@
 namespace tq27 {
 namespace {
 
-using testing::KeyboardTerminal;
+using testing::FakeTerminal;
 using testing::memory_answer;
 using testing::status_answer;
 using testing::StatusFields;
@@ -82,7 +82,7 @@ class RenderStatusTest : public ::testing::TestWithParam<RenderCase> {
     }
   }
 
-  KeyboardTerminal terminal;
+  FakeTerminal terminal;
   Console console{terminal};
   ScreenModel frame;
   StatusState state;

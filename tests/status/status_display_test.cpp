@@ -14,7 +14,7 @@ namespace tq27 {
 namespace {
 
 using testing::FakeRadio;
-using testing::KeyboardTerminal;
+using testing::FakeTerminal;
 using testing::RadioState;
 namespace terminal_keys = testing::terminal_keys;
 
@@ -48,14 +48,14 @@ class StatusDisplayTest : public ::testing::Test {
     return console.screen().row_text(row).substr(static_cast<std::size_t>(column - 1), width);
   }
 
-  KeyboardTerminal terminal;
+  FakeTerminal terminal;
   Console console{terminal};
   FakeRadio radio;
   RadioState state_of_radio;
   bool silent = false;
   int status_queries = 0;
   std::map<int, std::string> keys_at_query;
-  RunState run{console, {}, {}, {}, {}, FakeRadio::hooks()};
+  RunState run{console, {}, {}, {}, {}, radio.hooks()};
 };
 
 TEST_F(StatusDisplayTest, OpensTheLinkWithTwoStopBitsAndClosesItOnAltX) {

@@ -10,7 +10,7 @@
 namespace tq27 {
 namespace {
 
-using testing::KeyboardTerminal;
+using testing::FakeTerminal;
 
 // A row of the box built from its join columns: `left` at column 4, `right` at 73, `join` at
 // each join column and `fill` between.
@@ -62,7 +62,7 @@ std::vector<std::string> expected_screen() {
 
 class StatusScreenTest : public ::testing::Test {
  protected:
-  KeyboardTerminal terminal;
+  FakeTerminal terminal;
   Console console{terminal};
 };
 

@@ -50,6 +50,7 @@ class RadioModel {
   const RadioState& state() const { return state_; }
 
   // One command as it came off the line, without its ";" and with carriage returns removed.
+  // The commands are the tables in radio_commands.cpp.
   Reply handle(std::string_view command);
 
   // The answer to "MR" bank x channel ";"; channel must be in range for the bank.
@@ -67,6 +68,40 @@ class RadioModel {
   void set_mode(char mode);
 
  private:
+  // A command the radio knows: its two letters and what it does with the rest.
+  struct Command {
+    std::string_view code;
+    Reply (RadioModel::*run)(std::string_view args);
+    bool transceiver_only;  // the R-5000 answers "?;"
+  };
+  // The on/off switches ("SP1", "RT0", ...) all work alike.
+  struct Switch {
+    std::string_view code;
+    bool RadioState::*flag;
+    bool transceiver_only;
+  };
+  static const Command commands_[];
+  static const Switch switches_[];
+
+  Reply identify(std::string_view args);
+  Reply status(std::string_view args);
+  Reply vfo_a_frequency(std::string_view args);
+  Reply vfo_b_frequency(std::string_view args);
+  Reply memory_read(std::string_view args);
+  Reply memory_write(std::string_view args);
+  Reply mode(std::string_view args);
+  Reply function(std::string_view args);
+  Reply rit_clear(std::string_view args);
+  Reply rit_up(std::string_view args);
+  Reply rit_down(std::string_view args);
+  Reply transmit(std::string_view args);
+  Reply receive(std::string_view args);
+  Reply step_up(std::string_view args);
+  Reply step_down(std::string_view args);
+  Reply memory_channel(std::string_view args);
+  Reply move_offset(std::string_view args, int hz);
+  Reply step(std::string_view args, int direction);
+
   Reply set_frequency(std::uint64_t& vfo, std::string_view args, char letter) const;
   std::uint64_t shown_frequency() const;
   std::string memory_frequency(const std::string& payload) const;

@@ -17,7 +17,13 @@ constexpr Duration drop_linger = std::chrono::milliseconds(50);
 
 SimLoop::SimLoop(const SimOptions& options, RadioModel& radio, SimLog& log, int master,
                  TimePoint start)
-    : options_(options), radio_(radio), log_(log), master_(master) {
+    : options_(options),
+      radio_(radio),
+      log_(log),
+      master_(master),
+      answer_delay_(options.latency, options.jitter, options.seed),
+      random_(options.seed) {
+  if (options.adapter > Duration::zero()) adapter_.emplace(options.adapter, start);
   if (options.demo) demo_.emplace(start);
 }
 
@@ -25,7 +31,7 @@ SimLoop::End SimLoop::run(const volatile std::sig_atomic_t& stop, const sigset_t
   while (stop == 0) {
     TimePoint now = Clock::now();
     write_due(now);
-    if (dropping_ && transmitter_.empty()) {
+    if (dropping_ && line_empty()) {
       // A moment for the last bytes to reach the port's reader: a pty drops what is still
       // in flight when its master closes.
       if (!drop_at_) drop_at_ = now + drop_linger;
@@ -46,9 +52,7 @@ SimLoop::End SimLoop::run(const volatile std::sig_atomic_t& stop, const sigset_t
       continue;
     }
 
-    std::optional<TimePoint> wake = transmitter_.next_due();
-    if (drop_at_) wake = drop_at_;
-    if (demo_) wake = wake ? std::min(*wake, demo_->next_due()) : demo_->next_due();
+    const std::optional<TimePoint> wake = next_wake();
     timespec timeout{};
     timespec* timeout_pointer = nullptr;
     if (wake) {
@@ -66,6 +70,18 @@ SimLoop::End SimLoop::run(const volatile std::sig_atomic_t& stop, const sigset_t
     if (ready > 0 && (line.revents & POLLIN) != 0) read_master(Clock::now());
   }
   return End::stopped;
+}
+
+std::optional<TimePoint> SimLoop::next_wake() const {
+  std::optional<TimePoint> wake = transmitter_.next_due();
+  if (adapter_) {
+    if (const auto packet = adapter_->next_packet(); packet && (!wake || *packet < *wake)) {
+      wake = packet;
+    }
+  }
+  if (drop_at_) wake = drop_at_;
+  if (demo_) wake = wake ? std::min(*wake, demo_->next_due()) : demo_->next_due();
+  return wake;
 }
 
 void SimLoop::read_master(TimePoint now) {
@@ -97,12 +113,12 @@ void SimLoop::handle(const CommandSplitter::Command& command, TimePoint arrived)
   if (reply.kind == Reply::Kind::unknown && !options_.faults.unknown_silent) text = "?;";
   if (text.empty()) return;
   if (!faulty) {
-    transmitter_.send(std::move(text), arrived + options_.latency);
+    transmitter_.send(std::move(text), arrived + answer_delay_.next());
     return;
   }
   if (options_.faults.silent) return;
 
-  const TimePoint ready = arrived + options_.latency + options_.faults.late;
+  const TimePoint ready = arrived + answer_delay_.next() + options_.faults.late;
   if (options_.faults.flood && !flooded_ && reply.kind == Reply::Kind::answer) {
     flooded_ = true;
     transmitter_.send(flood_of(text), ready, false);
@@ -121,11 +137,30 @@ void SimLoop::answer(std::string text, TimePoint ready) {
 }
 
 void SimLoop::write_due(TimePoint now) {
+  if (adapter_) {
+    pass_through_adapter(now);
+    return;
+  }
   const TransmitQueue::Due due = transmitter_.take_due(now);
   for (const auto& begun : due.begun) log_.sent(now, begun);
+  write_to_pty(due.bytes);
+}
+
+void SimLoop::pass_through_adapter(TimePoint now) {
+  // Byte by byte at the time each is off the line, so the adapter sees them as they came.
+  while (const auto due = transmitter_.next_due()) {
+    if (*due > now) break;
+    const TransmitQueue::Due taken = transmitter_.take_due(*due);
+    for (const auto& begun : taken.begun) log_.sent(now, begun);
+    for (const char byte : taken.bytes) adapter_->receive(byte, *due);
+  }
+  write_to_pty(adapter_->take_delivered(now));
+}
+
+void SimLoop::write_to_pty(const std::string& bytes) {
   std::size_t done = 0;
-  while (done < due.bytes.size()) {
-    const ssize_t wrote = ::write(master_, due.bytes.data() + done, due.bytes.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(master_, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     // A full slave queue (nobody reading the port): the bytes are lost, as on a real line.
     if (wrote <= 0) break;

@@ -7,12 +7,14 @@
 #include <random>
 #include <string>
 
+#include "answer_delay.h"
 #include "command_splitter.h"
 #include "demo_operator.h"
 #include "line_timing.h"
 #include "radio_model.h"
 #include "sim_log.h"
 #include "sim_options.h"
+#include "usb_adapter.h"
 
 namespace tq27sim {
 
@@ -31,6 +33,11 @@ class SimLoop {
   // Sends an answer with the answer faults applied.
   void answer(std::string text, TimePoint ready);
   void write_due(TimePoint now);
+  // Through the adapter: the line's bytes go into it at their times, its packets to the pty.
+  void pass_through_adapter(TimePoint now);
+  void write_to_pty(const std::string& bytes);
+  bool line_empty() const { return transmitter_.empty() && (!adapter_ || adapter_->empty()); }
+  std::optional<TimePoint> next_wake() const;
 
   const SimOptions& options_;
   RadioModel& radio_;
@@ -39,8 +46,10 @@ class SimLoop {
   LineReceiver receiver_;
   TransmitQueue transmitter_;
   CommandSplitter splitter_;
+  std::optional<UsbAdapter> adapter_;
   std::optional<DemoOperator> demo_;
-  std::mt19937 random_{4800};
+  AnswerDelay answer_delay_;
+  std::mt19937 random_;
   long commands_ = 0;
   bool dropping_ = false;
   std::optional<TimePoint> drop_at_;

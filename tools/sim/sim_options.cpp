@@ -32,6 +32,7 @@ std::optional<long> parse_count(const std::string& text, long least) {
 
 std::string usage_text() {
   return "usage: tq27-sim [--model ts440|r5000] [--link PATH] [--log FILE] [--latency MS]\n"
+         "                [--jitter MS] [--seed N] [--adapter MS]\n"
          "                [--memory FILE] [--dump FILE] [--demo] [--toggle-tx] [--unknown answer|silent]\n"
          "                [--silent] [--late MS] [--stray] [--garbage] [--flood]\n"
          "                [--control-bytes] [--faults-after N] [--drop-after N]\n"
@@ -118,11 +119,21 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       } else {
         return fail("unknown model \"" + text + "\" (ts440 or r5000)");
       }
-    } else if (arg == "--latency" || arg == "--late") {
+    } else if (arg == "--latency" || arg == "--late" || arg == "--jitter" || arg == "--adapter") {
       if (!value(text)) return fail(arg + " needs milliseconds");
       const auto ms = parse_ms(text);
       if (!ms) return fail(arg + ": \"" + text + "\" is not a number of milliseconds");
-      (arg == "--latency" ? options.latency : options.faults.late) = *ms;
+      (arg == "--latency"  ? options.latency
+       : arg == "--late"   ? options.faults.late
+       : arg == "--jitter" ? options.jitter
+                           : options.adapter) = *ms;
+    } else if (arg == "--seed") {
+      if (!value(text)) return fail("--seed needs a number");
+      const auto seed = parse_count(text, 0);
+      if (!seed || *seed > 0xFFFFFFFFL) {
+        return fail("--seed: \"" + text + "\" is not a number from 0 to 4294967295");
+      }
+      options.seed = static_cast<std::uint32_t>(*seed);
     } else if (arg == "--drop-after") {
       if (!value(text)) return fail("--drop-after needs a count");
       const auto count = parse_count(text, 1);

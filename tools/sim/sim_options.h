@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's command line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct SimOptions {
   std::string memory;  // channels to start with
   std::string dump;    // channels written here on exit
   Duration latency = std::chrono::milliseconds(5);
+  Duration jitter{0};          // a random extra 0..jitter on each answer's latency
+  Duration adapter{0};         // a USB adapter's latency timer between radio and pty; 0: none
+  std::uint32_t seed = 4800;   // the random jitter and garbage: one seed, the same run
   bool demo = false;
   bool toggle_tx = false;  // the transmitter flips at every status query (benchmarks)
   FaultOptions faults;

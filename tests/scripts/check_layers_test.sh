@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# scripts/check-layers must pass the tree as it is and fail on each kind of include that
+# breaks the layers: an upward or sideways include, a platform header in the wrong layer.
+#   check_layers_test.sh CHECK-LAYERS SOURCE-FOLDER
+set -uo pipefail
+check=$1
+src=$2
+work=$(mktemp -d /tmp/tq27-layers.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect PASS|FAIL FILE LINE [REPORT]: the real tree with LINE added at the top of FILE; a
+# failure's report must hold REPORT (by default the file and line number).
+expect() {
+  local want=$1 file=$2 line=$3 report=${4:-$2:1:}
+  rm -rf "$work/src"
+  cp -r "$src" "$work/src"
+  if [ -n "$file" ]; then
+    mkdir -p "$(dirname "$work/src/$file")"
+    { echo "$line"; cat "$work/src/$file" 2>/dev/null; } >"$work/src/$file.new"
+    mv "$work/src/$file.new" "$work/src/$file"
+  fi
+  local out status
+  out=$("$check" "$work/src" 2>&1)
+  status=$?
+  local got=PASS
+  [ "$status" -ne 0 ] && got=FAIL
+  if [ "$got" != "$want" ]; then
+    echo "FAILED: $file with '$line': expected $want, got $got (status $status)"
+    echo "$out"
+    failures=$((failures + 1))
+  elif [ "$want" = FAIL ] && [[ $out != *"$report"* ]]; then
+    echo "FAILED: $file with '$line': the report does not say '$report'"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+expect PASS "" ""
+# Upward and sideways includes.
+expect FAIL status/status_screen.cpp '#include "shell/program.h"'
+expect FAIL console/console.cpp '#include "link/radio_link.h"'
+expect FAIL link/messages.cpp '#include "memory/memory_bank.h"'
+expect FAIL memory/memory_pages.cpp '#include "status/status_screen.h"'
+expect FAIL status/poll_cycle.cpp '#include "memory/memory_bank.h"'
+expect FAIL console/new_part.h '#include "shell/main_menu.h"'
+# Downward and in-layer includes.
+expect PASS shell/program.cpp '#include "status/status_display.h"'
+expect PASS status/poll_cycle.cpp '#include "console/console.h"'
+expect PASS memory/memory_pages.cpp '#include "memory_bank.h"'
+# Platform headers.
+expect FAIL status/status_screen.cpp '#include <curses.h>'
+expect FAIL link/messages.cpp '#include <ncursesw/curses.h>'
+expect FAIL shell/main.cpp '#  include <termios.h>'
+expect FAIL memory/memory_file.cpp '#include <termios.h>'
+expect FAIL console/console.cpp '#include <linux/serial.h>'
+expect PASS console/console.cpp '#include <curses.h>'
+expect PASS link/radio_link.cpp '#include <termios.h>'
+expect PASS memory/memory_file.cpp '#include <sys/stat.h>'
+# A file outside every layer.
+expect FAIL extra/helper.cpp '#include <string>' "extra/helper.cpp: not in a layer"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "every case as expected"
