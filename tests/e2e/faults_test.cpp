@@ -176,10 +176,14 @@ TEST(PortFaults, PortLockedByAnotherProgramIsRefusedNamingIt) {
   write_file(lock, text);
   TerminalSession session(program_command(), program_options(sim));
   expect_port_refused(session);
-  // The detail is one long line on stderr, wrapped by the terminal.
+  // The detail is one long line on stderr, wrapped by the terminal. Rows come with their
+  // trailing blanks dropped: pad each to the 80 columns, so that a blank the line wrapped on
+  // stays between its words.
   ASSERT_TRUE(session.wait_for(lock.substr(lock.size() - 6) + ")"));
   std::string unwrapped;
-  for (const auto& row : session.screen()) unwrapped += row;
+  for (const auto& row : session.screen()) {
+    unwrapped += row + std::string(row.size() < 80 ? 80 - row.size() : 0, ' ');
+  }
   EXPECT_NE(unwrapped.find("(process " + std::to_string(holder) + ", lock file " + lock + ")"),
             std::string::npos)
       << session.screen_text();

@@ -113,7 +113,14 @@ int stop_process(pid_t& pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-bool process_running(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+// False once it has ended; then it is reaped and `pid` forgotten, so nothing signals the number
+// again.
+bool process_running(pid_t& pid) {
+  if (pid <= 0) return false;
+  if (::waitpid(pid, nullptr, WNOHANG) == 0) return true;
+  pid = -1;
+  return false;
+}
 
 // A TCP port on 127.0.0.1 that nothing listens on now.
 int free_local_port() {
