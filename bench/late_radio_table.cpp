@@ -62,13 +62,13 @@ struct ReadOut {
   int damaged = 0;
 };
 
-// Alt M, then Alt S, against a radio `delay_ms` late behind the adapter.
-ReadOut read_out_at(int delay_ms) {
+// Alt M, then Alt S, against a radio behind the adapter, with the simulator's `line` options.
+ReadOut read_out_at(std::vector<std::string> line) {
   ReadOut result;
   TempDir files;
   const std::string radio_file = files.file("radio.mem");
-  Simulator sim({"--latency", std::to_string(delay_ms), "--adapter", std::to_string(adapter_ms),
-                 "--dump", radio_file});
+  line.insert(line.end(), {"--adapter", std::to_string(adapter_ms), "--dump", radio_file});
+  Simulator sim(line);
   TerminalSession session(program_command(), program_options(sim));
   if (!session.wait_for("Which Com Port  1 or 2 ?", 10s)) return {"no port question"};
   session.type("1");
@@ -110,9 +110,19 @@ void print_late_radio_table() {
               "/ its pauses", "damaged lines of 110");
   std::printf("|%s|%s|%s|%s|\n", std::string(13, '-').c_str(), std::string(18, '-').c_str(),
               std::string(16, '-').c_str(), std::string(26, '-').c_str());
+  struct Row {
+    std::string delay;
+    std::vector<std::string> line;
+  };
+  std::vector<Row> rows;
   for (const int delay_ms : {0, 20, 40, 80, 150}) {
-    const ReadOut r = read_out_at(delay_ms);
-    const std::string delay = std::to_string(delay_ms) + " ms";
+    rows.push_back({std::to_string(delay_ms) + " ms", {"--latency", std::to_string(delay_ms)}});
+  }
+  // Off after the identification: what a read-out costs when nothing answers.
+  rows.push_back({"silent", {"--silent", "--faults-after", "1"}});
+  for (const Row& row : rows) {
+    const ReadOut r = read_out_at(row.line);
+    const std::string& delay = row.delay;
     if (!r.outcome.empty()) {
       std::printf("| %-11s | %-60s |\n", delay.c_str(), r.outcome.c_str());
       std::fflush(stdout);

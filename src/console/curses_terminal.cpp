@@ -12,12 +12,13 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
-#include <stdexcept>
 #include <string_view>
 
 #include "console/cp437.h"
 #include "console/failure.h"
+#include "console/operator_terminal.h"
 #include "console/signals.h"
+#include "console/terminal_type.h"
 
 // Last, and without ncurses' function-like macros (clear, move, refresh, ...), which would
 // collide with our own names.
@@ -29,6 +30,14 @@ namespace {
 
 constexpr int least_rows = 24;
 
+// xterm sends Alt+letter as the letter with its eighth bit set unless told otherwise, which a
+// UTF-8 xterm delivers as a character such as "ä": no Alt key at all. Its private modes 1036
+// (metaSendsEscape) and 1039 (altSendsEscape) make it send Esc and the letter, as rxvt, the
+// Linux console, tmux and screen do anyway; terminals that do not know the modes ignore them.
+// The terminal's own settings are saved first and put back on every way out.
+constexpr std::string_view save_and_set_alt_sends_escape = "\x1b[?1036;1039s\x1b[?1036;1039h";
+constexpr std::string_view restore_alt_sends_escape = "\x1b[?1036;1039r";
+
 // What restore_after_crash needs, kept where a signal handler can reach it without allocating.
 int crash_fd = -1;
 struct termios crash_modes {};
@@ -36,13 +45,16 @@ bool crash_modes_saved = false;
 char crash_exit_strings[512];
 std::size_t crash_exit_length = 0;
 
+void add_exit_bytes(std::string_view bytes) {
+  if (crash_exit_length + bytes.size() > sizeof crash_exit_strings) return;
+  std::memcpy(crash_exit_strings + crash_exit_length, bytes.data(), bytes.size());
+  crash_exit_length += bytes.size();
+}
+
 void add_exit_string(const char* capability) {
   const char* text = tigetstr(const_cast<char*>(capability));
   if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
-  const std::size_t length = std::strlen(text);
-  if (crash_exit_length + length > sizeof crash_exit_strings) return;
-  std::memcpy(crash_exit_strings + crash_exit_length, text, length);
-  crash_exit_length += length;
+  add_exit_bytes(text);
 }
 
 void write_all(int fd, const char* bytes, std::size_t length) {
@@ -111,25 +123,38 @@ void CursesTerminal::take_over() {
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-  // Output to the terminal even when stdout is redirected; keys come from stdin.
-  tty_ = stdout;
-  if (!isatty(STDOUT_FILENO)) {
-    if (std::FILE* tty = std::fopen("/dev/tty", "r+")) {
-      tty_ = tty;
-      undo_steps_.push_back([tty] { std::fclose(tty); });
-    }
+  // Keys come from stdin; the screen goes to the operator's terminal even when stdout is
+  // redirected.
+  if (!isatty(STDIN_FILENO)) {
+    throw TerminalUnavailable("standard input is not a terminal; tq27 reads its keys from it");
+  }
+  tty_ = open_operator_terminal();
+  if (tty_ == nullptr) throw TerminalUnavailable("there is no terminal to show the screen on");
+  if (tty_ != stdout) {
+    std::FILE* opened = tty_;
+    undo_steps_.push_back([opened] { std::fclose(opened); });
   }
   const int tty_fd = fileno(tty_);
   crash_modes_saved = tcgetattr(tty_fd, &crash_modes) == 0;
   crash_fd = tty_fd;
   undo_steps_.push_back([] { crash_fd = -1; });
 
-  screen_ = newterm(nullptr, tty_, stdin);
-  if (screen_ == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal (TERM=") +
-                             (term != nullptr ? term : "") + ")");
+  const char* term = std::getenv("TERM");
+  const std::string term_text = std::string("TERM=") + (term != nullptr ? term : "");
+  // Every screen is written in place, field by field: without cursor addressing (a dumb or
+  // hard-copy terminal) it would run together on one line.
+  switch (look_up_terminal_type(tty_fd)) {
+    case TerminalType::unknown:
+      throw TerminalUnavailable("cannot use the terminal (" + term_text + ")");
+    case TerminalType::cannot_move_cursor:
+      throw TerminalUnavailable("the terminal (" + term_text +
+                                ") cannot move the cursor; tq27 needs one that can, such as xterm");
+    case TerminalType::usable:
+      break;
   }
+
+  screen_ = newterm(nullptr, tty_, stdin);
+  if (screen_ == nullptr) throw TerminalUnavailable("cannot use the terminal (" + term_text + ")");
   ::screen* made = screen_;
   undo_steps_.push_back([made] {
     endwin();
@@ -144,10 +169,16 @@ void CursesTerminal::take_over() {
   const int old_cursor = curs_set(0);
   if (old_cursor != ERR) undo_steps_.push_back([old_cursor] { curs_set(old_cursor); });
 
+  write_all(tty_fd, save_and_set_alt_sends_escape.data(), save_and_set_alt_sends_escape.size());
+  undo_steps_.push_back([tty_fd] {
+    write_all(tty_fd, restore_alt_sends_escape.data(), restore_alt_sends_escape.size());
+  });
+
   crash_exit_length = 0;
   add_exit_string("sgr0");
   add_exit_string("cnorm");
   add_exit_string("rmcup");
+  add_exit_bytes(restore_alt_sends_escape);
 }
 
 void CursesTerminal::restore_after_crash() {

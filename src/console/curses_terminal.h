@@ -3,9 +3,11 @@
 // 437 table; the keyboard's bytes are read from stdin directly (raw mode, no keypad) and
 // decoded by the console's KeyDecoder.
 //
-// The constructor takes the terminal over (raw, no echo, cursor hidden) and records how to
-// give it back; the destructor undoes every step in reverse, and restore_after_crash gives the
-// terminal back from a crash signal's handler.
+// The constructor takes the terminal over (raw, no echo, cursor hidden, Alt keys sent as Esc
+// and the letter) and records how to give it back; the destructor undoes every step in
+// reverse, and restore_after_crash gives the terminal back from a crash signal's handler. With
+// no terminal on stdin, no terminal to draw on, an unknown TERM or one that cannot move the
+// cursor, the constructor throws TerminalUnavailable and nothing has been drawn.
 
 #include <array>
 #include <cstdint>

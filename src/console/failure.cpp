@@ -3,9 +3,8 @@
 #include <cstdio>
 
 namespace tq27 {
-// The host detail goes to stderr, on the operator's terminal: paths and device texts may hold
-// any byte, and none may pass as a control code.
-std::string printable(std::string_view text) {
+
+std::string printable_text(std::string_view text) {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -49,13 +48,13 @@ Failure::Failure(ErrorCode code, Module module, std::string host_detail)
     : std::runtime_error(std::string(message_of(code))),
       code_(code),
       module_(module),
-      host_detail_(printable(host_detail)) {}
+      host_detail_(printable_text(host_detail)) {}
 
 Failure::Failure(std::string message, Module module, std::string host_detail)
     : std::runtime_error(std::move(message)),
       code_(ErrorCode::file_system),
       module_(module),
-      host_detail_(printable(host_detail)) {}
+      host_detail_(printable_text(host_detail)) {}
 
 std::string Failure::report_line() const {
   // The address is the raising layer's number, then the error number, both in hexadecimal.

@@ -26,8 +26,6 @@ enum class ErrorCode : int {
 enum class Module : int { console = 1, link = 2, status = 3, memory = 4, shell = 5 };
 
 std::string_view message_of(ErrorCode code);
-// The text with every byte outside printable ASCII written as \xHH: for what goes to stderr.
-std::string printable(std::string_view text);
 std::string_view module_name(Module module);  // eight characters, blank-padded
 
 class Failure : public std::runtime_error {
@@ -51,6 +49,17 @@ class Failure : public std::runtime_error {
   Module module_;
   std::string host_detail_;
 };
+
+// The terminal cannot be taken over (no terminal on stdin, an unknown TERM, one that cannot
+// move the cursor): thrown before anything is drawn; main says why on stderr and exits 1.
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The text with every byte outside printable ASCII written as \xHH, so that no byte from the
+// radio, a file or a path reaches the terminal as a control code.
+std::string printable_text(std::string_view text);
 
 // Ctrl+C (or Ctrl+Break) at a line input: "*Break*" is already on the screen; main goes on
 // with the report's closing prompt.

@@ -105,7 +105,7 @@ std::optional<std::string> csi_key(std::string_view parameters, unsigned char fi
   return letter_final_key(final);
 }
 
-// The result of looking at a sequence begun with Esc (or NUL).
+// The result of looking at a sequence begun with Esc.
 struct Parsed {
   bool complete = false;           // false: more bytes (or the delay) are needed
   std::size_t used = 0;            // bytes of the sequence taken; the rest is read anew
@@ -161,8 +161,6 @@ Parsed parse_csi(std::string_view s) {
 
 Parsed parse_escape(std::string_view s) {
   if (s.size() < 2) return incomplete();
-  // NUL then a scan code: an ExtendedKey as the PC keyboard gives it, passed through.
-  if (s[0] == '\0') return done(2, std::string(s.substr(0, 2)));
   const auto c = static_cast<unsigned char>(s[1]);
   if (c == static_cast<unsigned char>(escape)) return done(1, std::string(1, escape));
   if (c == '[') return parse_csi(s);
@@ -173,7 +171,7 @@ Parsed parse_escape(std::string_view s) {
   return done(2);                 // Alt with anything else: no key of ours
 }
 
-// What a sequence left unfinished by time is (a lone NUL is nothing).
+// What a sequence left unfinished by time is.
 std::optional<std::string> timed_out(std::string_view s) {
   if (s == "\x1b") return std::string(1, escape);
   if (s == "\x1bO") return alt_letter('O');
@@ -247,8 +245,12 @@ void KeyDecoder::take_plain(unsigned char byte, std::vector<std::string>& keys) 
     if (!after_cr) keys.push_back(keys::enter);  // a terminal that sends CR LF: one Enter
   } else if (byte == 127 || byte == 8) {
     keys.push_back("\x08");
-  } else if (byte == static_cast<unsigned char>(escape) || byte == 0) {
-    pending_.assign(1, static_cast<char>(byte));
+  } else if (byte == 0) {
+    // A key of its own, never the start of a sequence: joined with the next byte, Ctrl+Space
+    // then "-" would be Alt X.
+    keys.push_back(keys::ctrl_space);
+  } else if (byte == static_cast<unsigned char>(escape)) {
+    pending_.assign(1, escape);
   } else if (byte >= 0x80) {
     // Parts of UTF-8 characters: no key of ours.
   } else {

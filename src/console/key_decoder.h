@@ -8,10 +8,11 @@
 // (127 or 8) as "\x08"; other control bytes as themselves (Ctrl+C is "\x03"); a lone Esc as
 // "\x1b"; Alt+letter (Esc letter, either case), F1-F12, the arrows, Home, End, PgUp, PgDn, Ins
 // and Del as ExtendedKeys; Alt+1..Alt+4 as F1..F4, for desktop terminals that keep F1 for
-// themselves; NUL followed by a byte passes through as that ExtendedKey (the PC keyboard's own
-// form), a lone NUL (Ctrl+Space) is nothing. Sequences it does not know are swallowed whole;
-// bytes 128-255 (UTF-8 text) are ignored. Every key text is one byte, never NUL, or two bytes
-// beginning with NUL.
+// themselves; NUL (Ctrl+Space, Ctrl+@) as the ExtendedKey of scan code 3, as on a PC, and never
+// joined with the byte after it. Sequences it does not know are swallowed whole; bytes 128-255
+// (UTF-8 text, and Alt+letter of a terminal that sets the eighth bit) are ignored: the console
+// asks the terminal to send Alt as Esc instead. Every key text is one byte, never NUL, or two
+// bytes beginning with NUL.
 
 #include <chrono>
 #include <optional>
@@ -47,7 +48,7 @@ class KeyDecoder {
   void advance_sequence(std::vector<std::string>& keys);
 
   std::chrono::milliseconds escape_delay_;
-  std::string pending_;             // a sequence begun: Esc (or NUL) first
+  std::string pending_;             // a sequence begun: Esc first
   Clock::time_point pending_since_{};  // when its last byte arrived
   bool skipping_ = false;           // inside an over-long sequence, dropping it to its end
   bool after_cr_ = false;           // the last byte was 13: a 10 right after it is no key

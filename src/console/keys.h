@@ -22,6 +22,7 @@ inline const std::string f3 = extended_key(61);
 inline const std::string f4 = extended_key(62);
 inline const std::string up = extended_key(72);
 inline const std::string down = extended_key(80);
+inline const std::string ctrl_space = extended_key(3);  // also Ctrl+@: the terminal's NUL
 inline const std::string enter = "\r";
 }  // namespace keys
 

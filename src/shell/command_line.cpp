@@ -40,7 +40,7 @@ CommandLine read_command_line(const std::vector<std::string>& args) {
   // The first argument that is not one alone: "tq27 --help x" is as wrong as "tq27 x".
   const std::string& wrong =
       (first == "--help" || first == "-h" || first == "--version") ? args[1] : first;
-  return {CommandLineAction::refuse, "tq27: unexpected argument \"" + printable(wrong) +
+  return {CommandLineAction::refuse, "tq27: unexpected argument \"" + printable_text(wrong) +
                                          "\"; tq27 takes none but --help or --version"
                                          " (see tq27 --help)\n"};
 }

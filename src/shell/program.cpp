@@ -3,9 +3,9 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <string>
 
+#include "console/after_screen.h"
 #include "console/curses_terminal.h"
 #include "console/failure.h"
 #include "console/report.h"
@@ -18,10 +18,11 @@ namespace {
 
 // The run itself: the port question, the identification, a greeting and the menu, or the
 // report that the radio does not answer.
-void run_steps(RunState& run) {
+void run_steps(RunState& run, Afterword& afterword) {
   ask_port(run);
   const RadioModel model = identify_radio(run);
   if (model == RadioModel::not_recognised) {
+    afterword.note = no_communications_detail(run);
     report_no_communications(run);
     return;
   }
@@ -29,25 +30,26 @@ void run_steps(RunState& run) {
   main_menu(run);
 }
 
-// Runs the steps on the terminal; returns the host's detail of a failure, for stderr once the
-// terminal is restored.
-std::string run_on_terminal() {
+// Runs the steps on the terminal and returns what to say after it.
+Afterword run_on_terminal() {
   CursesTerminal terminal;
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
   RunState run{console, {}, {}, {}, {}, {}};
   run.link_hooks.before_pause = [&console] { console.catch_up(); };
+  Afterword afterword;
   try {
-    run_steps(run);
+    run_steps(run, afterword);
     console.catch_up();
   } catch (const Failure& failure) {
     // The link and any file have been closed by the unwinding that brought us here.
+    afterword.report = failure.report_line();
+    afterword.host_detail = failure.host_detail();
     try {
       write_report(console, failure);
       closing_prompt(console);
     } catch (const Terminated&) {
     }
-    return failure.host_detail();
   } catch (const BreakRequest&) {
     try {
       closing_prompt(console);
@@ -56,24 +58,34 @@ std::string run_on_terminal() {
   } catch (const Terminated&) {
     // A signal from outside, or the terminal gone: restore it and end at once.
   }
-  return {};
+  return afterword;
 }
 
 }  // namespace
 
+int run_session(const std::function<Afterword()>& session) {
+  Afterword afterword;
+  try {
+    afterword = session();  // the terminal is restored when this returns
+  } catch (const TerminalUnavailable& error) {
+    // Nothing was started or drawn.
+    std::fprintf(stderr, "tq27: %s\n", printable_text(error.what()).c_str());
+    return 1;
+  } catch (const std::exception& error) {
+    // A fault of the program or the host, not one that the report covers.
+    std::fprintf(stderr, "tq27: unexpected failure, the program has ended: %s\n",
+                 printable_text(error.what()).c_str());
+    return 1;
+  }
+  if (!afterword.report.empty()) repeat_report(afterword.report, afterword.host_detail);
+  if (!afterword.note.empty()) tell_operator(afterword.note);
+  return 0;
+}
+
 int run_program() {
   // A file-size limit makes a save fail with "Disk full" rather than end the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::string host_detail;
-  try {
-    host_detail = run_on_terminal();  // the terminal is restored when this returns
-  } catch (const std::exception& error) {
-    // No terminal to run on (not a tty, an unknown TERM): nothing was started.
-    std::fprintf(stderr, "tq27: %s\n", error.what());
-    return 1;
-  }
-  if (!host_detail.empty()) std::fprintf(stderr, "tq27: %s\n", host_detail.c_str());
-  return 0;
+  return run_session(run_on_terminal);
 }
 
 }  // namespace tq27

@@ -1,8 +1,14 @@
 #include "shell/start_up.h"
 
+#include "console/failure.h"
 #include "link/messages.h"
 
 namespace tq27 {
+namespace {
+
+constexpr std::string_view identification_settings = ":4800,n,8,2";
+
+}  // namespace
 
 void ask_port(RunState& run) {
   Console& console = run.console;
@@ -28,7 +34,7 @@ RadioModel model_of(std::string_view id_answer) {
 
 RadioModel identify_radio(RunState& run) {
   RadioLink link(run.link_hooks);
-  link.open(run.port_name + ":4800,n,8,2");
+  link.open(run.port_name + std::string(identification_settings));
   link.send_line(command::identification);
   link.settle(100);
   run.id_answer = link.take_answer();
@@ -71,6 +77,28 @@ void report_no_communications(RunState& run) {
   console.print_line(" Any key to continue.");
   run.last_key = console.wait_key();
   console.clear();
+}
+
+std::string no_communications_detail(const RunState& run) {
+  std::string detail = "no communications: " + run.port_name + " is " +
+                       device_path_for(run.port_name, run.link_hooks.getenv) + ", opened at " +
+                       std::string(identification_settings.substr(1)) +
+                       " (baud, parity, data bits, stop bits); ";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "text" + std::string&&.
+  std::string answer(1, '"');
+  answer.append(printable_text(run.id_answer)) += '"';
+  if (run.id_answer.empty()) {
+    detail += "nothing came back to \"ID;\" (check the port, the cable, and that the radio "
+              "and its interface unit are on)";
+  } else if (run.id_answer.starts_with("ID")) {
+    detail += "the radio answered " + answer +
+              ", which is neither a TS-440S (\"ID004;\") nor an R-5000 (\"ID005;\")";
+  } else {
+    detail += std::to_string(run.id_answer.size()) +
+              " bytes came back that are no identification answer: " + answer +
+              " (a wrong speed or a wrong cable makes noise like this)";
+  }
+  return detail;
 }
 
 }  // namespace tq27

@@ -21,5 +21,9 @@ RadioModel model_of(std::string_view id_answer);
 void greet_radio(RunState& run, RadioModel model);
 // "No communications ..." below the port question, a key, a cleared screen.
 void report_no_communications(RunState& run);
+// For stderr once the terminal is restored, to find the fault: the device and line settings
+// the identification used and what came back (nothing, bytes that are no identification
+// answer, or the answer of a radio that is not recognised), escaped.
+std::string no_communications_detail(const RunState& run);
 
 }  // namespace tq27

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,11 +244,11 @@ TEST(CursesTerminalPty, ReadsRawKeys) {
 
 TEST(CursesTerminalPty, TheEndOfInputIsAHangUp) {
   const PtyRun run = run_on_pty(25, 80, [] {
+    CursesTerminal terminal;
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return 8;
     close(pipe_ends[1]);
     dup2(pipe_ends[0], STDIN_FILENO);  // the keyboard's input is at its end
-    CursesTerminal terminal;
     try {
       terminal.read_input(-1);
     } catch (const Terminated& terminated) {
@@ -256,6 +257,73 @@ TEST(CursesTerminalPty, TheEndOfInputIsAHangUp) {
     return 9;
   });
   EXPECT_EQ(run.exit_code, 42);
+}
+
+// A terminal the program cannot work on is refused before anything is drawn on it.
+struct RefusedCase {
+  const char* name;
+  const char* term;
+  bool keys_from_a_file;
+  const char* reason;  // part of the refusal's text
+};
+
+void PrintTo(const RefusedCase& refused, std::ostream* out) { *out << refused.name; }
+
+class RefusedTerminal : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTerminal, IsRefusedBeforeAnythingIsDrawn) {
+  const RefusedCase& refused = GetParam();
+  const PtyRun run = run_on_pty(25, 80, [&refused] {
+    setenv("TERM", refused.term, 1);
+    if (refused.keys_from_a_file && freopen("/dev/null", "r", stdin) == nullptr) return 8;
+    try {
+      CursesTerminal terminal;
+    } catch (const TerminalUnavailable& error) {
+      return std::strstr(error.what(), refused.reason) != nullptr ? 0 : 7;
+    }
+    return 9;
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RefusedTerminal,
+    ::testing::Values(RefusedCase{"Dumb", "dumb", false, "(TERM=dumb) cannot move the cursor"},
+                      RefusedCase{"UnknownTerm", "no-such-terminal", false,
+                                  "cannot use the terminal (TERM=no-such-terminal)"},
+                      RefusedCase{"KeysNotFromATerminal", "xterm", true,
+                                  "standard input is not a terminal"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// With stdout redirected and no controlling terminal (started by a service, say), the screen
+// goes to the terminal the keys come from, and nothing of it into the file.
+TEST(CursesTerminalPty, RedirectedOutputWithoutAControllingTerminalDrawsOnTheKeysTerminal) {
+  char file_name[] = "/tmp/tq27-redirected-XXXXXX";
+  const int file = mkstemp(file_name);
+  ASSERT_GE(file, 0);
+  const PtyRun run = run_on_pty(25, 80, [file] {
+    // A session of its own has no controlling terminal; stdin is still the pty.
+    const pid_t detached = fork();
+    if (detached == 0) {
+      if (setsid() < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(8);
+      CursesTerminal terminal;
+      ScreenModel screen;
+      screen.print("MODELTEXT");
+      terminal.show(screen, false);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(detached, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 9;
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(has(run.output, "MODELTEXT")) << run.output;
+  struct stat written {};
+  EXPECT_EQ(fstat(file, &written), 0);
+  EXPECT_EQ(written.st_size, 0);
+  close(file);
+  unlink(file_name);
 }
 
 TEST(CursesTerminalPty, GivesTheTerminalBackAtTheEnd) {

@@ -61,9 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlHIsBackspace", "\x08", {"\x08"}},
                       KeyCase{"CtrlCIsByte3", "\x03", {"\x03"}},
                       KeyCase{"OtherControlBytesStay", "\t\x1a", {"\t", "\x1a"}},
-                      KeyCase{"NulAndAScanCodeAreThatExtendedKey", std::string("a\0;\0\x85", 5),
-                              {"a", keys::f1, ext(133)}},
-                      KeyCase{"ALoneNulIsNoKey", std::string("\0", 1), {}},
+                      // NUL is Ctrl+Space (Ctrl+@), a key of its own: never joined with the
+                      // byte after it, which stays the plain key it is.
+                      KeyCase{"NulIsCtrlSpace", std::string("\0", 1), {keys::ctrl_space}},
+                      KeyCase{"NulThenMinusIsNotAltX", std::string("\0-", 2),
+                              {keys::ctrl_space, "-"}},
+                      KeyCase{"NulThenAmpersandIsNotAltL", std::string("\0&", 2),
+                              {keys::ctrl_space, "&"}},
+                      KeyCase{"NulThenSemicolonIsNotF1", std::string("a\0;", 3),
+                              {"a", keys::ctrl_space, ";"}},
+                      KeyCase{"TwoNulsAreTwoKeys", std::string("\0\0", 2),
+                              {keys::ctrl_space, keys::ctrl_space}},
+                      KeyCase{"NulThenEscSequenceIsBothKeys", std::string("\0\x1bOR", 4),
+                              {keys::ctrl_space, keys::f3}},
+                      KeyCase{"NulThenHighByteIsCtrlSpaceAlone", std::string("\0\x85", 2),
+                              {keys::ctrl_space}},
                       KeyCase{"Utf8TextIsIgnored", "a\xc3\xa9\xe2\x94\x80z", {"a", "z"}}),
     [](const auto& test) { return std::string(test.param.name); });
 

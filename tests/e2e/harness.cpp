@@ -23,41 +23,6 @@
 namespace tq27::e2e {
 namespace {
 
-constexpr auto poll_interval = 20ms;
-
-std::string shell_quote(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string run_capture(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  ::pclose(pipe);
-  return output;
-}
-
-template <typename Predicate>
-bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (true) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(poll_interval);
-  }
-}
-
 // Characters of a UTF-8 row, one code point each.
 std::vector<std::string> code_points(std::string_view text) {
   std::vector<std::string> points;
@@ -151,6 +116,29 @@ bool accepts_connections(int port) {
 }
 
 }  // namespace
+
+std::string shell_quote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string run_capture(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
 
 TempDir::TempDir() {
   std::string pattern = "/tmp/tq27-e2e-XXXXXX";

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,22 @@ namespace tq27::e2e {
 
 using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds default_deadline = 15s;
+
+// Asks done() every 20 ms until it is true (true) or the deadline has passed (false).
+template <typename Predicate>
+bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+// The text in single quotes for sh, quotes inside it escaped.
+std::string shell_quote(std::string_view text);
+// Runs a shell command and returns what it printed on stdout.
+std::string run_capture(const std::string& command);
 
 // A fresh folder under /tmp, removed with its contents when the object goes.
 class TempDir {

@@ -111,7 +111,8 @@ TEST(StartUp, MissingDeviceEndsWithTheReport) {
   EXPECT_EQ(session.row(11), "Device unavailable in module LINK     at address 0002:0044");
   EXPECT_EQ(session.row(13), "Hit any key to return to system");
   EXPECT_EQ(session.type_until_exit("k"), 0);
-  // After the terminal is restored the operator learns which device it was.
+  // After the terminal is restored the report stays in view, with the device it was.
+  EXPECT_TRUE(session.wait_for("tq27: Device unavailable in module LINK     at address 0002:0044"));
   EXPECT_TRUE(session.wait_for("/nonexistent/ttyUSB9"));
 }
 
@@ -141,6 +142,30 @@ TEST(MainMenu, UnknownKeysLeaveTheMenuAlone) {
   session.key("Enter");
   // Alt X still works after them, so every one of them was read and ignored.
   EXPECT_EQ(session.screen_text(), before);
+  session.key("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
+// Ctrl+Space sends NUL: a key of its own, so "-" and "&" after it stay plain keys and are not
+// Alt X (the end) and Alt L (all channels written into the radio).
+TEST(MainMenu, CtrlSpaceThenAPlainKeyIsNoAltKey) {
+  Simulator sim;
+  TerminalSession session(program_command(), program_options(sim));
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("C-Space");
+  session.type("-");
+  session.key("C-Space");
+  session.type("&");
+  // Still at the menu: Alt D opens the status display, and nothing but the identification and
+  // the status poll went to the radio.
+  session.key("M-d");
+  ASSERT_TRUE(session.wait_for("Alt X for Main Menu"));
+  EXPECT_FALSE(session.has_exited());
+  ASSERT_TRUE(sim.wait_received("IF;\r"));
+  EXPECT_EQ(sim.received().rfind("ID;\rIF;\r", 0), 0u) << sim.received();
+  EXPECT_EQ(sim.received().find("MW"), std::string::npos);
+  session.key("M-x");
+  ASSERT_TRUE(session.wait_for("ALT X to Exit to Dos"));
   session.key("M-x");
   EXPECT_EQ(session.wait_exit(), 0);
 }

@@ -216,7 +216,7 @@ TEST_F(LoadFixture, ClosingTextsStandAtRows18And19AndWaitForAKey) {
 TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
   write_memory_file(saved_file(radio_fields()));
   draw_menu();
-  terminal.type(keys::f1);  // any key, an extended one too
+  terminal.type("\x1bOP");  // F1 as the terminal sends it: any key, an extended one too
   load_memories(run);
   EXPECT_TRUE(screen_blank());
   terminal.end_on_empty_poll = false;

@@ -76,6 +76,47 @@ TEST_F(PortFixture, NoCommunicationsReportStandsEightLinesBelowTheAnswer) {
   starts_with(22, std::string(29, ' ') + " Any key to continue.");
 }
 
+// What the operator reads on stderr after the no-communications report: the device and its
+// settings, and what came back, told apart by the faults owners meet.
+struct NoCommunicationsCase {
+  const char* name;
+  std::string id_answer;
+  std::string told;  // the end of the line, after the device and the settings
+};
+
+class NoCommunicationsDetail : public ::testing::TestWithParam<NoCommunicationsCase> {};
+
+TEST_P(NoCommunicationsDetail, NamesTheDeviceTheSettingsAndWhatCameBack) {
+  FakeTerminal terminal;
+  Console console{terminal};
+  RunState run{console, "COM2", GetParam().id_answer, {}, {}, {}};
+  run.link_hooks.getenv = [](const char* name) -> const char* {
+    return std::string_view(name) == "TQ27_COM2" ? "/dev/ttyUSB1" : nullptr;
+  };
+  EXPECT_EQ(no_communications_detail(run),
+            "no communications: COM2 is /dev/ttyUSB1, opened at 4800,n,8,2 (baud, parity, data "
+            "bits, stop bits); " + GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NoCommunicationsDetail,
+    ::testing::Values(
+        NoCommunicationsCase{"Nothing", "",
+                             "nothing came back to \"ID;\" (check the port, the cable, and that "
+                             "the radio and its interface unit are on)"},
+        // At a wrong speed the radio's answer arrives as bytes of any value, escaped here.
+        NoCommunicationsCase{"NoiseIsEscaped", std::string("\xf8\x1b[2J\0\x80", 7),
+                             "7 bytes came back that are no identification answer: "
+                             "\"\\xF8\\x1B[2J\\x00\\x80\" (a wrong speed or a wrong cable "
+                             "makes noise like this)"},
+        NoCommunicationsCase{"StrayByteBeforeTheAnswer", "xID004;",
+                             "7 bytes came back that are no identification answer: \"xID004;\" "
+                             "(a wrong speed or a wrong cable makes noise like this)"},
+        NoCommunicationsCase{"UnknownRadio", "ID007;",
+                             "the radio answered \"ID007;\", which is neither a TS-440S "
+                             "(\"ID004;\") nor an R-5000 (\"ID005;\")"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 struct GreetingCase {
   RadioModel model;
   const char* row9;
