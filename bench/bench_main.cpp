@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge_delay_table.h"
 #include "e2e/harness.h"
 #include "late_radio_table.h"
 #include "log_times.h"
@@ -176,8 +177,9 @@ void print_prompt_radio_table() {
 
 // Both tables; with --late-radio only the read-out against a late radio.
 int main(int argc, char** argv) {
-  const bool late_radio_only = argc > 1 && std::string(argv[1]) == "--late-radio";
-  if (!late_radio_only) print_prompt_radio_table();
-  tq27::bench::print_late_radio_table();
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (only.empty()) print_prompt_radio_table();
+  if (only.empty() || only == "--late-radio") tq27::bench::print_late_radio_table();
+  if (only.empty() || only == "--bridge") tq27::bench::print_bridge_delay_table();
   return 0;
 }

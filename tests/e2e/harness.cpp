@@ -1,11 +1,16 @@
 #include "e2e/harness.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +43,34 @@ std::vector<std::string> code_points(std::string_view text) {
 }
 
 std::atomic<int> session_counter{0};
+
+// A TCP port on 127.0.0.1 that nothing listens on now.
+int free_local_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  if (fd >= 0) ::close(fd);
+  return port;
+}
+
+bool accepts_connections(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool connected =
+      fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return connected;
+}
 
 }  // namespace
 
@@ -279,6 +312,49 @@ void TerminalSession::pipe_output(const std::string& path) {
   }
 }
 
+NetworkBridge::NetworkBridge(const Simulator& sim, CharDelay char_delay)
+    : link_path_(dir_.file("remote")) {
+  port_ = free_local_port();
+  const std::string config = dir_.file("ser2net.yaml");
+  // A plain TCP accepter passes the bytes unchanged; "local" leaves the modem lines alone.
+  write_file(config, "connection: &radio\n"
+                     "  accepter: tcp,127.0.0.1," + std::to_string(port_) + "\n"
+                     "  connector: serialdev," + sim.link_path() + ",4800n82,local\n"
+                     "  options:\n"
+                     "    kickolduser: true\n" +
+                     (char_delay == CharDelay::off ? "    chardelay: false\n" : ""));
+  ser2net_ = testing::ChildProcess({"ser2net", "-n", "-d", "-c", config}, dir_.file("ser2net.out"),
+                                   true);
+  if (!wait_until(10s, [&] { return ser2net_.has_ended() || accepts_connections(port_); }) ||
+      ser2net_.has_ended()) {
+    const std::string why =
+        "ser2net did not listen on port " + std::to_string(port_) + ":\n" + logs();
+    stop();
+    throw std::runtime_error(why);
+  }
+  socat_ = testing::ChildProcess(
+      {"socat", "pty,link=" + link_path_ + ",raw,echo=0", "tcp:127.0.0.1:" + std::to_string(port_)},
+      dir_.file("socat.out"), true);
+  if (!wait_until(10s, [&] { return socat_.has_ended() || file_exists(link_path_); }) ||
+      socat_.has_ended()) {
+    const std::string why = "socat did not make " + link_path_ + ":\n" + logs();
+    stop();
+    throw std::runtime_error(why);
+  }
+}
+
+NetworkBridge::~NetworkBridge() { stop(); }
+
+void NetworkBridge::stop() {
+  socat_.stop();
+  ser2net_.stop();
+}
+
+std::string NetworkBridge::logs() const {
+  return "ser2net: " + read_file(dir_.file("ser2net.out")) +
+         "socat: " + read_file(dir_.file("socat.out"));
+}
+
 std::string program_command() { return shell_quote(TQ27_BINARY); }
 
 std::string memory_tool_binary() { return TQ27_MEM_BINARY; }
@@ -312,6 +388,11 @@ CommandResult run_command(const std::vector<std::string>& argv, const std::strin
 
 SessionOptions program_options(const Simulator& sim, SessionOptions options) {
   options.env.emplace("TQ27_COM1", sim.link_path());
+  return options;
+}
+
+SessionOptions program_options(const NetworkBridge& bridge, SessionOptions options) {
+  options.env.emplace("TQ27_COM1", bridge.link_path());
   return options;
 }
 

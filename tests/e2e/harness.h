@@ -73,6 +73,34 @@ class Simulator {
   testing::ChildProcess process_;
 };
 
+// A radio on another computer, as owners set it up: Debian's ser2net on 127.0.0.1 serves the
+// simulator's pty at 4800n82 on a free TCP port (its own YAML file, in the foreground), and
+// socat makes the operator's pseudo-terminal, connected to that port, at link_path(). Both
+// stop with the object, and die with the test's process if it dies first.
+class NetworkBridge {
+ public:
+  // ser2net's own default holds the radio's bytes back while more keep coming (its chardelay,
+  // up to 20 ms); the recipe in the README turns that off.
+  enum class CharDelay { off, ser2net_default };
+  explicit NetworkBridge(const Simulator& sim, CharDelay char_delay = CharDelay::off);
+  ~NetworkBridge();  // stops both
+  NetworkBridge(const NetworkBridge&) = delete;
+  NetworkBridge& operator=(const NetworkBridge&) = delete;
+
+  const std::string& link_path() const { return link_path_; }
+  int port() const { return port_; }
+  // What ser2net and socat logged, for a failure's trace.
+  std::string logs() const;
+  void stop();
+
+ private:
+  TempDir dir_;
+  std::string link_path_;
+  int port_ = 0;
+  testing::ChildProcess ser2net_;
+  testing::ChildProcess socat_;
+};
+
 struct SessionOptions {
   int columns = 80;
   int rows = 25;
@@ -137,6 +165,8 @@ class TerminalSession {
 // tq27 against a simulator: TQ27_COM1 points at the simulator's pty.
 std::string program_command();
 SessionOptions program_options(const Simulator& sim, SessionOptions options = {});
+// tq27 with TQ27_COM1 at the operator's end of a network bridge.
+SessionOptions program_options(const NetworkBridge& bridge, SessionOptions options = {});
 
 // Answers the port question with "1", passes the greeting and waits for the main menu.
 // Returns false (with a trace on stderr) when a step's text did not show.

@@ -73,10 +73,52 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--seed", "-1"}, "-1"}, BadLine{{"--seed", "4294967296"}, "4294967296"},
                       BadLine{{"--seed"}, "--seed"}));
 
-TEST(SimOptions, HelpIsNotAnError) {
-  const auto parsed = parse_options({"--demo", "--help"});
-  EXPECT_TRUE(parsed.help);
-  EXPECT_NE(usage_text().find("--drop-after"), std::string::npos);
+TEST(SimOptions, HelpAndVersionAreNotErrors) {
+  const auto help = parse_options({"--demo", "--help"});
+  EXPECT_TRUE(help.help);
+  EXPECT_FALSE(help.version);
+  const auto version = parse_options({"--version", "--frobnicate"});
+  EXPECT_TRUE(version.version);
+  EXPECT_TRUE(version.error.empty()) << version.error;
+}
+
+// Every option the simulator takes, as it would be given: the help must describe each one on a
+// line of its own, so that an option added to the parser is not left out of --help.
+class DescribedOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(DescribedOptions, AreTakenAndDescribed) {
+  const std::vector<std::string>& args = GetParam();
+  EXPECT_TRUE(parse_options(args).options) << parse_options(args).error;
+  EXPECT_NE(usage_text().find("\n  " + args.front() + " "), std::string::npos)
+      << args.front() << " is not described in:\n"
+      << usage_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOption, DescribedOptions,
+    ::testing::Values(std::vector<std::string>{"--model", "r5000"},
+                      std::vector<std::string>{"--link", "/tmp/r"},
+                      std::vector<std::string>{"--log", "l"},
+                      std::vector<std::string>{"--latency", "3"},
+                      std::vector<std::string>{"--memory", "m"},
+                      std::vector<std::string>{"--dump", "d"},
+                      std::vector<std::string>{"--demo"}, std::vector<std::string>{"--toggle-tx"},
+                      std::vector<std::string>{"--unknown", "silent"},
+                      std::vector<std::string>{"--jitter", "2"},
+                      std::vector<std::string>{"--seed", "7"},
+                      std::vector<std::string>{"--adapter", "16"},
+                      std::vector<std::string>{"--silent"},
+                      std::vector<std::string>{"--late", "9"}, std::vector<std::string>{"--stray"},
+                      std::vector<std::string>{"--garbage"}, std::vector<std::string>{"--flood"},
+                      std::vector<std::string>{"--control-bytes"},
+                      std::vector<std::string>{"--faults-after", "2"},
+                      std::vector<std::string>{"--drop-after", "2"}));
+
+TEST(SimOptions, HelpSaysWhatIsPrinted) {
+  EXPECT_NE(usage_text().find("prints the path of the pseudo-terminal's slave"),
+            std::string::npos);
+  EXPECT_NE(usage_text().find("  --version "), std::string::npos);
+  EXPECT_NE(usage_text().find("  -h, --help "), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,13 +64,17 @@ std::string logged_bytes(std::string_view log_text, std::string_view direction) 
   return bytes;
 }
 
-ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& stdout_path) {
+ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& stdout_path,
+                           bool with_stderr) {
+  const pid_t parent = ::getpid();
   int pipe_ends[2] = {-1, -1};
   if (stdout_path.empty() && ::pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
   std::fflush(nullptr);  // the child must not write our buffered output a second time
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
     if (stdout_path.empty()) {
       ::dup2(pipe_ends[1], STDOUT_FILENO);
       ::close(pipe_ends[0]);
@@ -77,10 +82,11 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& std
     } else if (std::freopen(stdout_path.c_str(), "w", stdout) == nullptr) {
       ::_exit(127);
     }
+    if (with_stderr && ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(127);
     std::vector<char*> words;
     for (auto& word : argv) words.push_back(word.data());
     words.push_back(nullptr);
-    ::execv(words[0], words.data());
+    ::execvp(words[0], words.data());
     ::_exit(127);
   }
   if (stdout_path.empty()) {
@@ -135,6 +141,12 @@ int ChildProcess::stop(int signal) {
     reap(wait_status);
   }
   return status_;
+}
+
+bool ChildProcess::has_ended() {
+  int wait_status = 0;
+  if (pid_ > 0 && ::waitpid(pid_, &wait_status, WNOHANG) == pid_) reap(wait_status);
+  return pid_ <= 0;
 }
 
 int ChildProcess::wait_exit(std::chrono::milliseconds deadline) {

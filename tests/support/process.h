@@ -39,9 +39,12 @@ std::string logged_bytes(std::string_view log_text, std::string_view direction);
 class ChildProcess {
  public:
   ChildProcess() = default;
-  // argv[0] is the program's path. Its standard output goes to stdout_path, or, when that is
-  // empty, into a pipe that read_line() reads.
-  explicit ChildProcess(std::vector<std::string> argv, const std::string& stdout_path = {});
+  // argv[0] is the program's path or a name looked up in PATH. Its standard output goes to
+  // stdout_path, or, when that is empty, into a pipe that read_line() reads; its standard
+  // error too when with_stderr. It gets SIGTERM if the test's process dies, so that no helper
+  // outlives a crashed test.
+  explicit ChildProcess(std::vector<std::string> argv, const std::string& stdout_path = {},
+                        bool with_stderr = false);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -54,6 +57,8 @@ class ChildProcess {
   // Waits for the program to end by itself; -1 when it had not within the deadline.
   int wait_exit(std::chrono::milliseconds deadline);
   bool running() const { return pid_ > 0; }
+  // True once it has ended (it is reaped then, so its number is never signalled again).
+  bool has_ended();
 
  private:
   void reap(int wait_status);

@@ -94,8 +94,12 @@ int main(int argc, char** argv) {
     std::fputs(usage_text().c_str(), stdout);
     return 0;
   }
+  if (parsed.version) {
+    std::fputs("tq27-sim " TQ27_VERSION "\n", stdout);
+    return 0;
+  }
   if (!parsed.options) {
-    std::fprintf(stderr, "tq27-sim: %s\n%s", parsed.error.c_str(), usage_text().c_str());
+    std::fprintf(stderr, "tq27-sim: %s (see tq27-sim --help)\n", parsed.error.c_str());
     return 2;
   }
   const SimOptions& options = *parsed.options;

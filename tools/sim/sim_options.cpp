@@ -33,9 +33,47 @@ std::optional<long> parse_count(const std::string& text, long least) {
 std::string usage_text() {
   return "usage: tq27-sim [--model ts440|r5000] [--link PATH] [--log FILE] [--latency MS]\n"
          "                [--jitter MS] [--seed N] [--adapter MS]\n"
-         "                [--memory FILE] [--dump FILE] [--demo] [--toggle-tx] [--unknown answer|silent]\n"
+         "                [--memory FILE] [--dump FILE] [--demo] [--toggle-tx]\n"
+         "                [--unknown answer|silent]\n"
          "                [--silent] [--late MS] [--stray] [--garbage] [--flood]\n"
-         "                [--control-bytes] [--faults-after N] [--drop-after N]\n";
+         "                [--control-bytes] [--faults-after N] [--drop-after N]\n"
+         "       tq27-sim --help | --version\n"
+         "\n"
+         "A simulated Kenwood TS-440S (or R-5000) on a pseudo-terminal, for running tq27\n"
+         "without a radio. It prints the path of the pseudo-terminal's slave (the radio's\n"
+         "end of the line) and a newline on stdout, then answers there until SIGTERM,\n"
+         "SIGINT or SIGHUP.\n"
+         "\n"
+         "  --model ts440|r5000      the radio: ID004; or ID005; (default ts440)\n"
+         "  --link PATH              also make PATH a symbolic link to the slave\n"
+         "  --log FILE               log every byte received and every answer, with times\n"
+         "  --latency MS             from a query's \";\" to its answer starting (default 5)\n"
+         "  --memory FILE            the channels to start with, in the memory-file format\n"
+         "  --dump FILE              on exit, write the channels in the memory-file format\n"
+         "  --demo                   an operator turns the dial, transmits, changes mode\n"
+         "  --toggle-tx              the transmitter flips at every status query\n"
+         "  --unknown answer|silent  an unknown command gets \"?;\" (default) or nothing\n"
+         "  --jitter MS              up to MS more, at random, on each answer's latency\n"
+         "  --seed N                 seeds the jitter and --garbage (default 4800)\n"
+         "  --adapter MS             a USB adapter between radio and pty, latency timer MS\n"
+         "                           (16 for an FTDI adapter's default; default none)\n"
+         "\n"
+         "Faults, for testing against a bad radio or cable:\n"
+         "  --silent                 never answer (set commands are still obeyed)\n"
+         "  --late MS                every answer MS later than the latency\n"
+         "  --stray                  a stray \"x\" before each answer\n"
+         "  --garbage                printable garbage instead of each answer\n"
+         "  --flood                  the first query's answer repeated past 512 bytes\n"
+         "  --control-bytes          escape and control bytes inside IF and MR answers\n"
+         "  --faults-after N         the faults spare the first N commands (default 0)\n"
+         "  --drop-after N           close the line after N commands, as if unplugged\n"
+         "\n"
+         "  -h, --help               print this text and exit\n"
+         "  --version                print the version and exit\n"
+         "\n"
+         "Exit status: 0 when stopped by a signal or after --drop-after; 1 when the pty,\n"
+         "link, log, memory or dump file could not be made or read; 2 for a bad command\n"
+         "line.\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
@@ -55,6 +93,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     std::string text;
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
+      return parsed;
+    } else if (arg == "--version") {
+      parsed.version = true;
       return parsed;
     } else if (arg == "--demo") {
       options.demo = true;

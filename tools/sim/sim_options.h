@@ -41,6 +41,7 @@ struct SimOptions {
 struct ParsedOptions {
   std::optional<SimOptions> options;  // set when the command line was good
   bool help = false;
+  bool version = false;
   std::string error;  // why it was not
 };
 

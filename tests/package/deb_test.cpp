@@ -1,0 +1,90 @@
+// The Debian package that scripts/package built: its control fields, exactly the installed
+// files under /usr (manual pages gzipped, the copyright and changelog beside the READMEs),
+// programs that run from the unpacked tree, and lintian's verdict without errors.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "package/installed_files.h"
+#include "package/shell_command.h"
+
+namespace tq27::package {
+namespace {
+
+const std::string deb = TQ27_DEB;
+
+class DebianPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run("test -f " + sh_quoted(deb)).status, 0)
+        << deb << " is missing: scripts/package did not build it";
+  }
+  static std::string field(const std::string& name) {
+    std::string value = run("dpkg-deb -f " + sh_quoted(deb) + " " + name).output;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+};
+
+TEST_F(DebianPackage, ControlFields) {
+  EXPECT_EQ(field("Package"), "tq27");
+  EXPECT_EQ(field("Version"), TQ27_VERSION);
+  EXPECT_EQ(field("Architecture"), TQ27_DEB_ARCH);
+  EXPECT_EQ(field("Section"), "hamradio");
+  EXPECT_NE(field("Maintainer").find('@'), std::string::npos);
+  EXPECT_NE(field("Description").find("TS-440S"), std::string::npos);
+  // Found from the binaries, not written by hand.
+  const std::string depends = field("Depends");
+  for (const char* library : {"libc6 (>=", "libncursesw6", "libstdc++6"}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << depends;
+  }
+}
+
+TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr) {
+  std::set<std::string> expected = {"usr/share/doc/tq27/copyright",
+                                    "usr/share/doc/tq27/changelog.gz"};
+  for (const std::string& file : installed_files) {
+    expected.insert("usr/" + file + (is_manual_page(file) ? ".gz" : ""));
+  }
+  ScratchFolder unpacked;
+  const CommandResult unpack =
+      run("dpkg-deb -x " + sh_quoted(deb) + " " + sh_quoted(unpacked.path()));
+  ASSERT_EQ(unpack.status, 0) << unpack.output;
+  EXPECT_EQ(files_under(unpacked.path()), expected);
+
+  // Every entry belongs to root, whoever built the package.
+  std::istringstream listing(run("dpkg-deb -c " + sh_quoted(deb)).output);
+  std::string line;
+  while (std::getline(listing, line)) {
+    EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
+  }
+}
+
+TEST_F(DebianPackage, ProgramsAndPagesWorkFromTheUnpackedTree) {
+  ScratchFolder unpacked;
+  ASSERT_EQ(run("dpkg-deb -x " + sh_quoted(deb) + " " + sh_quoted(unpacked.path())).status, 0);
+  const std::string usr = unpacked.path() + "/usr";
+  EXPECT_EQ(run(sh_quoted(usr + "/bin/tq27") + " --version").output, "tq27 " TQ27_VERSION "\n");
+  EXPECT_EQ(run(sh_quoted(usr + "/bin/tq27-sim") + " --version").output,
+            "tq27-sim " TQ27_VERSION "\n");
+  const CommandResult name = run("lexgrog " + sh_quoted(usr + "/share/man/man1/tq27.1.gz"));
+  EXPECT_NE(name.output.find("tq27 - control a Kenwood TS-440S"), std::string::npos) << name.output;
+}
+
+TEST_F(DebianPackage, LintianFindsNoErrors) {
+  const CommandResult verdict = run("lintian --fail-on error --pedantic " + sh_quoted(deb));
+  std::istringstream lines(verdict.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+  }
+  EXPECT_EQ(verdict.status, 0) << verdict.output;
+  // The rest of the verdict, for the log.
+  std::cout << verdict.output;
+}
+
+}  // namespace
+}  // namespace tq27::package

@@ -1,0 +1,34 @@
+#pragma once
+// Running the real tools (cmake, dpkg-deb, lintian, man) from a test, and a scratch folder.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace tq27::package {
+
+struct CommandResult {
+  int status = -1;     // the exit status; -1 when it did not run or was killed
+  std::string output;  // stdout and stderr together
+};
+
+// Runs `command` with sh; its stdin is /dev/null.
+CommandResult run(const std::string& command);
+std::string sh_quoted(std::string_view text);  // for sh
+
+// Every regular file (and symbolic link) under `folder`, as paths relative to it.
+std::set<std::string> files_under(const std::string& folder);
+
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tq27::package
