@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, InstalledPrograms,
     ::testing::Values(ProgramRun{"bin/tq27 --version", 0, "tq27 " TQ27_VERSION "\n", true},
                       ProgramRun{"bin/tq27-sim --version", 0, "tq27-sim " TQ27_VERSION "\n", true},
+                      ProgramRun{"bin/tq27-mem --version", 0, "tq27-mem " TQ27_VERSION "\n", true},
                       ProgramRun{"bin/tq27 --help", 0, "takes no other arguments", false},
                       ProgramRun{"bin/tq27 --help >/dev/full", 1, "tq27: cannot write", false},
                       ProgramRun{"bin/tq27-sim --help", 0, "--drop-after N", false},

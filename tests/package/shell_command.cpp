@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 namespace tq27::package {
 
@@ -35,17 +34,6 @@ std::set<std::string> files_under(const std::string& folder) {
     }
   }
   return files;
-}
-
-ScratchFolder::ScratchFolder() {
-  std::string pattern = "/tmp/tq27-package-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace tq27::package

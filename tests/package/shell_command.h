@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/process.h"
+
 namespace tq27::package {
 
 struct CommandResult {
@@ -19,16 +21,7 @@ std::string sh_quoted(std::string_view text);  // for sh
 // Every regular file (and symbolic link) under `folder`, as paths relative to it.
 std::set<std::string> files_under(const std::string& folder);
 
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// A scratch folder: the tests' one TempDir.
+using ScratchFolder = testing::TempDir;
 
 }  // namespace tq27::package
