@@ -29,12 +29,7 @@ void tell_operator(std::string_view line) {
 }
 
 void repeat_report(std::string_view report_line, std::string_view host_detail) {
-  if (!isatty(STDOUT_FILENO)) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "text" + std::string&&.
-    std::string text(1, '\n');
-    text.append(report_line) += '\n';
-    write_line(stdout, text);
-  }
+  if (!isatty(STDOUT_FILENO)) write_line(stdout, "\n" + std::string(report_line) + "\n");
   tell_operator(report_line);
   if (!host_detail.empty()) tell_operator(host_detail);
 }

@@ -14,12 +14,11 @@ std::string character_at(std::string_view text, int position) {
 }
 
 std::string decimal_text(long long number) {
-  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "text" + std::string&&.
-  std::string text(1, number < 0 ? '-' : ' ');
-  // Through unsigned so that the smallest number keeps its digits.
-  text += number < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(number))
-                     : std::to_string(number);
-  return text;
+  if (number < 0) {
+    // Through unsigned so that the smallest number keeps its digits.
+    return "-" + std::to_string(0ULL - static_cast<unsigned long long>(number));
+  }
+  return " " + std::to_string(number);
 }
 
 std::optional<std::string> ModeTable::label(std::string_view digit) {
@@ -72,9 +71,7 @@ std::string receive_memory_query(int channel) { return "MR00" + channel_text(cha
 std::string transmit_memory_query(int channel) { return "MR10" + channel_text(channel) + ";"; }
 
 std::string set_frequency(std::string_view vfo_text, std::string_view hz_digits) {
-  std::string line = "F";
-  line.append(vfo_text).append("000").append(hz_digits) += ';';
-  return line;
+  return "F" + std::string(vfo_text) + "000" + std::string(hz_digits) + ";";
 }
 
 std::string set_mode(std::string_view mode_key) { return "MD" + std::string(mode_key) + ";"; }

@@ -88,9 +88,7 @@ std::string no_communications_detail(const RunState& run) {
                        device_path_for(run.port_name, run.link_hooks.getenv) + ", opened at " +
                        std::string(identification_settings.substr(1)) +
                        " (baud, parity, data bits, stop bits); ";
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "text" + std::string&&.
-  std::string answer(1, '"');
-  answer.append(printable_text(run.id_answer)) += '"';
+  const std::string answer = "\"" + printable_text(run.id_answer) + "\"";
   if (run.id_answer.empty()) {
     detail += "nothing came back to \"ID;\" (check the port, the cable, and that the radio "
               "and its interface unit are on)";
