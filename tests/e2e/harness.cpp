@@ -74,18 +74,6 @@ bool accepts_connections(int port) {
 
 }  // namespace
 
-std::string shell_quote(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
 std::string run_capture(const std::string& command) {
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -394,6 +382,20 @@ SessionOptions program_options(const Simulator& sim, SessionOptions options) {
 SessionOptions program_options(const NetworkBridge& bridge, SessionOptions options) {
   options.env.emplace("TQ27_COM1", bridge.link_path());
   return options;
+}
+
+bool end_program_at_menu(TerminalSession& session) {
+  if (!session.wait_for("ALT X to Exit to Dos")) return false;
+  session.key("M-x");
+  return session.wait_exit() == 0;
+}
+
+bool read_out_and_save(TerminalSession& session) {
+  session.key("M-m");
+  if (!session.wait_for("Alt S  Save All Memories to Disk", 60s)) return false;
+  session.key("M-s");
+  session.key("M-x");  // taken after the save is done
+  return true;
 }
 
 bool start_program_at_menu(TerminalSession& session) {

@@ -32,12 +32,11 @@ bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
   }
 }
 
-// The text in single quotes for sh, quotes inside it escaped.
-std::string shell_quote(std::string_view text);
 // Runs a shell command and returns what it printed on stdout.
 std::string run_capture(const std::string& command);
 
 using testing::file_exists;
+using testing::shell_quote;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -167,6 +166,12 @@ std::string program_command();
 SessionOptions program_options(const Simulator& sim, SessionOptions options = {});
 // tq27 with TQ27_COM1 at the operator's end of a network bridge.
 SessionOptions program_options(const NetworkBridge& bridge, SessionOptions options = {});
+
+// At the main menu: Alt X; true when the program ended with exit status 0.
+bool end_program_at_menu(TerminalSession& session);
+// From the main menu: Alt M, the read-out to its pages, Alt S, and Alt X back to the menu;
+// false (with a trace on stderr) when the pages did not show.
+bool read_out_and_save(TerminalSession& session);
 
 // Answers the port question with "1", passes the greeting and waits for the main menu.
 // Returns false (with a trace on stderr) when a step's text did not show.

@@ -58,12 +58,6 @@ void answer_report(TerminalSession& session) {
   EXPECT_EQ(session.wait_exit(), 0);
 }
 
-void leave_program(TerminalSession& session) {
-  ASSERT_TRUE(session.wait_for("ALT X to Exit to Dos"));
-  session.key("M-x");
-  ASSERT_EQ(session.wait_exit(), 0);
-}
-
 TEST(LoadMemories, SavedFromOneRadioLoadsIntoAnother) {
   TempDir folder;
   const std::string memory_file = folder.file("PVN440.MEM");
@@ -74,11 +68,8 @@ TEST(LoadMemories, SavedFromOneRadioLoadsIntoAnother) {
     Simulator radio_a({"--dump", folder.file("radio-a.dump")});
     TerminalSession session(program_command(), in_folder(radio_a, folder));
     ASSERT_TRUE(start_program_at_menu(session));
-    session.key("M-m");
-    ASSERT_TRUE(session.wait_for("Alt S  Save All Memories to Disk", 60s));
-    session.key("M-s");
-    session.key("M-x");  // taken after the save is done
-    leave_program(session);
+    ASSERT_TRUE(read_out_and_save(session));
+    ASSERT_TRUE(end_program_at_menu(session));
     ASSERT_EQ(radio_a.stop(), 0);
     dump_a = read_file(folder.file("radio-a.dump"));
   }
@@ -105,7 +96,7 @@ TEST(LoadMemories, SavedFromOneRadioLoadsIntoAnother) {
   for (int r : {1, 10, 14, 16, 17, 20, 23}) EXPECT_EQ(session.row(r), "") << "row " << r;
   session.type("k");
   ASSERT_TRUE(session.wait_gone("Press Any Key to Continue"));
-  leave_program(session);
+  ASSERT_TRUE(end_program_at_menu(session));
   ASSERT_EQ(radio_b.stop(), 0);
 
   // On the line: "MW" and characters 3-24 of each line, a carriage return, nothing else.

@@ -39,12 +39,6 @@ bool edit_cell(std::string& csv, const std::string& location, const std::string&
   return true;
 }
 
-void leave_program(TerminalSession& session) {
-  ASSERT_TRUE(session.wait_for("ALT X to Exit to Dos"));
-  session.key("M-x");
-  ASSERT_EQ(session.wait_exit(), 0);
-}
-
 TEST(MemoryTable, AChannelEditedInTheCsvReachesTheRadio) {
   TempDir folder;
   const std::string tool = memory_tool_binary();
@@ -56,11 +50,8 @@ TEST(MemoryTable, AChannelEditedInTheCsvReachesTheRadio) {
     Simulator radio({"--dump", folder.file("radio-a.dump")});
     TerminalSession session(program_command(), program_options(radio, options));
     ASSERT_TRUE(start_program_at_menu(session));
-    session.key("M-m");
-    ASSERT_TRUE(session.wait_for("Alt S  Save All Memories to Disk", 60s));
-    session.key("M-s");
-    session.key("M-x");  // taken after the save is done
-    leave_program(session);
+    ASSERT_TRUE(read_out_and_save(session));
+    ASSERT_TRUE(end_program_at_menu(session));
     ASSERT_EQ(radio.stop(), 0);
   }
   const std::string saved = read_file(folder.file("PVN440.MEM"));
@@ -91,7 +82,7 @@ TEST(MemoryTable, AChannelEditedInTheCsvReachesTheRadio) {
     ASSERT_TRUE(session.wait_for("Press Any Key to Continue", 90s));
     session.type("k");
     ASSERT_TRUE(session.wait_gone("Press Any Key to Continue"));
-    leave_program(session);
+    ASSERT_TRUE(end_program_at_menu(session));
   }
   ASSERT_EQ(radio.stop(), 0);
 

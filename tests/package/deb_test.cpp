@@ -19,11 +19,11 @@ const std::string deb = TQ27_DEB;
 class DebianPackage : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(run("test -f " + sh_quoted(deb)).status, 0)
+    ASSERT_EQ(run("test -f " + shell_quote(deb)).status, 0)
         << deb << " is missing: scripts/package did not build it";
   }
   static std::string field(const std::string& name) {
-    std::string value = run("dpkg-deb -f " + sh_quoted(deb) + " " + name).output;
+    std::string value = run("dpkg-deb -f " + shell_quote(deb) + " " + name).output;
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
@@ -51,12 +51,12 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr) {
   }
   ScratchFolder unpacked;
   const CommandResult unpack =
-      run("dpkg-deb -x " + sh_quoted(deb) + " " + sh_quoted(unpacked.path()));
+      run("dpkg-deb -x " + shell_quote(deb) + " " + shell_quote(unpacked.path()));
   ASSERT_EQ(unpack.status, 0) << unpack.output;
   EXPECT_EQ(files_under(unpacked.path()), expected);
 
   // Every entry belongs to root, whoever built the package.
-  std::istringstream listing(run("dpkg-deb -c " + sh_quoted(deb)).output);
+  std::istringstream listing(run("dpkg-deb -c " + shell_quote(deb)).output);
   std::string line;
   while (std::getline(listing, line)) {
     EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
@@ -65,17 +65,17 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr) {
 
 TEST_F(DebianPackage, ProgramsAndPagesWorkFromTheUnpackedTree) {
   ScratchFolder unpacked;
-  ASSERT_EQ(run("dpkg-deb -x " + sh_quoted(deb) + " " + sh_quoted(unpacked.path())).status, 0);
+  ASSERT_EQ(run("dpkg-deb -x " + shell_quote(deb) + " " + shell_quote(unpacked.path())).status, 0);
   const std::string usr = unpacked.path() + "/usr";
-  EXPECT_EQ(run(sh_quoted(usr + "/bin/tq27") + " --version").output, "tq27 " TQ27_VERSION "\n");
-  EXPECT_EQ(run(sh_quoted(usr + "/bin/tq27-sim") + " --version").output,
+  EXPECT_EQ(run(shell_quote(usr + "/bin/tq27") + " --version").output, "tq27 " TQ27_VERSION "\n");
+  EXPECT_EQ(run(shell_quote(usr + "/bin/tq27-sim") + " --version").output,
             "tq27-sim " TQ27_VERSION "\n");
-  const CommandResult name = run("lexgrog " + sh_quoted(usr + "/share/man/man1/tq27.1.gz"));
+  const CommandResult name = run("lexgrog " + shell_quote(usr + "/share/man/man1/tq27.1.gz"));
   EXPECT_NE(name.output.find("tq27 - control a Kenwood TS-440S"), std::string::npos) << name.output;
 }
 
 TEST_F(DebianPackage, LintianFindsNoErrors) {
-  const CommandResult verdict = run("lintian --fail-on error --pedantic " + sh_quoted(deb));
+  const CommandResult verdict = run("lintian --fail-on error --pedantic " + shell_quote(deb));
   std::istringstream lines(verdict.output);
   std::string line;
   while (std::getline(lines, line)) {

@@ -19,8 +19,8 @@ class Installed : public ::testing::Test {
   static void SetUpTestSuite() {
     prefix_ = new ScratchFolder;
     const CommandResult install =
-        run(sh_quoted(TQ27_CMAKE) + " --install " + sh_quoted(TQ27_BUILD_DIR) + " --prefix " +
-            sh_quoted(prefix_->path()));
+        run(shell_quote(TQ27_CMAKE) + " --install " + shell_quote(TQ27_BUILD_DIR) + " --prefix " +
+            shell_quote(prefix_->path()));
     ASSERT_EQ(install.status, 0) << install.output;
   }
   static void TearDownTestSuite() {
@@ -52,7 +52,7 @@ class InstalledPrograms : public Installed, public ::testing::WithParamInterface
 
 TEST_P(InstalledPrograms, AnswerTheirCommandLine) {
   const CommandResult result =
-      run("cd " + sh_quoted(prefix_->path()) + " && " + GetParam().command);
+      run("cd " + shell_quote(prefix_->path()) + " && " + GetParam().command);
   EXPECT_EQ(result.status, GetParam().status) << result.output;
   if (GetParam().whole) {
     EXPECT_EQ(result.output, GetParam().output);
@@ -87,12 +87,12 @@ class InstalledManualPages : public Installed, public ::testing::WithParamInterf
 TEST_P(InstalledManualPages, RenderWithoutWarningsAndHaveAName) {
   const std::string page = path(GetParam());
   const CommandResult warnings =
-      run("MANWIDTH=80 man --warnings -l " + sh_quoted(page) + " 2>&1 >/dev/null");
+      run("MANWIDTH=80 man --warnings -l " + shell_quote(page) + " 2>&1 >/dev/null");
   EXPECT_EQ(warnings.output, "") << GetParam();
-  const CommandResult name = run("lexgrog " + sh_quoted(page));
+  const CommandResult name = run("lexgrog " + shell_quote(page));
   EXPECT_EQ(name.status, 0) << name.output;
   EXPECT_NE(name.output.find(" - "), std::string::npos) << name.output;
-  const CommandResult text = run("MANWIDTH=80 man -l " + sh_quoted(page));
+  const CommandResult text = run("MANWIDTH=80 man -l " + shell_quote(page));
   for (const char* section :
        {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
     EXPECT_NE(text.output.find(std::string("\n") + section + "\n"), std::string::npos)
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, InstalledManualPages,
                          ::testing::Values("share/man/man1/tq27.1", "share/man/man1/tq27-sim.1"));
 
 TEST_F(Installed, TheProgramsPageNamesItsKeysPortsAndFile) {
-  const CommandResult text = run("MANWIDTH=80 man -l " + sh_quoted(path("share/man/man1/tq27.1")));
+  const CommandResult text = run("MANWIDTH=80 man -l " + shell_quote(path("share/man/man1/tq27.1")));
   for (const char* part : {"\nKEYS\n", "\nENVIRONMENT\n", "\nFILES\n", "TQ27_COM1", "TQ27_COM2",
                            "PVN440.MEM", "Alt D", "F3"}) {
     EXPECT_NE(text.output.find(part), std::string::npos) << part;

@@ -16,7 +16,7 @@ struct CommandResult {
 
 // Runs `command` with sh; its stdin is /dev/null.
 CommandResult run(const std::string& command);
-std::string sh_quoted(std::string_view text);  // for sh
+using testing::shell_quote;
 
 // Every regular file (and symbolic link) under `folder`, as paths relative to it.
 std::set<std::string> files_under(const std::string& folder);

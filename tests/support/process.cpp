@@ -64,6 +64,12 @@ std::string logged_bytes(std::string_view log_text, std::string_view direction) 
   return bytes;
 }
 
+std::string shell_quote(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& stdout_path,
                            bool with_stderr) {
   const pid_t parent = ::getpid();

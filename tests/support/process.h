@@ -35,6 +35,9 @@ bool file_exists(const std::string& path);
 // The bytes of every "in" (received) or "out" (sent) line of a tq27-sim log, joined.
 std::string logged_bytes(std::string_view log_text, std::string_view direction);
 
+// The text in single quotes for sh, quotes inside it escaped.
+std::string shell_quote(std::string_view text);
+
 // A program started with fork and exec; stopped (SIGTERM) and reaped when the object goes.
 class ChildProcess {
  public:
