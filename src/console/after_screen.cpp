@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/operator_terminal.h"
 
 namespace tq27 {

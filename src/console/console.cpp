@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/keys.h"
 #include "console/signals.h"
 

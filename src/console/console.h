@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/key_decoder.h"
 #include "console/screen_model.h"
 #include "console/terminal.h"

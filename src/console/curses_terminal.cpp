@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/operator_terminal.h"
 #include "console/signals.h"
 #include "console/terminal_type.h"

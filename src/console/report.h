@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace tq27 {
 

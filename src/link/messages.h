@@ -53,6 +53,9 @@ inline constexpr std::string_view identification = "ID;";
 inline constexpr std::string_view status_query = "IF;";
 inline constexpr std::string_view vfo_a_query = "FA;";
 inline constexpr std::string_view vfo_b_query = "FB;";
+// Transmit and receive (a TS-440S; status position 29 tells which).
+inline constexpr std::string_view transmit = "TX;";
+inline constexpr std::string_view receive = "RX;";
 // "MR00" + characters 27-28 of the status answer + ";".
 std::string status_memory_query(std::string_view if_answer);
 // "MR00" + channel_text + ";" for channels 0-99.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "link/termios_port.h"
 
 namespace tq27 {
@@ -30,42 +30,17 @@ constexpr std::size_t receive_buffer_size = 512;
 // The resolution of the waits beyond a pause.
 constexpr std::chrono::microseconds wait_step{1000};
 
-struct DeviceText {
-  std::string port_name;
+// The port's settings for a line choice; only COM1 and COM2, with 1 or 2 stop bits, exist.
+LineSettings settings_for(const LineChoice& line) {
+  if ((line.port_name != "COM1" && line.port_name != "COM2") ||
+      (line.stop_bits != 1 && line.stop_bits != 2)) {
+    throw Failure(ErrorCode::device_unavailable, Module::link,
+                  "no such line \"" + device_text(line) +
+                      "\": the ports are COM1 and COM2, with 1 or 2 stop bits");
+  }
   LineSettings settings;
-};
-
-// "COM1:4800,n,8,2" or "COM2:4800,n,8,1" (either port with either stop bits), nothing else.
-DeviceText parse_device_text(std::string_view text) {
-  const auto bad = [text] {
-    return Failure(ErrorCode::device_unavailable, Module::link,
-                   "bad device text \"" + std::string(text) +
-                       "\": expected COM1 or COM2, then :4800,n,8,1 or :4800,n,8,2");
-  };
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) throw bad();
-  DeviceText parsed{std::string(text.substr(0, colon)), {}};
-  if (parsed.port_name != "COM1" && parsed.port_name != "COM2") throw bad();
-  std::string_view rest = text.substr(colon + 1);
-  std::string_view fields[4];
-  for (int i = 0; i < 4; ++i) {
-    const std::size_t comma = rest.find(',');
-    if ((i < 3) != (comma != std::string_view::npos)) throw bad();
-    fields[i] = rest.substr(0, comma);
-    if (comma != std::string_view::npos) rest = rest.substr(comma + 1);
-  }
-  if (fields[0] != "4800" || fields[1] != "n" || fields[2] != "8") throw bad();
-  if (fields[3] == "1") {
-    parsed.settings.stop_bits = 1;
-  } else if (fields[3] == "2") {
-    parsed.settings.stop_bits = 2;
-  } else {
-    throw bad();
-  }
-  parsed.settings.baud = 4800;
-  parsed.settings.parity = 'n';
-  parsed.settings.data_bits = 8;
-  return parsed;
+  settings.stop_bits = line.stop_bits;
+  return settings;
 }
 
 // Sleeps until the whole time has passed; a signal cuts the sleep short, so the rest is slept
@@ -97,6 +72,8 @@ struct RadioLink::Impl {
   LinkHooks hooks;
   std::unique_ptr<SerialPort> port;
   std::string path;
+  int stop_bits = 2;
+  std::string last_line;  // the command line the next answer belongs to
 
   Clock::time_point now() const { return hooks.now ? hooks.now() : Clock::now(); }
 
@@ -216,20 +193,21 @@ RadioLink::RadioLink(LinkHooks hooks) : impl_(std::make_unique<Impl>()) {
 
 RadioLink::~RadioLink() { close(); }
 
-void RadioLink::open(std::string_view device_text) {
+void RadioLink::open(const LineChoice& line) {
   close();
-  const DeviceText wanted = parse_device_text(device_text);
+  const LineSettings settings = settings_for(line);
   Impl& link = *impl_;
-  link.path = device_path_for(wanted.port_name, link.hooks.getenv);
+  link.path = device_path_for(line.port_name, link.hooks.getenv);
   try {
-    link.port = link.hooks.open_port ? link.hooks.open_port(link.path, wanted.settings)
-                                     : open_termios_port(link.path, wanted.settings);
+    link.port = link.hooks.open_port ? link.hooks.open_port(link.path, settings)
+                                     : open_termios_port(link.path, settings);
     if (!link.port) throw PortError(PortError::Kind::missing, "no such device");
     link.port->set_dtr_rts(true);
     link.wait_for_lines(false, dsr_wait);
     // Whatever came in before the radio was ready is not an answer to anything.
     link.port->discard_input();
     link.silent_takes = 0;
+    link.stop_bits = line.stop_bits;
   } catch (const PortError& error) {
     link.release();
     throw link.failure_from(error, ErrorCode::device_unavailable);
@@ -239,9 +217,25 @@ void RadioLink::open(std::string_view device_text) {
   }
 }
 
-void RadioLink::send_line(std::string_view text) {
+void RadioLink::set_stop_bits(int stop_bits) {
   Impl& link = *impl_;
   if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
+  try {
+    link.drain_bounded();
+    link.port->set_stop_bits(stop_bits);
+    link.stop_bits = stop_bits;
+  } catch (const PortError& error) {
+    throw link.failure_from(error, ErrorCode::device_io_error);
+  }
+}
+
+int RadioLink::stop_bits() const { return impl_->stop_bits; }
+
+void RadioLink::send_line(std::string_view text) {
+  Impl& link = *impl_;
+  if (link.hooks.before_line) link.hooks.before_line(text);
+  if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
+  link.last_line = text;
   std::string line(text);
   line += '\r';
   std::string_view rest = line;
@@ -304,6 +298,12 @@ RadioAnswer RadioLink::take_waiting() {
 }
 
 RadioAnswer RadioLink::take_answer() {
+  RadioAnswer answer = take_answer_as_it_comes();
+  if (impl_->hooks.after_answer) impl_->hooks.after_answer(impl_->last_line, answer);
+  return answer;
+}
+
+RadioAnswer RadioLink::take_answer_as_it_comes() {
   Impl& link = *impl_;
   if (!link.port) return {};
   RadioAnswer answer = take_waiting();
@@ -367,6 +367,14 @@ void RadioLink::close() {
 }
 
 bool RadioLink::is_open() const { return impl_->port != nullptr; }
+
+std::string settings_text(const LineChoice& line) {
+  return "4800,n,8," + std::to_string(line.stop_bits);
+}
+
+std::string device_text(const LineChoice& line) {
+  return line.port_name + ":" + settings_text(line);
+}
 
 bool has_prefix(std::string_view answer, std::string_view letters) {
   return answer.size() >= 2 && letters.size() >= 2 && answer.substr(0, 2) == letters.substr(0, 2);

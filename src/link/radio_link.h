@@ -42,9 +42,25 @@ struct LinkHooks {
   // The clock and the sleep behind pauses and handshake time-outs; empty means the real ones.
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<void(std::chrono::microseconds)> sleep;
+  // Before each command line goes out, with its text (an exchange boundary: the line's owner
+  // carries out queued work here), and after each take_answer, with the line it answers.
+  std::function<void(std::string_view line)> before_line;
+  std::function<void(std::string_view line, const RadioAnswer& answer)> after_answer;
   // Looks up an environment variable (TQ27_COM1, TQ27_COM2); empty means getenv.
   std::function<const char*(const char*)> getenv;
 };
+
+// A line as a screen asks for it: the port the operator chose and the stop bits (2, or 1
+// while memories are loaded). Speed, parity and data bits are always 4800, none, 8.
+struct LineChoice {
+  std::string port_name;  // "COM1" or "COM2"
+  int stop_bits = 2;
+};
+
+// "COM1:4800,n,8,2": the line as reports and the operator's notes name it.
+std::string device_text(const LineChoice& line);
+// "4800,n,8,2" (baud, parity, data bits, stop bits).
+std::string settings_text(const LineChoice& line);
 
 class RadioLink {
  public:
@@ -53,12 +69,16 @@ class RadioLink {
   RadioLink(const RadioLink&) = delete;
   RadioLink& operator=(const RadioLink&) = delete;
 
-  // device_text: "COM1:4800,n,8,2" or "COM2:4800,n,8,1". COM1 and COM2 are the devices named
-  // by TQ27_COM1 and TQ27_COM2 (default /dev/ttyS0, /dev/ttyS1). On return the receive buffer
-  // is empty, DTR and RTS are on and DSR has been seen (up to 10000 ms). A bad text, a missing,
-  // busy or forbidden device is "Device unavailable"; DSR off is "Device timeout". After a
-  // failure nothing is held. An open link is closed first.
-  void open(std::string_view device_text);
+  // COM1 and COM2 are the devices named by TQ27_COM1 and TQ27_COM2 (default /dev/ttyS0,
+  // /dev/ttyS1). On return the receive buffer is empty, DTR and RTS are on and DSR has been
+  // seen (up to 10000 ms). Another port name or stop bits other than 1 or 2, a missing, busy or
+  // forbidden device is "Device unavailable"; DSR off is "Device timeout". After a failure
+  // nothing is held. An open link is closed first.
+  void open(const LineChoice& line);
+  // Changes the stop bits of the open link after its output has drained (bounded), as the
+  // memory load needs on a line that stays open. A port that refuses is "Device I/O error".
+  void set_stop_bits(int stop_bits);
+  int stop_bits() const;
   // The text and byte 13, in one write while the device takes it. Before each write CTS and
   // DSR must be on, else "Device timeout" after 1000 ms; so is a transmit buffer that takes
   // nothing for 1000 ms. A write error is "Device I/O error".
@@ -93,6 +113,8 @@ class RadioLink {
   bool is_open() const;
 
  private:
+  RadioAnswer take_answer_as_it_comes();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

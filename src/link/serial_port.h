@@ -58,6 +58,8 @@ class SerialPort {
   virtual void discard_input() = 0;
   // Waits up to timeout_ms for the output to leave; true when it did. drain(0) only looks.
   virtual bool drain(int timeout_ms) = 0;
+  // Changes the stop bits (1 or 2) of the open port; call it with the output drained.
+  virtual void set_stop_bits(int stop_bits) = 0;
 };
 
 // Opens a host device raw with the given settings, exclusively, without becoming its

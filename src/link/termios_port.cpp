@@ -163,6 +163,19 @@ class TermiosPort : public SerialPort {
   TermiosPort(const TermiosPort&) = delete;
   TermiosPort& operator=(const TermiosPort&) = delete;
 
+  void set_stop_bits(int stop_bits) override {
+    if (stop_bits != 1 && stop_bits != 2) {
+      throw PortError(PortError::Kind::bad_argument, "stop bits must be 1 or 2");
+    }
+    termios mode{};
+    if (::tcgetattr(fd_, &mode) != 0) throw io_error("cannot read the line settings", errno);
+    mode.c_cflag &= static_cast<tcflag_t>(~CSTOPB);
+    if (stop_bits == 2) mode.c_cflag |= CSTOPB;
+    if (::tcsetattr(fd_, TCSANOW, &mode) != 0) {
+      throw io_error("cannot change the stop bits", errno);
+    }
+  }
+
   std::size_t write(std::string_view bytes) override {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "link/messages.h"
 #include "memory/field_reader.h"
 #include "memory/memory_file.h"
@@ -122,10 +122,9 @@ constexpr LoadPass load_passes[] = {
 
 }  // namespace
 
-void load_memories(RunState& run) {
-  Console& console = run.console;
-  RadioLink link(run.link_hooks);
-  link.open(run.port_name + ":4800,n,8,1");
+void load_memories(Console& console, RadioLine& line) {
+  RadioLine::Use use = line.open(1);
+  RadioLink& link = use.link();
   InputFile file(memory_file_name);
   FieldReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
   console.clear();
@@ -149,7 +148,7 @@ void load_memories(RunState& run) {
   }
 
   file.close();
-  link.close();
+  use.close();
   console.locate(18, 15);
   console.print_line("Memories are now loaded into the radio");
   console.tab(17);

@@ -5,11 +5,11 @@
 
 namespace tq27 {
 
-void memory_display(RunState& run) {
+void memory_display(Console& console, RadioLine& line) {
   // Read afresh at every Alt M and released on return: the pages show this snapshot only.
   MemoryBank bank;
-  read_memory_bank(run, bank);
-  memory_pages(run.console, bank);
+  read_memory_bank(console, line, bank);
+  memory_pages(console, bank);
 }
 
 }  // namespace tq27

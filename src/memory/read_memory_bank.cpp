@@ -41,11 +41,10 @@ RadioAnswer ask_channel(RadioLink& link, const std::string& query, char bank, in
 
 }  // namespace
 
-void read_memory_bank(RunState& run, MemoryBank& bank) {
-  Console& console = run.console;
+void read_memory_bank(Console& console, RadioLine& line, MemoryBank& bank) {
   console.clear();
-  RadioLink link(run.link_hooks);
-  link.open(run.port_name + ":4800,n,8,2");
+  RadioLine::Use use = line.open(2);
+  RadioLink& link = use.link();
 
   for (int channel = 0; channel < memory_channels; ++channel) {
     const auto index = static_cast<std::size_t>(channel);
@@ -65,7 +64,7 @@ void read_memory_bank(RunState& run, MemoryBank& bank) {
     console.print(progress_text("TX Reading Memory ", channel, answer));
   }
 
-  link.close();
+  use.close();
 }
 
 }  // namespace tq27

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace tq27 {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/command_line.h"
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace tq27 {
 namespace {

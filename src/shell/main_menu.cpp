@@ -36,15 +36,15 @@ void main_menu(RunState& run) {
         return;
       }
       if (run.last_key == keys::alt_d) {
-        status_display(run);
+        status_display(run.console, run.line);
         break;
       }
       if (run.last_key == keys::alt_m) {
-        memory_display(run);
+        memory_display(run.console, run.line);
         break;
       }
       if (run.last_key == keys::alt_l) {
-        load_memories(run);
+        load_memories(run.console, run.line);
         break;
       }
     }

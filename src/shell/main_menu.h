@@ -1,5 +1,5 @@
 #pragma once
-#include "link/run_state.h"
+#include "shell/run_state.h"
 
 namespace tq27 {
 // Draws the menu and serves Alt D, Alt M, Alt L; returns on Alt X with the screen cleared.

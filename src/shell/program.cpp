@@ -7,7 +7,7 @@
 
 #include "console/after_screen.h"
 #include "console/curses_terminal.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/report.h"
 #include "console/signals.h"
 #include "shell/main_menu.h"
@@ -35,8 +35,10 @@ Afterword run_on_terminal() {
   CursesTerminal terminal;
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
-  RunState run{console, {}, {}, {}, {}, {}};
-  run.link_hooks.before_pause = [&console] { console.catch_up(); };
+  LinkHooks hooks;
+  hooks.before_pause = [&console] { console.catch_up(); };
+  RadioLine line(std::move(hooks));
+  RunState run{console, line, {}, {}, {}};
   Afterword afterword;
   try {
     run_steps(run, afterword);

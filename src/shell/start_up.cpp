@@ -1,12 +1,12 @@
 #include "shell/start_up.h"
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "link/messages.h"
 
 namespace tq27 {
 namespace {
 
-constexpr std::string_view identification_settings = ":4800,n,8,2";
+constexpr int identification_stop_bits = 2;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ void ask_port(RunState& run) {
     console.print("Which Com Port  1 or 2 ");
     const std::string answer = console.input_line(true);
     if (answer == "1" || answer == "2") {
-      run.port_name = "COM" + answer;
+      run.line.choose_port("COM" + answer);
       return;
     }
   }
@@ -34,12 +34,12 @@ RadioModel model_of(std::string_view id_answer) {
 }
 
 RadioModel identify_radio(RunState& run) {
-  RadioLink link(run.link_hooks);
-  link.open(run.port_name + std::string(identification_settings));
+  RadioLine::Use use = run.line.open(identification_stop_bits);
+  RadioLink& link = use.link();
   link.send_line(command::identification);
   link.settle(100);
   run.id_answer = link.take_answer();
-  link.close();
+  use.close();
   run.model_digit = character_at(run.id_answer, 5);
   return model_of(run.id_answer);
 }
@@ -84,9 +84,10 @@ void report_no_communications(RunState& run) {
 }
 
 std::string no_communications_detail(const RunState& run) {
-  std::string detail = "no communications: " + run.port_name + " is " +
-                       device_path_for(run.port_name, run.link_hooks.getenv) + ", opened at " +
-                       std::string(identification_settings.substr(1)) +
+  const LineChoice line{run.line.port_name(), identification_stop_bits};
+  std::string detail = "no communications: " + line.port_name + " is " +
+                       device_path_for(line.port_name, run.line.hooks().getenv) +
+                       ", opened at " + settings_text(line) +
                        " (baud, parity, data bits, stop bits); ";
   const std::string answer = "\"" + printable_text(run.id_answer) + "\"";
   if (run.id_answer.empty()) {

@@ -2,7 +2,7 @@
 // The start of a run: which port, which radio, and the greeting or the report that there is
 // no communication.
 
-#include "link/run_state.h"
+#include "shell/run_state.h"
 
 namespace tq27 {
 

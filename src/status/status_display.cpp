@@ -6,12 +6,11 @@
 
 namespace tq27 {
 
-void status_display(RunState& run) {
-  draw_status_screen(run.console);
-  RadioLink link(run.link_hooks);
-  link.open(run.port_name + ":4800,n,8,2");
+void status_display(Console& console, RadioLine& line) {
+  draw_status_screen(console);
+  RadioLine::Use use = line.open(2);
   StatusState state;
-  while (poll_cycle(run.console, link, state) != CycleEnd::leave) {
+  while (poll_cycle(console, use.link(), state) != CycleEnd::leave) {
   }
 }
 

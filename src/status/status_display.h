@@ -1,7 +1,8 @@
 #pragma once
-#include "link/run_state.h"
+#include "console/console.h"
+#include "link/radio_line.h"
 
 namespace tq27 {
 // The live status screen (Alt D): the frame, the poll cycle and F1-F4; returns on Alt X.
-void status_display(RunState& run);
+void status_display(Console& console, RadioLine& line);
 }  // namespace tq27

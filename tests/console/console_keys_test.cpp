@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/keys.h"
 #include "console/signals.h"
 #include "support/fake_terminal.h"

@@ -22,7 +22,7 @@
 
 #include "console/console.h"
 #include "console/curses_terminal.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/keys.h"
 #include "console/screen_model.h"
 #include "console/signals.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/report.h"
 #include "support/fake_terminal.h"
 

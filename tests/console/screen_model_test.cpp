@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/screen_model.h"
 
 namespace tq27 {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "link/radio_link.h"
 #include "link/termios_port.h"
 #include "link/uucp_lock.h"
@@ -156,7 +156,7 @@ class PtyExchange : public ::testing::TestWithParam<Script> {};
 TEST_P(PtyExchange, TakesWhatIsWaiting) {
   PtyPeer radio;
   RadioLink link(hooks_for(radio.slave_path()));
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   int waiting = 0;  // bytes sent to the link and not yet taken or discarded
   for (const Step& step : GetParam().steps) {
     switch (step.kind) {
@@ -182,7 +182,7 @@ TEST_P(PtyExchange, TakesWhatIsWaiting) {
         waiting = 0;
         break;
       case Step::open:
-        link.open("COM1:4800,n,8,2");
+        link.open({"COM1", 2});
         waiting = 0;
         break;
       case Step::radio_unplugged:
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PtyLink, SendLinePutsExactlyTheTextAndByte13OnTheLine) {
   PtyPeer radio;
   RadioLink link(hooks_for(radio.slave_path()));
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   link.send_line("ID;");
   link.send_line("MW0 050001425000020    ;");
   link.send_line("");
@@ -252,23 +252,23 @@ TEST(PtyLink, TheLastLineSentBeforeCloseStillReachesTheRadio) {
   PtyPeer radio;
   {
     RadioLink link(hooks_for(radio.slave_path()));
-    link.open("COM1:4800,n,8,1");
+    link.open({"COM1", 1});
     link.send_line("MW0 990001425000020    ;");
     link.close();
   }
   EXPECT_EQ(radio.read_until("\r"), "MW0 990001425000020    ;\r");
 }
 
-TEST(PtyLink, OpenSetsTheSlaveRawWithTheSettingsTextsStopBits) {
+TEST(PtyLink, OpenSetsTheSlaveRawWithTheLinesStopBits) {
   struct Case {
-    const char* text;
+    int stop_bits;
     bool two_stop_bits;
   };
-  for (const Case c : {Case{"COM1:4800,n,8,2", true}, Case{"COM1:4800,n,8,1", false}}) {
-    SCOPED_TRACE(c.text);
+  for (const Case c : {Case{2, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.stop_bits);
     PtyPeer radio;
     RadioLink link(hooks_for(radio.slave_path()));
-    link.open(c.text);
+    link.open({"COM1", c.stop_bits});
     termios mode{};
     ASSERT_EQ(::tcgetattr(radio.held_slave(), &mode), 0);
     EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
@@ -281,6 +281,24 @@ TEST(PtyLink, OpenSetsTheSlaveRawWithTheSettingsTextsStopBits) {
     EXPECT_EQ((mode.c_cflag & CSTOPB) != 0, c.two_stop_bits);
     EXPECT_EQ(::cfgetospeed(&mode), static_cast<speed_t>(B4800));
   }
+}
+
+TEST(PtyLink, StopBitsChangeOnTheOpenPortAndNothingElseDoes) {
+  PtyPeer radio;
+  RadioLink link(hooks_for(radio.slave_path()));
+  link.open({"COM1", 2});
+  termios before{};
+  ASSERT_EQ(::tcgetattr(radio.held_slave(), &before), 0);
+  link.set_stop_bits(1);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(radio.held_slave(), &after), 0);
+  EXPECT_EQ(after.c_cflag & CSTOPB, 0u);
+  EXPECT_EQ(after.c_cflag | CSTOPB, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  link.set_stop_bits(2);
+  ASSERT_EQ(::tcgetattr(radio.held_slave(), &after), 0);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
 }
 
 // --- Devices that cannot be had ----------------------------------------------------------
@@ -304,7 +322,7 @@ TEST(PtyLink, DevicesThatCannotBeOpenedAreDeviceUnavailableWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     RadioLink link(hooks_for(c.path));
-    const auto failure = failure_of([&] { link.open("COM1:4800,n,8,2"); });
+    const auto failure = failure_of([&] { link.open({"COM1", 2}); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code(), ErrorCode::device_unavailable);
     EXPECT_EQ(failure->module(), Module::link);
@@ -318,8 +336,8 @@ TEST(PtyLink, TwoLinksNeverShareOnePortAndClosingLetsItGo) {
   PtyPeer radio;
   RadioLink first(hooks_for(radio.slave_path()));
   RadioLink second(hooks_for(radio.slave_path()));
-  first.open("COM1:4800,n,8,2");
-  const auto failure = failure_of([&] { second.open("COM1:4800,n,8,2"); });
+  first.open({"COM1", 2});
+  const auto failure = failure_of([&] { second.open({"COM1", 2}); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->code(), ErrorCode::device_unavailable);
   EXPECT_NE(failure->host_detail().find("in use by another program"), std::string::npos);
@@ -330,7 +348,7 @@ TEST(PtyLink, TwoLinksNeverShareOnePortAndClosingLetsItGo) {
   EXPECT_EQ(first.take_waiting(), "ID004;");
 
   first.close();
-  second.open("COM1:4800,n,8,2");
+  second.open({"COM1", 2});
   EXPECT_TRUE(second.is_open());
 }
 
@@ -348,7 +366,7 @@ TEST(PtyLink, TheSharedLockFileKeepsOtherProgramsOutAndNamesTheHolder) {
   };
   {
     RadioLink link(hooks);
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
     char text[16];
     std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
     std::ifstream in(lock);
@@ -358,7 +376,7 @@ TEST(PtyLink, TheSharedLockFileKeepsOtherProgramsOutAndNamesTheHolder) {
   }
   std::ofstream(lock) << "         1\n";  // process 1 always runs
   RadioLink link(hooks);
-  const auto failure = failure_of([&] { link.open("COM1:4800,n,8,2"); });
+  const auto failure = failure_of([&] { link.open({"COM1", 2}); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->code(), ErrorCode::device_unavailable);
   EXPECT_EQ(failure->host_detail(), radio.slave_path() +
@@ -377,7 +395,7 @@ TEST(PtyLink, AForbiddenDeviceNamesItsGroup) {
   ASSERT_GE(made, 0);
   ::close(made);
   RadioLink link(hooks_for(path));
-  const auto failure = failure_of([&] { link.open("COM1:4800,n,8,2"); });
+  const auto failure = failure_of([&] { link.open({"COM1", 2}); });
   ::unlink(path.c_str());
   ::rmdir(folder);
   ASSERT_TRUE(failure.has_value());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "support/fake_serial_port.h"
 #include "link/radio_link.h"
 
@@ -41,65 +41,66 @@ class LinkTest : public ::testing::Test {
 
 // --- Opening ---------------------------------------------------------------------------
 
-struct GoodText {
-  const char* text;
+struct GoodLine {
+  LineChoice line;
   const char* path;
-  int stop_bits;
+  const char* device_text;
 };
 
-TEST_F(LinkTest, SettingsTextPicksTheDeviceAndStopBits) {
-  const GoodText cases[] = {
-      {"COM1:4800,n,8,2", "/dev/fake-com1", 2},
-      {"COM2:4800,n,8,1", "/dev/fake-com2", 1},
-      {"COM1:4800,n,8,1", "/dev/fake-com1", 1},
-      {"COM2:4800,n,8,2", "/dev/fake-com2", 2},
+TEST_F(LinkTest, LineChoicePicksTheDeviceAndStopBits) {
+  const GoodLine cases[] = {
+      {{"COM1", 2}, "/dev/fake-com1", "COM1:4800,n,8,2"},
+      {{"COM2", 1}, "/dev/fake-com2", "COM2:4800,n,8,1"},
+      {{"COM1", 1}, "/dev/fake-com1", "COM1:4800,n,8,1"},
+      {{"COM2", 2}, "/dev/fake-com2", "COM2:4800,n,8,2"},
   };
-  for (const GoodText& c : cases) {
-    SCOPED_TRACE(c.text);
+  for (const GoodLine& c : cases) {
+    SCOPED_TRACE(c.device_text);
+    EXPECT_EQ(device_text(c.line), c.device_text);
     line_ = std::make_shared<FakeLine>();
     RadioLink link(hooks());
-    link.open(c.text);
+    link.open(c.line);
     EXPECT_TRUE(link.is_open());
     EXPECT_EQ(line_->path, c.path);
     EXPECT_EQ(line_->settings.baud, 4800);
     EXPECT_EQ(line_->settings.parity, 'n');
     EXPECT_EQ(line_->settings.data_bits, 8);
-    EXPECT_EQ(line_->settings.stop_bits, c.stop_bits);
+    EXPECT_EQ(line_->settings.stop_bits, c.line.stop_bits);
+    EXPECT_EQ(link.stop_bits(), c.line.stop_bits);
     EXPECT_EQ(line_->dtr_rts, std::vector<bool>{true});
   }
 }
 
-TEST_F(LinkTest, BadSettingsTextIsDeviceUnavailableAndOpensNothing) {
-  const char* const cases[] = {
-      "",
-      "COM1",
-      "COM1:",
-      "COM3:4800,n,8,2",
-      "com1:4800,n,8,2",
-      "COM1:9600,n,8,2",
-      "COM1:4800,e,8,2",
-      "COM1:4800,N,8,2",
-      "COM1:4800,n,7,2",
-      "COM1:4800,n,8,3",
-      "COM1:4800,n,8,",
-      "COM1:4800,n,8",
-      "COM1:4800,n,8,2,",
-      "COM1:4800,n,8,2 ",
-      " COM1:4800,n,8,2",
-      "COM1:4800,n,8,2\x1b[2J",
+TEST_F(LinkTest, LineThatDoesNotExistIsDeviceUnavailableAndOpensNothing) {
+  const LineChoice cases[] = {
+      {"", 2}, {"COM3", 2}, {"com1", 2}, {"COM1", 0}, {"COM1", 3}, {"COM1\x1b[2J", 2},
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  for (const LineChoice& choice : cases) {
+    SCOPED_TRACE(printable_text(device_text(choice)));
     RadioLink link(hooks());
-    const Failure failure = failure_of([&] { link.open(text); });
+    const Failure failure = failure_of([&] { link.open(choice); });
     EXPECT_EQ(failure.code(), ErrorCode::device_unavailable);
     EXPECT_EQ(failure.module(), Module::link);
-    EXPECT_NE(failure.host_detail().find("bad device text"), std::string::npos);
+    EXPECT_NE(failure.host_detail().find("no such line"), std::string::npos);
     // The detail goes to stderr: no control byte in it.
     for (const char c : failure.host_detail()) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
     EXPECT_FALSE(link.is_open());
   }
   EXPECT_EQ(line_->opens, 0);
+}
+
+TEST_F(LinkTest, StopBitsChangeOnTheOpenLinkAfterItsOutputHasLeft) {
+  line_->byte_time = std::chrono::microseconds(2290);
+  RadioLink link(hooks());
+  link.open({"COM1", 2});
+  link.send_line("ID;");
+  link.set_stop_bits(1);
+  EXPECT_EQ(link.stop_bits(), 1);
+  EXPECT_EQ(line_->settings.stop_bits, 1);
+  // The command was on the line before the setting changed under it.
+  EXPECT_EQ(line_->events_of({"line", "settings"}),
+            (std::vector<std::string>{"line ID;", "settings 4800,n,8,1"}));
+  EXPECT_EQ(line_->opens, 1);
 }
 
 TEST(DevicePathFor, MapsTheTwoPortsThroughTheEnvironment) {
@@ -149,7 +150,7 @@ TEST_F(LinkTest, OpenerFaultsBecomeDeviceUnavailableNamingThePath) {
       throw PortError(c.kind, c.reason);
     };
     RadioLink link(failing);
-    const Failure failure = failure_of([&] { link.open("COM1:4800,n,8,2"); });
+    const Failure failure = failure_of([&] { link.open({"COM1", 2}); });
     EXPECT_EQ(failure.code(), ErrorCode::device_unavailable);
     EXPECT_EQ(failure.host_detail(), std::string("/dev/fake-com1: ") + c.reason);
     EXPECT_FALSE(link.is_open());
@@ -162,7 +163,7 @@ TEST_F(LinkTest, DsrOffTimesOutAfterTenSecondsAndReleasesThePort) {
   LinkHooks h = hooks();
   h.before_pause = [&pauses] { ++pauses; };
   RadioLink link(h);
-  const Failure failure = failure_of([&] { link.open("COM1:4800,n,8,2"); });
+  const Failure failure = failure_of([&] { link.open({"COM1", 2}); });
   EXPECT_EQ(failure.code(), ErrorCode::device_timeout);
   EXPECT_NE(failure.host_detail().find("data-set-ready"), std::string::npos);
   EXPECT_GE(clock_.elapsed(), 10000ms);
@@ -179,7 +180,7 @@ TEST_F(LinkTest, OpenWaitsForDsrAndThenStartsWithAnEmptyBuffer) {
   line_->lines = [](std::chrono::milliseconds since) { return lines(false, since >= 3000ms); };
   line_->incoming = "noise before the radio was ready";
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");  // CTS plays no part in opening
+  link.open({"COM1", 2});  // CTS plays no part in opening
   EXPECT_GE(clock_.elapsed(), 3000ms);
   EXPECT_LT(clock_.elapsed(), 3050ms);
   EXPECT_EQ(link.take_waiting(), "");
@@ -188,7 +189,7 @@ TEST_F(LinkTest, OpenWaitsForDsrAndThenStartsWithAnEmptyBuffer) {
 TEST_F(LinkTest, LinesTheDeviceCannotReportCountAsOn) {
   line_->lines = [](std::chrono::milliseconds) { return std::optional<ModemLines>(); };
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   link.send_line("FA;");
   EXPECT_EQ(line_->written, "FA;\r");
   EXPECT_EQ(clock_.elapsed(), 0ms);
@@ -211,7 +212,7 @@ TEST_F(LinkTest, HandshakeOffWhenSendingTimesOutAfterOneSecond) {
       return lines(c.cts, since == 0ms || c.dsr_after_open);
     };
     RadioLink link(hooks());
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
     clock_.now += 1ms;
     clock_.slept = {};
     const Failure failure = failure_of([&] { link.send_line("IF;"); });
@@ -225,7 +226,7 @@ TEST_F(LinkTest, HandshakeOffWhenSendingTimesOutAfterOneSecond) {
 TEST_F(LinkTest, SendingResumesWhenTheHandshakeReturnsInTime) {
   line_->lines = [](std::chrono::milliseconds since) { return lines(since >= 900ms, true); };
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   link.send_line("SP1;");
   EXPECT_EQ(line_->written, "SP1;\r");
   EXPECT_GE(clock_.elapsed(), 900ms);
@@ -237,7 +238,7 @@ TEST_F(LinkTest, BytesHeldBackWhileCtsIsOffGoOutWhenItReturns) {
   line_->byte_time = 2290us;
   line_->lines = testing::lines_off_between(3ms, 500ms);
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   link.send_line("MD2;");
   EXPECT_EQ(line_->write_calls, 1);
   EXPECT_EQ(line_->written + line_->queued, "MD2;\r");
@@ -255,7 +256,7 @@ TEST_F(LinkTest, CtsOffForASecondWithBytesHeldIsATimeoutAtTheNextLine) {
   line_->byte_time = 2290us;
   line_->lines = testing::lines_off_between(3ms, 10000ms);
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   link.send_line("MD2;");
   link.settle(150);
   const Failure failure = failure_of([&] { link.send_line("IF;"); });
@@ -271,7 +272,7 @@ TEST_F(LinkTest, LinesAreCheckedBeforeEveryPieceTheDeviceTakes) {
   auto* written = &line_->written;
   line_->lines = [written](std::chrono::milliseconds) { return lines(written->size() < 2, true); };
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   const Failure failure = failure_of([&] { link.send_line("MD2;"); });
   EXPECT_EQ(failure.code(), ErrorCode::device_timeout);
   EXPECT_EQ(line_->written, "MD");
@@ -282,7 +283,7 @@ TEST_F(LinkTest, ALineTheDeviceTakesInPiecesArrivesWholeAndInOrder) {
   line_->transmit_room = 3;
   line_->byte_time = 2290us;
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   link.send_line("MW0 050001425000020    ;");
   EXPECT_EQ(line_->written + line_->queued, "MW0 050001425000020    ;\r");
   EXPECT_GE(clock_.elapsed(), 50ms);  // 22 bytes had to wait for room
@@ -291,7 +292,7 @@ TEST_F(LinkTest, ALineTheDeviceTakesInPiecesArrivesWholeAndInOrder) {
 TEST_F(LinkTest, ATransmitBufferThatNeverEmptiesIsATimeoutNotAHang) {
   line_->transmit_room = 0;
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   const Failure failure = failure_of([&] { link.send_line("IF;"); });
   EXPECT_EQ(failure.code(), ErrorCode::device_timeout);
   EXPECT_GE(clock_.elapsed(), 1000ms);
@@ -300,7 +301,7 @@ TEST_F(LinkTest, ATransmitBufferThatNeverEmptiesIsATimeoutNotAHang) {
 
 TEST_F(LinkTest, AWriteErrorIsDeviceIoError) {
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   line_->fail_everything = PortError::Kind::io;
   const Failure failure = failure_of([&] { link.send_line("IF;"); });
   EXPECT_EQ(failure.code(), ErrorCode::device_io_error);
@@ -311,7 +312,7 @@ TEST_F(LinkTest, AWriteErrorIsDeviceIoError) {
 
 TEST_F(LinkTest, TheFillIsReadOnceAndTheRestWaitsForTheNextTake) {
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   // Three bytes had arrived when the fill was read; seven more came before the read.
   line_->incoming = "IF00014250";
   line_->waiting_override = 3;
@@ -340,7 +341,7 @@ TEST_F(LinkTest, TakeLimitsAndReceiveErrors) {
     SCOPED_TRACE(c.name);
     line_ = std::make_shared<FakeLine>();
     RadioLink link(hooks());
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
     line_->incoming = c.incoming;
     line_->receive_error = c.receive_error;
     if (c.failure) {
@@ -355,7 +356,7 @@ TEST_F(LinkTest, TakeLimitsAndReceiveErrors) {
 
 TEST_F(LinkTest, AReceiveErrorSeenWhileNothingWaitedIsReportedWithTheNextBytes) {
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   line_->receive_error = true;
   EXPECT_EQ(link.take_waiting(), "");
   line_->incoming = "FA00014250000;";
@@ -364,7 +365,7 @@ TEST_F(LinkTest, AReceiveErrorSeenWhileNothingWaitedIsReportedWithTheNextBytes) 
 
 TEST_F(LinkTest, AHungUpLineIsDeviceIoErrorEvenWithNothingWaiting) {
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   line_->fail_everything = PortError::Kind::io;
   EXPECT_EQ(failure_of([&] { link.take_waiting(); }).code(), ErrorCode::device_io_error);
 }
@@ -400,7 +401,7 @@ TEST_F(LinkTest, SettleSleepsItsCountsAfterLettingTheScreenCatchUp) {
 
 TEST_F(LinkTest, CloseDropsTheLinesDiscardsAndReleases) {
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   line_->incoming = "FB00007050000;";
   link.close();
   EXPECT_FALSE(link.is_open());
@@ -427,7 +428,7 @@ TEST_F(LinkTest, CloseGivesUpOnADrainThatNeverEnds) {
       return lines(c.lines_on, since == 0ms || c.lines_on);
     };
     RadioLink link(hooks());
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
     line_->drained = false;
     link.close();
     EXPECT_TRUE(line_->destroyed);
@@ -439,7 +440,7 @@ TEST_F(LinkTest, CloseGivesUpOnADrainThatNeverEnds) {
 TEST_F(LinkTest, CloseNeverThrowsEvenWhenTheDeviceIsGone) {
   {
     RadioLink link(hooks());
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
     line_->fail_everything = PortError::Kind::io;
     EXPECT_NO_THROW(link.close());
     EXPECT_TRUE(line_->destroyed);
@@ -447,7 +448,7 @@ TEST_F(LinkTest, CloseNeverThrowsEvenWhenTheDeviceIsGone) {
   line_ = std::make_shared<FakeLine>();
   {
     RadioLink link(hooks());
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
   }  // the destructor closes
   EXPECT_TRUE(line_->destroyed);
   EXPECT_EQ(line_->dtr_rts, (std::vector<bool>{true, false}));
@@ -455,9 +456,9 @@ TEST_F(LinkTest, CloseNeverThrowsEvenWhenTheDeviceIsGone) {
 
 TEST_F(LinkTest, OpeningAnOpenLinkClosesItFirst) {
   RadioLink link(hooks());
-  link.open("COM1:4800,n,8,2");
+  link.open({"COM1", 2});
   line_->incoming = "FA00014250000;";
-  link.open("COM1:4800,n,8,1");
+  link.open({"COM1", 1});
   EXPECT_EQ(line_->opens, 2);
   EXPECT_EQ(line_->dtr_rts, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(line_->settings.stop_bits, 1);

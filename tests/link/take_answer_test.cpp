@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "support/fake_serial_port.h"
 #include "link/radio_link.h"
 
@@ -27,7 +27,7 @@ const std::string status_answer = "IF00014250000     +052010 0502000    ;";
 class TakeAnswer : public ::testing::Test {
  protected:
   void SetUp() override {
-    link_.open("COM1:4800,n,8,2");
+    link_.open({"COM1", 2});
     sent_at_ = clock_.now;
   }
   // The pause of a memory query, then the take.

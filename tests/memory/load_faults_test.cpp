@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "memory/load_fixture.h"
 #include "memory/load_memories.h"
 #include "support/rerun_test.h"
@@ -81,7 +81,7 @@ TEST_P(LoadFault, EndsWithTheReportAndClosesTheLink) {
   const std::string menu_row = row(console, 10);
   terminal.type("k");
   try {
-    load_memories(run);
+    load_memories(console, screen_line());
     FAIL() << "the load went through";
   } catch (const Failure& failure) {
     EXPECT_EQ(std::string(failure.what()), c.message);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFault, ::testing::ValuesIn(fault_cases),
 
 TEST_F(LoadFixture, NoFileIsReportedAsTheMemoryLayersFileNotFound) {
   try {
-    load_memories(run);
+    load_memories(console, screen_line());
     FAIL() << "the load went through";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), ErrorCode::file_not_found);
@@ -124,7 +124,7 @@ TEST_F(LoadFixture, FolderNameReachesTheDetailWithoutControlBytes) {
   std::filesystem::create_directory(odd);
   std::filesystem::current_path(odd);
   try {
-    load_memories(run);
+    load_memories(console, screen_line());
     FAIL() << "the load went through";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), ErrorCode::file_not_found);
@@ -140,7 +140,7 @@ TEST_F(LoadFixture, ShortFileWritesEveryEarlierChannelFirst) {
   for (int line = 1; line <= 105; ++line) fields.push_back("MR" + std::to_string(line));
   write_memory_file(saved_file(fields));
   try {
-    load_memories(run);
+    load_memories(console, screen_line());
     FAIL() << "the load went through";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), ErrorCode::input_past_end_of_file);
@@ -160,7 +160,7 @@ TEST_F(LoadFixture, UnreadableFileGivesTheSystemsReason) {
   write_memory_file(saved_file(empty_fields(110)));
   std::filesystem::permissions("PVN440.MEM", std::filesystem::perms::none);
   try {
-    load_memories(run);
+    load_memories(console, screen_line());
     FAIL() << "the load went through";
   } catch (const Failure& failure) {
     EXPECT_EQ(std::string(failure.what()), "Permission denied");

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "link/radio_link.h"
-#include "link/run_state.h"
 #include "link/serial_port.h"
 #include "support/fake_serial_port.h"
 #include "support/fake_terminal.h"
+#include "support/screen_line.h"
 
 namespace tq27::testing {
 
 struct LoadFixture : ::testing::Test {
   FakeTerminal terminal;
   Console console{terminal};
-  RunState run{console, "COM2", {}, {}, {}, {}};
+  ScreenLine screen_line{{}, "COM2", {}};
   FakeSerial serial;
   std::shared_ptr<FakeLine>& wire = serial.line;
   std::vector<std::string> rows_at_pause;  // row 15 each time the link is about to pause
@@ -39,8 +39,8 @@ struct LoadFixture : ::testing::Test {
     folder = name;
     std::filesystem::current_path(folder);
 
-    run.link_hooks = serial.hooks();
-    run.link_hooks.before_pause = [this] { rows_at_pause.push_back(row(console, 15)); };
+    screen_line.hooks = serial.hooks();
+    screen_line.hooks.before_pause = [this] { rows_at_pause.push_back(row(console, 15)); };
   }
 
   void TearDown() override {

@@ -119,7 +119,7 @@ TEST_P(LoadProgress, SendsEveryFieldAndShowsIt) {
   const ProgressCase& c = GetParam();
   write_memory_file(saved_file(c.fields));
   terminal.type("k");
-  load_memories(run);
+  load_memories(console, screen_line());
 
   // One write per field: "MW", characters 3-24 of the field, a ";" where they have none
   // (these fields have none before their end), the line end.
@@ -144,7 +144,7 @@ TEST_F(LoadFixture, OpensWithOneStopBitThenWritesAndPausesInTurn) {
   const auto fields = radio_fields();
   write_memory_file(saved_file(fields));
   terminal.type("k");
-  load_memories(run);
+  load_memories(console, screen_line());
 
   std::vector<std::string> expected = {"open /dev/fake-com2 4800,n,8,1"};
   const std::string pause =
@@ -168,7 +168,7 @@ TEST_F(LoadFixture, SavedWithoutRadioSendsAnEmptyWrite110Times) {
   ASSERT_EQ(file.size(), 440u);
   write_memory_file(file);
   terminal.type("k");
-  load_memories(run);
+  load_memories(console, screen_line());
   EXPECT_EQ(wire->written, [] {
     std::string all;
     for (int i = 0; i < 110; ++i) all += "MW;\r";
@@ -181,7 +181,7 @@ TEST_F(LoadFixture, LinesAfterThe110thAreNeverSent) {
   fields.push_back("MR0 55EXTRA");
   write_memory_file(saved_file(fields) + "garbage without a line end");
   terminal.type("k");
-  load_memories(run);
+  load_memories(console, screen_line());
   EXPECT_EQ(writes().size(), 110u);
   EXPECT_EQ(wire->written.find("EXTRA"), std::string::npos);
 }
@@ -192,7 +192,7 @@ TEST_F(LoadFixture, FieldsNeedNotBeOneALine) {
   for (int i = 0; i < 110; ++i) file += "\"MR0 " + two_digits(i % 100) + "\",";
   write_memory_file(file);
   terminal.type("k");
-  load_memories(run);
+  load_memories(console, screen_line());
   ASSERT_EQ(writes().size(), 110u);
   EXPECT_EQ(writes().at(7), "MW0 07;\r");
 }
@@ -200,7 +200,7 @@ TEST_F(LoadFixture, FieldsNeedNotBeOneALine) {
 TEST_F(LoadFixture, ClosingTextsStandAtRows18And19AndWaitForAKey) {
   write_memory_file(saved_file(radio_fields()));
   // No key comes: the wait ends the test there, with the screen as the operator sees it.
-  EXPECT_THROW(load_memories(run), Terminated);
+  EXPECT_THROW(load_memories(console, screen_line()), Terminated);
   EXPECT_EQ(trimmed(row(console, 15)), std::string(14, ' ') +
                                            "Transmit Memory Channel 99    07.099.00    CW");
   EXPECT_EQ(trimmed(row(console, 18)),
@@ -217,7 +217,7 @@ TEST_F(LoadFixture, KeyTypedDuringTheWritesEndsTheWaitAndTheScreenIsCleared) {
   write_memory_file(saved_file(radio_fields()));
   draw_menu();
   terminal.type(testing::terminal_keys::f1);  // any key, an extended one too
-  load_memories(run);
+  load_memories(console, screen_line());
   EXPECT_TRUE(screen_blank());
   terminal.end_on_empty_poll = false;
   EXPECT_EQ(console.poll_key(), "");  // that one key was taken, nothing else

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/terminal.h"
 #include "support/fake_terminal.h"
 #include "support/terminal_keys.h"
 #include "link/radio_link.h"
-#include "link/run_state.h"
+#include "link/radio_line.h"
 #include "memory/memory_bank.h"
 
 namespace tq27::memory_testing {

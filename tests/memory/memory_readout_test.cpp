@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "memory/memory_bank.h"
 #include "memory/memory_display.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
 #include "support/fake_serial_port.h"
+#include "support/screen_line.h"
 
 namespace tq27 {
 namespace {
@@ -47,9 +48,9 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   void SetUp() override {
     InFreshFolder::SetUp();
     terminal.attach(console);
-    run.link_hooks = serial.hooks();
+    screen_line.hooks = serial.hooks();
     // Row 12 just before each pause: the progress of the channel asked before this one.
-    run.link_hooks.before_pause = [this] { progress.push_back(row(12)); };
+    screen_line.hooks.before_pause = [this] { progress.push_back(row(12)); };
   }
   std::string row(int r) const { return console.screen().row_text(r); }
 
@@ -69,7 +70,7 @@ class MemoryReadout : public memory_testing::InFreshFolder {
   Console console{terminal};
   FakeSerial serial;
   std::shared_ptr<FakeLine>& radio = serial.line;  // the radio at the line's far end
-  RunState run{console, "COM1", {}, {}, {}, {}};
+  testing::ScreenLine screen_line;
   std::vector<std::string> progress;
   const MemoryBank radio_bank = full_bank();
 };
@@ -79,7 +80,7 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
   console.locate(10, 28);
   console.print("ALT M to Read Memories");
   MemoryBank bank;
-  read_memory_bank(run, bank);
+  read_memory_bank(console, screen_line(), bank);
 
   std::vector<std::string> expected = {"open /dev/fake-com1 4800,n,8,2"};
   for (int channel = 0; channel <= 99; ++channel) {
@@ -111,7 +112,7 @@ TEST_F(MemoryReadout, AsksEveryChannelThenTheSplitChannelsTransmitData) {
 TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
   radio->respond = radio_with(radio_bank);
   MemoryBank bank;
-  read_memory_bank(run, bank);
+  read_memory_bank(console, screen_line(), bank);
   ASSERT_EQ(progress.size(), 110u);
   // progress[k] is the row while channel k's answer is awaited: channel k - 1's text.
   EXPECT_EQ(progress[0], std::string(80, ' '));
@@ -128,7 +129,7 @@ TEST_F(MemoryReadout, ProgressRowIsWrittenOverAndNeverCleared) {
 TEST_F(MemoryReadout, ShorterProgressTextLeavesTheTailOfTheLongerOne) {
   radio_answers(radio_with(radio_bank, {{"MR0051;", ""}}));
   MemoryBank bank;
-  read_memory_bank(run, bank);
+  read_memory_bank(console, screen_line(), bank);
   EXPECT_EQ(row_when_asked["MR0051;"], row_with(20, "Reading Memory  50  14.250.00 USB"));
   EXPECT_EQ(row_when_asked["MR0052;"], row_with(20, "Reading Memory  51  .. " + lines3 + ".00 USB"));
 }
@@ -136,7 +137,7 @@ TEST_F(MemoryReadout, ShorterProgressTextLeavesTheTailOfTheLongerOne) {
 TEST_F(MemoryReadout, WithNoRadioAsksUntilItIsKnownSilentAndShowsTheFixedPieces) {
   radio_answers([](const std::string&) { return std::string(); });
   MemoryBank bank;
-  read_memory_bank(run, bank);
+  read_memory_bank(console, screen_line(), bank);
   // Channel 00 is asked again once; after two silent takes the radio counts as off, and every
   // other query goes out once.
   EXPECT_EQ(radio->heard.size(), 111u);
@@ -186,7 +187,7 @@ TEST_F(MemoryReadout, DamagedAnswersAreAskedAgainThenKeptAsTaken) {
     return found->second[k];
   });
   MemoryBank bank;
-  read_memory_bank(run, bank);
+  read_memory_bank(console, screen_line(), bank);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     EXPECT_EQ(times_asked[c.query], c.times_asked);
@@ -205,9 +206,9 @@ TEST_F(MemoryReadout, DamagedAnswersAreAskedAgainThenKeptAsTaken) {
 }
 
 TEST_F(MemoryReadout, SecondPortOpensItsOwnDevice) {
-  run.port_name = "COM2";
+  screen_line.port_name = "COM2";
   MemoryBank bank;
-  read_memory_bank(run, bank);
+  read_memory_bank(console, screen_line(), bank);
   ASSERT_FALSE(radio->events.empty());
   EXPECT_EQ(radio->events.front(), "open /dev/fake-com2 4800,n,8,2");
 }
@@ -217,7 +218,7 @@ TEST_F(MemoryReadout, DeviceFaultEndsTheReadOutAndReleasesThePort) {
   radio->fail_at_line = 50;
   MemoryBank bank;
   try {
-    read_memory_bank(run, bank);
+    read_memory_bank(console, screen_line(), bank);
     FAIL() << "a device fault was not reported";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), ErrorCode::device_io_error);
@@ -234,7 +235,7 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
   };
   terminal.type_later(terminal_keys::alt_s);
   terminal.type_later(terminal_keys::alt_x);
-  memory_display(run);
+  memory_display(console, screen_line());
   EXPECT_FALSE(open_at_first_page);
   ASSERT_EQ(terminal.waits.size(), 2u);
   EXPECT_EQ(terminal.waits[0].row(5).substr(0, 26), "00  14.200.00  USB        ");
@@ -246,7 +247,7 @@ TEST_F(MemoryReadout, DisplayReadsThenShowsTheFirstPageWithTheLinkClosed) {
 TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
   radio->respond = radio_with(radio_bank);
   terminal.type_later(terminal_keys::alt_x);
-  memory_display(run);
+  memory_display(console, screen_line());
 
   MemoryBank changed = radio_bank;
   changed.receive_answer[0] = memory_testing::memory_answer('0', 0, "00007050000", '3');
@@ -254,7 +255,7 @@ TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
   radio->respond = radio_with(changed);
   terminal.type_later(terminal_keys::alt_s);
   terminal.type_later(terminal_keys::alt_x);
-  memory_display(run);
+  memory_display(console, screen_line());
 
   EXPECT_EQ(radio->heard.size(), 220u);
   EXPECT_EQ(terminal.waits.back().row(5).substr(0, 26), "00  07.050.00   CW        ");

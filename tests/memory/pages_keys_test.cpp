@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"

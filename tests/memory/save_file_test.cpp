@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"

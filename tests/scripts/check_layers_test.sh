@@ -44,6 +44,13 @@ expect FAIL link/messages.cpp '#include "memory/memory_bank.h"'
 expect FAIL memory/memory_pages.cpp '#include "status/status_screen.h"'
 expect FAIL status/poll_cycle.cpp '#include "memory/memory_bank.h"'
 expect FAIL console/new_part.h '#include "shell/main_menu.h"'
+# The two platform layers stand side by side; the error vocabulary is below both.
+expect FAIL link/radio_link.cpp '#include "console/console.h"'
+expect FAIL link/radio_line.h '#include "console/failure.h"' "link/radio_line.h:1:"
+expect FAIL base/failure.cpp '#include "link/radio_link.h"'
+expect FAIL console/console.cpp '#include "link/radio_line.h"'
+expect PASS link/radio_link.cpp '#include "base/failure.h"'
+expect PASS console/console.cpp '#include "base/failure.h"'
 # Downward and in-layer includes.
 expect PASS shell/program.cpp '#include "status/status_display.h"'
 expect PASS status/poll_cycle.cpp '#include "console/console.h"'

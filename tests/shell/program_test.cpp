@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace tq27 {
 namespace {

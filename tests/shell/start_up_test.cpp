@@ -38,13 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct PortFixture : ::testing::Test {
   FakeTerminal terminal;
   Console console{terminal};
-  RunState run{console, {}, {}, {}, {}, {}};
+  RadioLine line;
+  RunState run{console, line, {}, {}, {}};
 };
 
 TEST_F(PortFixture, AsksAgainUntilExactlyOneOrTwo) {
-  for (const char* line : {"3\r", "01\r", " 1 x\r", "\r", " 2 \r"}) terminal.type(line);
+  for (const char* typed : {"3\r", "01\r", " 1 x\r", "\r", " 2 \r"}) terminal.type(typed);
   ask_port(run);
-  EXPECT_EQ(run.port_name, "COM2");
+  EXPECT_EQ(line.port_name(), "COM2");
   // The last question stands alone on a cleared screen, the cursor behind the typed text.
   const std::string question = "              Which Com Port  1 or 2 ?  2 ";
   EXPECT_EQ(row(console, 10).substr(0, question.size()), question);
@@ -57,7 +58,7 @@ TEST_F(PortFixture, AsksAgainUntilExactlyOneOrTwo) {
 TEST_F(PortFixture, OneIsCom1) {
   terminal.type("1\r");
   ask_port(run);
-  EXPECT_EQ(run.port_name, "COM1");
+  EXPECT_EQ(line.port_name(), "COM1");
 }
 
 TEST_F(PortFixture, NoCommunicationsReportStandsEightLinesBelowTheAnswer) {
@@ -90,10 +91,13 @@ class NoCommunicationsDetail : public ::testing::TestWithParam<NoCommunicationsC
 TEST_P(NoCommunicationsDetail, NamesTheDeviceTheSettingsAndWhatCameBack) {
   FakeTerminal terminal;
   Console console{terminal};
-  RunState run{console, "COM2", GetParam().id_answer, {}, {}, {}};
-  run.link_hooks.getenv = [](const char* name) -> const char* {
+  LinkHooks hooks;
+  hooks.getenv = [](const char* name) -> const char* {
     return std::string_view(name) == "TQ27_COM2" ? "/dev/ttyUSB1" : nullptr;
   };
+  RadioLine line(hooks);
+  line.choose_port("COM2");
+  RunState run{console, line, GetParam().id_answer, {}, {}};
   EXPECT_EQ(no_communications_detail(run),
             "no communications: COM2 is /dev/ttyUSB1, opened at 4800,n,8,2 (baud, parity, data "
             "bits, stop bits); " + GetParam().told);
@@ -129,7 +133,8 @@ class Greeting : public ::testing::TestWithParam<GreetingCase> {};
 TEST_P(Greeting, StandsAtRowsNineAndEleven) {
   FakeTerminal terminal;
   Console console{terminal};
-  RunState run{console, {}, {}, {}, {}, {}};
+  RadioLine line;
+  RunState run{console, line, {}, {}, {}};
   terminal.type(testing::terminal_keys::f1);  // F1 ends the wait like any key
   greet_radio(run, GetParam().model);
   EXPECT_EQ(run.last_key, std::string("\0\x3b", 2));

@@ -26,7 +26,7 @@ class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_status_screen(console);
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
   }
 
   std::string cells(int row, int column, std::size_t width) const {

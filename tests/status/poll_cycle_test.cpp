@@ -27,7 +27,7 @@ class PollCycleTest : public ::testing::Test {
     radio.respond = [this](const std::string& line) { return state_of_radio.respond(line); };
     draw_status_screen(console);
     frame = console.screen();
-    link.open("COM1:4800,n,8,2");
+    link.open({"COM1", 2});
   }
 
   CycleEnd cycle() { return poll_cycle(console, link, state); }

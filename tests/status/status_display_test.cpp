@@ -8,6 +8,7 @@
 
 #include "fake_radio.h"
 #include "support/fake_terminal.h"
+#include "support/screen_line.h"
 #include "support/terminal_keys.h"
 #include "radio_answers.h"
 
@@ -24,7 +25,6 @@ namespace terminal_keys = testing::terminal_keys;
 class StatusDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run.port_name = "COM1";
     radio.respond = [this](const std::string& line) {
       if (line == "IF;") {
         ++status_queries;
@@ -56,12 +56,12 @@ class StatusDisplayTest : public ::testing::Test {
   bool silent = false;
   int status_queries = 0;
   std::map<int, std::string> keys_at_query;
-  RunState run{console, {}, {}, {}, {}, radio.hooks()};
+  testing::ScreenLine screen_line{radio.hooks(), "COM1", {}};
 };
 
 TEST_F(StatusDisplayTest, OpensTheLinkWithTwoStopBitsAndClosesItOnAltX) {
   keys_at_query = {{2, terminal_keys::alt_x}};
-  status_display(run);
+  status_display(console, screen_line());
   EXPECT_EQ(radio.opens, 1);
   EXPECT_EQ(radio.settings.baud, 4800);
   EXPECT_EQ(radio.settings.stop_bits, 2);
@@ -78,7 +78,7 @@ TEST_F(StatusDisplayTest, F4WalksFromVfoAToBToMemoryAndBackToA) {
     if (line == "IF;") shown.push_back(cells(14, 7, 6));
     return inner(line);
   };
-  status_display(run);
+  status_display(console, screen_line());
   EXPECT_EQ(commands_sent(), (std::vector<std::string>{"FN1;", "FN2;", "FN0;"}));
   // What the screen showed at the start of cycles 2 to 4.
   ASSERT_EQ(shown.size(), 4u);
@@ -94,7 +94,7 @@ TEST_F(StatusDisplayTest, F3TwiceTurnsSplitOnAndOff) {
     if (line == "IF;") split_shown.push_back(cells(7, 38, 5) + cells(9, 40, 2));
     return inner(line);
   };
-  status_display(run);
+  status_display(console, screen_line());
   EXPECT_EQ(commands_sent(), (std::vector<std::string>{"SP1;", "SP0;"}));
   ASSERT_EQ(split_shown.size(), 3u);
   EXPECT_EQ(split_shown[2], "SplitON");
@@ -107,7 +107,7 @@ TEST_F(StatusDisplayTest, SilentRadioKeepsTheLastValuesAndAltXStillLeaves) {
     if (line == "IF;") silent = status_queries >= 1;  // answers for the first cycle only
     return inner(line);
   };
-  status_display(run);
+  status_display(console, screen_line());
   EXPECT_EQ(cells(9, 7, 9), "14.250.00");
   EXPECT_EQ(cells(14, 52, 14), "07.035.00   CW");
   const std::vector<std::string> after_first(radio.lines.begin() + 4, radio.lines.end());
@@ -117,7 +117,7 @@ TEST_F(StatusDisplayTest, SilentRadioKeepsTheLastValuesAndAltXStillLeaves) {
 
 TEST_F(StatusDisplayTest, EachRunStartsAfreshWithTheFrameAndNoLabels) {
   keys_at_query = {{1, terminal_keys::alt_x}};
-  status_display(run);
+  status_display(console, screen_line());
   ASSERT_EQ(cells(9, 20, 3), "USB");
   // The menu draws over the screen; then Alt D again, with a radio whose mode and function
   // digits are unknown: nothing is carried over from the first run.
@@ -130,7 +130,7 @@ TEST_F(StatusDisplayTest, EachRunStartsAfreshWithTheFrameAndNoLabels) {
     return answer;
   };
   keys_at_query = {{2, terminal_keys::alt_x}};
-  status_display(run);
+  status_display(console, screen_line());
   EXPECT_EQ(radio.opens, 2);
   EXPECT_EQ(cells(9, 20, 3), "   ");
   EXPECT_EQ(cells(14, 7, 6), "      ");

@@ -172,6 +172,13 @@ class FakePort : public SerialPort {
     line_->incoming.clear();
   }
   // The fake clock does not move by itself, so a drain only looks, whatever the timeout.
+  void set_stop_bits(int stop_bits) override {
+    check();
+    line_->settings.stop_bits = stop_bits;
+    line_->log("settings " + std::to_string(line_->settings.baud) + "," +
+               std::string(1, line_->settings.parity) + "," +
+               std::to_string(line_->settings.data_bits) + "," + std::to_string(stop_bits));
+  }
   bool drain(int) override {
     check();
     transmit();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/screen_model.h"
 #include "console/terminal.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "channel_csv.h"
-#include "console/failure.h"
+#include "base/failure.h"
 #include "link/messages.h"
 #include "memory/memory_file.h"
 #include "memory/memory_row.h"

@@ -1,20 +1,20 @@
 #pragma once
-// What lives for the whole run and travels to every screen by reference.
+// What lives for the whole run in the shell: the console, the radio's line, and the texts of
+// the identification and the greetings' and the menu's key waits.
 
 #include <string>
 
 #include "console/console.h"
-#include "link/radio_link.h"
+#include "link/radio_line.h"
 
 namespace tq27 {
 
 struct RunState {
   Console& console;
-  std::string port_name;    // "COM1" or "COM2", set once by the port question
+  RadioLine& line;          // the port the operator chose, and the link the screens use
   std::string id_answer;    // everything waiting after "ID;"
   std::string model_digit;  // character 5 of id_answer, or empty
   std::string last_key;     // the key of the greetings' and the main menu's waits
-  LinkHooks link_hooks;     // how a screen opens its link
 };
 
 }  // namespace tq27

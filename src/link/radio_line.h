@@ -1,0 +1,111 @@
+#pragma once
+// The radio's line for the whole run: the port the operator chose, the one RadioLink that every
+// screen uses on it, and the work that others (network clients) have for the radio.
+//
+// A screen opens the line, makes its exchanges on the RadioLink it gets, and closes it, as it
+// always has. When the line is held (tq27 serves the radio to other programs), it stays open
+// from the greeting to the end: a screen's open only sets its stop bits and its close puts two
+// back.
+//
+// One exchange at a time: queued work is carried out at an exchange boundary only, that is
+// just before a screen's next command line goes out (never inside a pause, never between a
+// command and the take of its answer), or at once when the program waits for a key
+// (run_queued). Each piece of work makes its own exchanges on the same RadioLink.
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/radio_link.h"
+
+namespace tq27 {
+
+class RadioLine {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Work for the radio, carried out at a boundary with the open link.
+  using LineWork = std::function<void(RadioLink&)>;
+
+  explicit RadioLine(LinkHooks hooks = {});
+  // Closes a held line; a transmitter that work keyed is put back to receive first.
+  ~RadioLine();
+  RadioLine(const RadioLine&) = delete;
+  RadioLine& operator=(const RadioLine&) = delete;
+
+  // The port question's answer, "COM1" or "COM2".
+  void choose_port(std::string port_name) { port_name_ = std::move(port_name); }
+  const std::string& port_name() const { return port_name_; }
+  const LinkHooks& hooks() const { return hooks_; }
+
+  // One screen's use of the line, from its open to its close (or the end of its scope).
+  class Use {
+   public:
+    Use(Use&& other) noexcept : line_(other.line_) { other.line_ = nullptr; }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    Use& operator=(Use&&) = delete;
+    ~Use() { close(); }
+    RadioLink& link() { return line_->link_; }
+    // Closes the link, or puts a held line's two stop bits back; never throws.
+    void close() noexcept;
+
+   private:
+    friend class RadioLine;
+    explicit Use(RadioLine* line) : line_(line) {}
+    RadioLine* line_;
+  };
+
+  // Opens the link on the chosen port with these stop bits; a held line is already open and
+  // only gets the stop bits. The faults are RadioLink::open's.
+  [[nodiscard]] Use open(int stop_bits);
+
+  // From now on the link stays open until the line is destroyed (or let_go); opens it now with
+  // two stop bits when it is not open.
+  void hold();
+  bool held() const { return held_; }
+  // Ends the hold and closes the link: "RX;" first when the transmitter was keyed by "TX;".
+  // Never throws.
+  void let_go() noexcept;
+
+  // Work for the radio; carried out at the next boundary, in the order queued.
+  void queue(LineWork work);
+  // Carries out what is queued now, when the link is open and no exchange is under way (a key
+  // wait); does nothing otherwise. The work's faults are the link's and pass out of here.
+  void run_queued();
+  bool work_waiting() const { return !queued_.empty(); }
+
+  // The latest answer to a query ("IF;", "FA;", "FB;") that began with the query's letters and
+  // ended with ";", taken no longer than max_age ago, and with no other command line sent
+  // since then (a set may have changed what it tells); nullopt otherwise.
+  std::optional<RadioAnswer> recent_answer(std::string_view query,
+                                           Clock::duration max_age) const;
+  // True while "TX;" was the last of "TX;" and "RX;" to go out.
+  bool transmitting() const { return transmitting_; }
+
+ private:
+  struct Heard {
+    std::string query;
+    RadioAnswer answer;
+    Clock::time_point at;
+  };
+
+  Clock::time_point now() const { return hooks_.now ? hooks_.now() : Clock::now(); }
+  void before_line(std::string_view text);
+  void after_answer(std::string_view text, const RadioAnswer& answer);
+  void release_use() noexcept;
+
+  LinkHooks hooks_;
+  RadioLink link_;
+  std::string port_name_;
+  bool held_ = false;
+  bool in_use_ = false;
+  bool running_work_ = false;
+  bool transmitting_ = false;
+  std::deque<LineWork> queued_;
+  std::deque<Heard> heard_;  // one per query, newest last
+};
+
+}  // namespace tq27
