@@ -86,8 +86,16 @@ std::string Console::next_key(bool cursor_visible) {
       timeout_ms = static_cast<int>(pending->count());
     }
     take_input(timeout_ms);
+    if (waiting_work_) waiting_work_();
   }
 }
+
+void Console::serve_while_waiting(int fd, std::function<void()> work) {
+  waiting_work_ = std::move(work);
+  terminal_.wake_also_on(fd);
+}
+
+void Console::show_title(const std::string& title) { terminal_.show_title(printable_text(title)); }
 
 std::string Console::wait_key() { return next_key(false); }
 

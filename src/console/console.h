@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,12 @@ class Console {
   // a pending SIGTERM, SIGHUP or SIGINT by throwing Terminated.
   void catch_up();
 
+  // Work to do while the program waits for a key: `work` runs whenever `fd` is readable during
+  // a key wait (wait_key, input_line), then the wait goes on. It may throw as a screen may.
+  void serve_while_waiting(int fd, std::function<void()> work);
+  // The terminal window's title (see Terminal::show_title); no byte outside printable ASCII.
+  void show_title(const std::string& title);
+
   bool output_redirected() const { return terminal_.output_redirected(); }
   const ScreenModel& screen() const { return screen_; }
 
@@ -64,6 +71,7 @@ class Console {
   ScreenModel screen_;
   KeyDecoder decoder_;
   std::deque<std::string> keys_;
+  std::function<void()> waiting_work_;
 };
 
 }  // namespace tq27

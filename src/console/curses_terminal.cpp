@@ -37,6 +37,10 @@ constexpr int least_rows = 24;
 // The terminal's own settings are saved first and put back on every way out.
 constexpr std::string_view save_and_set_alt_sends_escape = "\x1b[?1036;1039s\x1b[?1036;1039h";
 constexpr std::string_view restore_alt_sends_escape = "\x1b[?1036;1039r";
+// xterm's window operations 22 and 23: push and pop the title (tmux and rxvt-unicode take them
+// as well, or ignore them).
+constexpr std::string_view push_title = "\x1b[22;0t";
+constexpr std::string_view pop_title = "\x1b[23;0t";
 
 // What restore_after_crash needs, kept where a signal handler can reach it without allocating.
 int crash_fd = -1;
@@ -181,6 +185,18 @@ void CursesTerminal::take_over() {
   add_exit_bytes(restore_alt_sends_escape);
 }
 
+void CursesTerminal::show_title(const std::string& title) {
+  const int tty_fd = fileno(tty_);
+  if (!title_pushed_) {
+    write_all(tty_fd, push_title.data(), push_title.size());
+    undo_steps_.push_back([tty_fd] { write_all(tty_fd, pop_title.data(), pop_title.size()); });
+    add_exit_bytes(pop_title);
+    title_pushed_ = true;
+  }
+  const std::string set = "\x1b]2;" + title + "\x1b\\";
+  write_all(tty_fd, set.data(), set.size());
+}
+
 void CursesTerminal::restore_after_crash() {
   if (crash_fd < 0) return;
   if (crash_modes_saved) tcsetattr(crash_fd, TCSANOW, &crash_modes);
@@ -284,13 +300,13 @@ void CursesTerminal::show(const ScreenModel& screen, bool cursor_visible) {
 }
 
 std::string CursesTerminal::read_input(int timeout_ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
-  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}, {also_fd_, POLLIN, 0}};
+  const nfds_t count = also_fd_ >= 0 ? 3 : fds[1].fd >= 0 ? 2 : 1;
   if (poll(fds, count, timeout_ms) < 0) {
     if (errno == EINTR) return {};
     throw Terminated{SIGHUP};
   }
-  if (count == 2 && fds[1].revents != 0) drain_signal_wake();
+  if (count >= 2 && fds[1].fd >= 0 && fds[1].revents != 0) drain_signal_wake();
   if ((fds[0].revents & POLLIN) != 0) {
     char buffer[256];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);

@@ -38,6 +38,10 @@ class CursesTerminal : public Terminal {
   // Terminated{SIGHUP} when stdin has ended or the terminal hung up.
   std::string read_input(int timeout_ms) override;
   bool output_redirected() const override;
+  void wake_also_on(int fd) override { also_fd_ = fd; }
+  // xterm's title stack: the terminal's title is pushed at the first title and popped on
+  // every way out, a crash included.
+  void show_title(const std::string& title) override;
 
   // Async-signal-safe: puts back the terminal modes saved at start and writes the terminal's
   // exit strings (normal cursor, attributes off, the normal screen).
@@ -51,6 +55,8 @@ class CursesTerminal : public Terminal {
 
   std::vector<std::function<void()>> undo_steps_;
   std::FILE* tty_ = nullptr;  // the terminal ncurses writes to
+  int also_fd_ = -1;
+  bool title_pushed_ = false;
   ::screen* screen_ = nullptr;
   bool utf8_ = true;
   bool repaint_ = true;        // every cell is drawn at the next show

@@ -22,6 +22,14 @@ class Terminal {
   // Throws Terminated when the terminal has gone (hang-up, end of input).
   virtual std::string read_input(int timeout_ms) = 0;
 
+  // A descriptor that also ends read_input's wait when it is readable (-1: none): work that
+  // goes on while the program waits for a key, such as network clients.
+  virtual void wake_also_on(int fd) { (void)fd; }
+
+  // The window's title, for as long as the program runs; the terminal's own title comes back
+  // at the end. Nothing is changed until the first call.
+  virtual void show_title(const std::string& title) { (void)title; }
+
   // True when the program's output does not go to a terminal (the report then skips its
   // closing prompt).
   virtual bool output_redirected() const = 0;

@@ -101,8 +101,11 @@ void RadioLine::queue(LineWork work) { queued_.push_back(std::move(work)); }
 void RadioLine::run_queued() {
   if (running_work_ || !link_.is_open()) return;
   running_work_ = true;
+  // What was queued by now; work that this work queues waits for the next boundary, so the
+  // screen's own exchanges keep their turn.
+  std::size_t count = queued_.size();
   try {
-    while (!queued_.empty()) {
+    while (count-- > 0 && !queued_.empty()) {
       LineWork work = std::move(queued_.front());
       queued_.pop_front();
       work(link_);

@@ -73,7 +73,7 @@ class RadioLine {
   // Work for the radio; carried out at the next boundary, in the order queued.
   void queue(LineWork work);
   // Carries out what is queued now, when the link is open and no exchange is under way (a key
-  // wait); does nothing otherwise. The work's faults are the link's and pass out of here.
+  // wait); does nothing otherwise. Work queued meanwhile waits for the next boundary. The work's faults are the link's and pass out of here.
   void run_queued();
   bool work_waiting() const { return !queued_.empty(); }
 

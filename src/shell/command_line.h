@@ -1,14 +1,18 @@
 #pragma once
-// tq27's command line: the program takes no arguments of its own; --help and --version print
-// their text and end without touching the terminal or the radio.
+// tq27's command line: --rigctld[=[ADDRESS:]PORT] serves the radio to other programs while
+// tq27 runs; --help and --version print their text and end without touching the terminal or
+// the radio.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "net/listen_address.h"
 
 namespace tq27 {
 
 enum class CommandLineAction {
-  run,      // no arguments: the program itself
+  run,      // the program itself (with rigctld set, serving the radio too)
   help,     // print `text` on stdout, exit 0
   version,  // print `text` on stdout, exit 0
   refuse,   // print `text` on stderr, exit 2
@@ -17,6 +21,7 @@ enum class CommandLineAction {
 struct CommandLine {
   CommandLineAction action = CommandLineAction::run;
   std::string text;
+  std::optional<ListenAddress> rigctld;  // where to serve Hamlib's network protocol
 };
 
 inline constexpr int refused_command_line_status = 2;

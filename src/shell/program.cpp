@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "console/after_screen.h"
@@ -10,7 +11,9 @@
 #include "base/failure.h"
 #include "console/report.h"
 #include "console/signals.h"
+#include "net/tcp_listener.h"
 #include "shell/main_menu.h"
+#include "shell/radio_sharing.h"
 #include "shell/start_up.h"
 
 namespace tq27 {
@@ -18,7 +21,7 @@ namespace {
 
 // The run itself: the port question, the identification, a greeting and the menu, or the
 // report that the radio does not answer.
-void run_steps(RunState& run, Afterword& afterword) {
+void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
   ask_port(run);
   const RadioModel model = identify_radio(run);
   if (model == RadioModel::not_recognised) {
@@ -26,24 +29,40 @@ void run_steps(RunState& run, Afterword& afterword) {
     report_no_communications(run);
     return;
   }
+  if (sharing != nullptr) sharing->start(run.line, run.console, model);
   greet_radio(run, model);
   main_menu(run);
 }
 
-// Runs the steps on the terminal and returns what to say after it.
-Afterword run_on_terminal() {
+// Runs the steps on the terminal and returns what to say after it; with a listener, serves
+// the radio to network clients too.
+Afterword run_on_terminal(TcpListener* listener) {
   CursesTerminal terminal;
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
+  // Made before the line and so gone after it: the line's last pauses still serve.
+  std::unique_ptr<RadioSharing> sharing;
+  if (listener != nullptr) {
+    sharing = std::make_unique<RadioSharing>(*listener);
+    hooks = sharing->serving_hooks(std::move(hooks), console);
+  }
   RadioLine line(std::move(hooks));
   RunState run{console, line, {}, {}, {}};
+  // Every way out lets the line go first (a keyed transmitter back to receive), before the
+  // report is written and while the terminal is still ours.
+  const auto let_go = [&] {
+    if (sharing) sharing->stop(line);
+    line.let_go();
+  };
   Afterword afterword;
   try {
-    run_steps(run, afterword);
+    run_steps(run, afterword, sharing.get());
+    let_go();
     console.catch_up();
   } catch (const Failure& failure) {
+    let_go();
     // The link and any file have been closed by the unwinding that brought us here.
     afterword.report = failure.report_line();
     afterword.host_detail = failure.host_detail();
@@ -53,12 +72,14 @@ Afterword run_on_terminal() {
     } catch (const Terminated&) {
     }
   } catch (const BreakRequest&) {
+    let_go();
     try {
       closing_prompt(console);
     } catch (const Terminated&) {
     }
   } catch (const Terminated&) {
     // A signal from outside, or the terminal gone: restore it and end at once.
+    let_go();
   }
   return afterword;
 }
@@ -84,10 +105,20 @@ int run_session(const std::function<Afterword()>& session) {
   return 0;
 }
 
-int run_program() {
+int run_program(const std::optional<ListenAddress>& rigctld) {
   // A file-size limit makes a save fail with "Disk full" rather than end the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  return run_session(run_on_terminal);
+  std::unique_ptr<TcpListener> listener;
+  if (rigctld) {
+    // Before the terminal is taken over: a port in use is told plainly, nothing drawn.
+    try {
+      listener = std::make_unique<TcpListener>(*rigctld);
+    } catch (const NetError& error) {
+      std::fprintf(stderr, "tq27: --rigctld: %s\n", printable_text(error.what()).c_str());
+      return 1;
+    }
+  }
+  return run_session([&listener] { return run_on_terminal(listener.get()); });
 }
 
 }  // namespace tq27

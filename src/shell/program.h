@@ -1,12 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "net/listen_address.h"
 
 namespace tq27 {
 
-// The whole run on the real terminal; returns the exit status (0 for every end).
-int run_program();
+// The whole run on the real terminal, serving the radio on `rigctld` when set; returns the
+// exit status. A server address that cannot be had is told on stderr with status 1 before the
+// terminal is touched.
+int run_program(const std::optional<ListenAddress>& rigctld = std::nullopt);
 
 // What the operator is told once the terminal is restored: the program's screen is gone by
 // then, and these stay in the terminal's scrollback.

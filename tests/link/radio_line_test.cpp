@@ -1,0 +1,244 @@
+// The run's line: one exchange at a time. Work that other programs have for the radio arrives
+// at any moment (during a pause, between a command and the take of its answer, in a key wait)
+// and goes on the line only at an exchange boundary: just before a screen's next command.
+
+#include "link/radio_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/messages.h"
+#include "support/fake_serial_port.h"
+
+namespace tq27 {
+namespace {
+
+using testing::FakeSerial;
+
+// Where, in a screen's exchange ("IF;", pause, take), a client's request arrives.
+enum class Arrival { before_command, in_the_pause, after_the_take };
+
+struct ArrivalCase {
+  const char* name;
+  Arrival arrival;
+};
+
+class LineBoundary : public ::testing::TestWithParam<ArrivalCase> {
+ protected:
+  void SetUp() override {
+    serial.line->respond = [](const std::string& text) -> std::string {
+      if (text == "IF;") return "IF00014250000     +052010 0502000    ;";
+      if (text == "FA;") return "FA00014250000;";
+      return {};
+    };
+  }
+  // The client's work: a read of VFO B, with its own pause and take.
+  RadioLine::LineWork client_work() {
+    return [this](RadioLink& link) {
+      link.send_line("FB;");
+      link.settle(150);
+      answers.push_back(link.take_answer());
+    };
+  }
+  // One poll exchange of a screen, with the work queued at the moment the case names.
+  void screen_exchange(RadioLine& line, RadioLink& link, const char* command) {
+    if (GetParam().arrival == Arrival::before_command) line.queue(client_work());
+    link.send_line(command);
+    if (GetParam().arrival == Arrival::in_the_pause) line.queue(client_work());
+    link.settle(150);
+    link.take_answer();
+    if (GetParam().arrival == Arrival::after_the_take) line.queue(client_work());
+  }
+
+  FakeSerial serial;
+  std::vector<RadioAnswer> answers;
+};
+
+TEST_P(LineBoundary, WorkGoesOnTheLineOnlyBetweenTheScreensExchanges) {
+  RadioLine line(serial.hooks());
+  line.choose_port("COM1");
+  RadioLine::Use use = line.open(2);
+  screen_exchange(line, use.link(), "IF;");
+  use.link().send_line("FA;");  // the next exchange's command: the boundary
+  use.link().settle(150);
+  use.link().take_answer();
+
+  // The screen's own command and its take are never split by the client's exchange.
+  const std::vector<std::string> lines = serial.line->events_of({"line", "take"});
+  std::vector<std::string> expected;
+  const std::vector<std::string> screen_if = {"line IF;",
+                                              "take IF00014250000     +052010 0502000    ;"};
+  const std::vector<std::string> client_fb = {"line FB;"};
+  const std::vector<std::string> screen_fa = {"line FA;", "take FA00014250000;"};
+  if (GetParam().arrival == Arrival::before_command) {
+    // Queued before the screen's first command: that command is the boundary.
+    expected = client_fb;
+    expected.insert(expected.end(), screen_if.begin(), screen_if.end());
+  } else {
+    expected = screen_if;
+    expected.insert(expected.end(), client_fb.begin(), client_fb.end());
+  }
+  expected.insert(expected.end(), screen_fa.begin(), screen_fa.end());
+  EXPECT_EQ(lines, expected);
+  // The client's pause was the full 150 counts, like any exchange's.
+  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(line.work_waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, LineBoundary,
+    ::testing::Values(ArrivalCase{"BeforeTheCommand", Arrival::before_command},
+                      ArrivalCase{"InThePause", Arrival::in_the_pause},
+                      ArrivalCase{"AfterTheTake", Arrival::after_the_take}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+class RadioLineTest : public ::testing::Test {
+ protected:
+  RadioLine& make_line() {
+    line.emplace(serial.hooks());
+    line->choose_port("COM2");
+    return *line;
+  }
+  FakeSerial serial;
+  std::optional<RadioLine> line;
+};
+
+TEST_F(RadioLineTest, UnheldLineOpensAndClosesForEachScreenAsBefore) {
+  RadioLine& radio_line = make_line();
+  { RadioLine::Use use = radio_line.open(2); }
+  { RadioLine::Use use = radio_line.open(1); }
+  EXPECT_EQ(serial.line->events_of({"open", "close"}),
+            (std::vector<std::string>{"open /dev/fake-com2 4800,n,8,2", "close",
+                                      "open /dev/fake-com2 4800,n,8,1", "close"}));
+}
+
+TEST_F(RadioLineTest, HeldLineOpensOnceAndOnlyTheStopBitsChangeForTheLoad) {
+  RadioLine& radio_line = make_line();
+  radio_line.hold();
+  { RadioLine::Use status = radio_line.open(2); }
+  {
+    RadioLine::Use load = radio_line.open(1);
+    load.link().send_line("MW0 00;");
+  }
+  { RadioLine::Use readout = radio_line.open(2); }
+  EXPECT_TRUE(serial.line->open);
+  radio_line.let_go();
+  EXPECT_EQ(serial.line->events_of({"open", "settings", "line", "close"}),
+            (std::vector<std::string>{"open /dev/fake-com2 4800,n,8,2", "settings 4800,n,8,1",
+                                      "line MW0 00;", "settings 4800,n,8,2", "close"}));
+}
+
+TEST_F(RadioLineTest, WorkWaitsForAKeyWaitOrABoundaryAndRunsInOrder) {
+  RadioLine& radio_line = make_line();
+  radio_line.hold();
+  std::vector<int> ran;
+  radio_line.queue([&](RadioLink&) { ran.push_back(1); });
+  radio_line.queue([&](RadioLink& link) {
+    ran.push_back(2);
+    // Work queued by work waits for the next boundary, so a screen keeps its turn.
+    radio_line.queue([&](RadioLink&) { ran.push_back(3); });
+    link.send_line("SP1;");
+  });
+  EXPECT_TRUE(ran.empty());
+  radio_line.run_queued();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  radio_line.run_queued();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(RadioLineTest, NothingRunsOnAClosedLine) {
+  RadioLine& radio_line = make_line();
+  bool ran = false;
+  radio_line.queue([&](RadioLink&) { ran = true; });
+  radio_line.run_queued();
+  EXPECT_FALSE(ran);
+}
+
+struct RecentCase {
+  const char* name;
+  std::function<void(RadioLink&, testing::FakeClock&)> after_poll;
+  bool still_known;
+};
+
+class RecentAnswer : public ::testing::TestWithParam<RecentCase> {};
+
+TEST_P(RecentAnswer, IsTheLatestPollUnlessItIsOldOrASetFollowed) {
+  FakeSerial serial;
+  serial.line->respond = [](const std::string& text) -> std::string {
+    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
+  };
+  RadioLine line(serial.hooks());
+  line.choose_port("COM1");
+  RadioLine::Use use = line.open(2);
+  use.link().send_line("IF;");
+  use.link().settle(150);
+  use.link().take_answer();
+  GetParam().after_poll(use.link(), serial.clock);
+  const auto known = line.recent_answer("IF;", std::chrono::milliseconds(1000));
+  EXPECT_EQ(known.has_value(), GetParam().still_known);
+  if (known) {
+    EXPECT_EQ(*known, "IF00014250000     +052010 0502000    ;");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecentAnswer,
+    ::testing::Values(
+        RecentCase{"Fresh", [](RadioLink&, testing::FakeClock&) {}, true},
+        RecentCase{"AfterAnotherQuery",
+                   [](RadioLink& link, testing::FakeClock&) { link.send_line("FA;"); }, true},
+        RecentCase{"AfterAMemoryQuery",
+                   [](RadioLink& link, testing::FakeClock&) { link.send_line("MR0005;"); },
+                   true},
+        RecentCase{"OlderThanACycle",
+                   [](RadioLink&, testing::FakeClock& clock) {
+                     clock.now += std::chrono::milliseconds(1001);
+                   },
+                   false},
+        RecentCase{"AfterAFrequencySet",
+                   [](RadioLink& link, testing::FakeClock&) { link.send_line("FA00007074000;"); },
+                   false},
+        RecentCase{"AfterAModeSet",
+                   [](RadioLink& link, testing::FakeClock&) { link.send_line("MD1;"); }, false},
+        RecentCase{"AfterATakeThatFailedItsCheck",
+                   [](RadioLink& link, testing::FakeClock&) {
+                     link.send_line("IF;");
+                     link.take_waiting();
+                     link.take_answer();  // nothing came: the old answer is no longer the latest
+                   },
+                   false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(RadioLineTransmit, LettingGoOfAKeyedRadioPutsItBackToReceiveFirst) {
+  FakeSerial serial;
+  RadioLine line(serial.hooks());
+  line.choose_port("COM1");
+  line.hold();
+  line.queue([](RadioLink& link) { link.send_line(command::transmit); });
+  line.run_queued();
+  EXPECT_TRUE(line.transmitting());
+  line.let_go();
+  EXPECT_EQ(serial.line->heard, (std::vector<std::string>{"TX;", "RX;"}));
+  EXPECT_FALSE(serial.line->open);
+}
+
+TEST(RadioLineTransmit, ARadioPutBackToReceiveIsNotSentRxAgain) {
+  FakeSerial serial;
+  {
+    RadioLine line(serial.hooks());
+    line.choose_port("COM1");
+    line.hold();
+    line.queue([](RadioLink& link) {
+      link.send_line(command::transmit);
+      link.send_line(command::receive);
+    });
+    line.run_queued();
+  }
+  EXPECT_EQ(serial.line->heard, (std::vector<std::string>{"TX;", "RX;"}));
+}
+
+}  // namespace
+}  // namespace tq27
