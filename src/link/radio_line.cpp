@@ -98,8 +98,8 @@ void RadioLine::let_go() noexcept {
 
 void RadioLine::queue(LineWork work) { queued_.push_back(std::move(work)); }
 
-void RadioLine::run_queued() {
-  if (running_work_ || !link_.is_open()) return;
+bool RadioLine::run_queued() {
+  if (running_work_ || !link_.is_open() || queued_.empty()) return false;
   running_work_ = true;
   // What was queued by now; work that this work queues waits for the next boundary, so the
   // screen's own exchanges keep their turn.
@@ -115,6 +115,7 @@ void RadioLine::run_queued() {
     throw;
   }
   running_work_ = false;
+  return true;
 }
 
 void RadioLine::before_line(std::string_view text) {

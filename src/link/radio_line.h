@@ -74,7 +74,8 @@ class RadioLine {
   void queue(LineWork work);
   // Carries out what is queued now, when the link is open and no exchange is under way (a key
   // wait); does nothing otherwise. Work queued meanwhile waits for the next boundary. The work's faults are the link's and pass out of here.
-  void run_queued();
+  // True when it carried out any work.
+  bool run_queued();
   bool work_waiting() const { return !queued_.empty(); }
 
   // The latest answer to a query ("IF;", "FA;", "FB;") that began with the query's letters and

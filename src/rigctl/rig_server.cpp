@@ -53,6 +53,7 @@ void RigServer::serve_ready() {
   close_marked();
   // Only clients with answers still to send are watched for room to send.
   for (auto& [id, client] : clients_) {
+    if (client->input_ended) continue;
     const bool want_output = client->connection.has_output();
     if (want_output != client->output_watched) {
       poll_.change(client->connection.fd(), id, want_output);
@@ -63,8 +64,8 @@ void RigServer::serve_ready() {
 
 void RigServer::serve_with_line_free() {
   serve_ready();
-  line_.run_queued();
-  serve_ready();
+  // An answer lets its client's next request in, which may need the line again.
+  while (line_.run_queued()) serve_ready();
 }
 
 void RigServer::pause(std::chrono::microseconds length,
@@ -80,7 +81,8 @@ void RigServer::pause(std::chrono::microseconds length,
       if (on_interrupt) on_interrupt();
       continue;
     }
-    if (ready > 0) serve_ready();
+    // Also when the time is up: requests that waited too long get their answer.
+    serve_ready();
   }
 }
 
@@ -100,9 +102,12 @@ void RigServer::accept_clients() {
 }
 
 void RigServer::read_from(Client& client) {
+  if (client.input_ended) return;
   if (!client.connection.receive()) {
-    close_client(client.id);
-    return;
+    // A client that ends its side after its requests ("printf f | nc") still gets its answers.
+    // Nothing more will come: it is no longer watched (an ended input is always ready).
+    client.input_ended = true;
+    poll_.forget(client.connection.fd());
   }
   answer_requests(client);
   if (client.connection.partial_size() > longest_request_line) close_client(client.id);
@@ -111,7 +116,10 @@ void RigServer::read_from(Client& client) {
 void RigServer::answer_requests(Client& client) {
   while (!client.waiting_for_line) {
     std::optional<std::string> request = client.connection.next_line();
-    if (!request) return;
+    if (!request) {
+      if (client.input_ended) close_client(client.id);
+      return;
+    }
     if (request->size() > longest_request_line) {
       close_client(client.id);
       return;
@@ -187,6 +195,7 @@ void RigServer::close_marked() {
     const auto found = clients_.find(id);
     if (found == clients_.end()) continue;
     poll_.forget(found->second->connection.fd());
+    found->second->connection.flush();
     clients_.erase(found);
     if (keyed_by_ == id) {
       // A client that keyed the transmitter and went: the radio goes back to receive at the

@@ -69,6 +69,7 @@ class RigServer {
     std::string waiting_request;
     Clock::time_point waiting_since;
     bool output_watched = false;
+    bool input_ended = false;  // the client sent all it will; it goes once answered
   };
 
   void accept_clients();

@@ -17,6 +17,8 @@ inline constexpr std::chrono::milliseconds known_answer_age{1000};
 class RigctlHandler : public RequestHandler {
  public:
   void set_receiver_only(bool receiver_only) { receiver_only_ = receiver_only; }
+  // The run's line, whose latest poll also saves a client's own exchange a query.
+  void use_line(const RadioLine* line) { line_ = line; }
 
   std::optional<Reply> answer_now(std::string_view request, const RadioLine& line) override;
   Reply answer_with_line(std::string_view request, RadioLink& link) override;
@@ -24,6 +26,7 @@ class RigctlHandler : public RequestHandler {
 
  private:
   bool receiver_only_ = false;
+  const RadioLine* line_ = nullptr;
 };
 
 }  // namespace tq27

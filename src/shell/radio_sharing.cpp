@@ -28,6 +28,7 @@ LinkHooks RadioSharing::serving_hooks(LinkHooks hooks, Console& console) {
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   console_ = &console;
   handler_.set_receiver_only(model == RadioModel::r5000);
+  handler_.use_line(&line);
   line.hold();
   server_ = std::make_unique<RigServer>(listener_, line, handler_);
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };

@@ -16,7 +16,7 @@ CycleEnd dispatch_key(std::string_view key, Console& console, RadioLink& link, S
   } else if (key == keys::f4) {
     select_vfo_memory(link, state.drawn_if_answer);
   } else if (key == keys::alt_x) {
-    link.close();
+    // The display closes the line as it leaves (or, shared, keeps it for the others).
     return CycleEnd::leave;
   }
   return CycleEnd::next_cycle;

@@ -20,7 +20,7 @@ inline constexpr std::string_view frequency_refused_text =
 inline constexpr std::string_view vfo_refused_text = "Not a VFO letter, nothing sent - press a key";
 
 // Runs the command of the key against the status answer on the screen; any other key is
-// ignored. Alt X closes the link and says to leave.
+// ignored. Alt X says to leave (the display then lets its line go).
 CycleEnd dispatch_key(std::string_view key, Console& console, RadioLink& link, StatusState& state);
 
 // F1: asks for a frequency in kHz and a VFO in rows 23-25 and sends the set-frequency command;

@@ -12,6 +12,7 @@ void status_display(Console& console, RadioLine& line) {
   StatusState state;
   while (poll_cycle(console, use.link(), state) != CycleEnd::leave) {
   }
+  use.close();
 }
 
 }  // namespace tq27

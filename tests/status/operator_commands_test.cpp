@@ -64,7 +64,8 @@ TEST_P(DispatchTest, RunsTheCommandOfTheKey) {
   const std::string screen_before = console.screen().row_text(14);
   EXPECT_EQ(dispatch_key(c.key, console, link, state), c.end);
   EXPECT_EQ(radio.lines, c.sent);
-  EXPECT_EQ(link.is_open(), c.end == CycleEnd::next_cycle);
+  // Leaving closes nothing here: the display lets its line go as it returns.
+  EXPECT_TRUE(link.is_open());
   EXPECT_EQ(console.screen().row_text(14), screen_before);
 }
 

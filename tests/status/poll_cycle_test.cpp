@@ -163,7 +163,7 @@ TEST_F(PollCycleTest, AltXLeavesAfterAnAbandonedCycleOfASilentRadio) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(cycle(), CycleEnd::next_cycle);
   terminal.type(terminal_keys::alt_x);
   EXPECT_EQ(cycle(), CycleEnd::leave);
-  EXPECT_FALSE(link.is_open());
+  EXPECT_TRUE(link.is_open());  // the display closes it as it returns
   EXPECT_EQ(radio.lines, std::vector<std::string>(4, "IF;"));
 }
 
