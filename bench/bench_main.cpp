@@ -16,6 +16,7 @@
 
 #include "bridge_delay_table.h"
 #include "e2e/harness.h"
+#include "large_csv_table.h"
 #include "late_radio_table.h"
 #include "log_times.h"
 
@@ -175,11 +176,12 @@ void print_prompt_radio_table() {
 
 }  // namespace
 
-// Both tables; with --late-radio only the read-out against a late radio.
+// Every table; with --late-radio, --bridge or --large-csv only that one.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only.empty()) print_prompt_radio_table();
   if (only.empty() || only == "--late-radio") tq27::bench::print_late_radio_table();
   if (only.empty() || only == "--bridge") tq27::bench::print_bridge_delay_table();
+  if (only.empty() || only == "--large-csv") tq27::bench::print_large_csv_table();
   return 0;
 }

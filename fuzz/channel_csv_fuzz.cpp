@@ -1,6 +1,8 @@
-// tq27-mem's channel table on arbitrary bytes: as a CSV it must be read without a crash and
-// every fault told in printable text; as the answers of a bank, out to the table and back in,
-// the memory file must come back byte for byte; as a memory file, read and saved again, too.
+// tq27-mem's channel table on arbitrary bytes: as a CSV it must be read without a crash,
+// every fault told in printable text, and read in pieces give what it gives read whole; as the
+// answers of a bank, out to the table and back in, the memory file must come back byte for
+// byte (a bank of empty channels gives a header alone, which is refused); as a memory file,
+// read and saved again, too.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "channel_csv.h"
+#include "channel_table_reader.h"
 #include "memory/memory_file.h"
 #include "memory_source.h"
 
@@ -51,10 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tq27::ImportedTable table = tq27::import_channel_csv(bytes);
   for (const auto& fault : table.faults) require(printable(tq27::describe(fault)));
 
+  tq27::ChannelTableReader reader;
+  const std::size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
+  for (std::size_t at = 0; at < size; at += piece) reader.feed(bytes.substr(at, piece));
+  const tq27::ImportedTable in_pieces = reader.finish();
+  require(in_pieces.fault_count == table.fault_count);
+  for (std::size_t i = 0; i < table.faults.size(); ++i) {
+    require(tq27::describe(in_pieces.faults[i]) == tq27::describe(table.faults[i]));
+  }
+  require(tq27::memory_file_bytes(in_pieces.bank) == tq27::memory_file_bytes(table.bank));
+
   const tq27::MemoryBank bank = bank_of(bytes);
-  const tq27::ImportedTable back = tq27::import_channel_csv(tq27::channel_csv(bank));
-  require(back.faults.empty());
-  require(tq27::memory_file_bytes(back.bank) == tq27::memory_file_bytes(bank));
+  const std::string csv = tq27::channel_csv(bank);
+  const bool header_alone = csv.find('\n') + 1 == csv.size();
+  const tq27::ImportedTable back = tq27::import_channel_csv(csv);
+  require(back.faults.empty() != header_alone);
+  if (!header_alone) require(tq27::memory_file_bytes(back.bank) == tq27::memory_file_bytes(bank));
 
   const tq27::MemorySource source = tq27::read_memory_source(bytes);
   if (source.saved_layout) require(tq27::memory_file_bytes(*source.bank) == bytes);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "channel_csv.h"
+#include "channel_table_reader.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
 #include "memory/memory_row.h"
@@ -69,9 +70,14 @@ TEST(ChannelCsv, WritesChirpsLayoutOneRowPerChannelThatHoldsSomething) {
   EXPECT_EQ(round_trip(bank), memory_file_bytes(bank));
 }
 
-TEST(ChannelCsv, AnEmptyBankIsAHeaderAlone) {
+// A table without channels would write a memory file of nothing but empty channels over a
+// good one: refused.
+TEST(ChannelCsv, AnEmptyBankIsAHeaderAloneWhichDoesNotComeBack) {
   EXPECT_EQ(channel_csv(empty_bank()), header);
-  EXPECT_EQ(round_trip(empty_bank()), memory_file_bytes(empty_bank()));
+  const ImportedTable table = import_channel_csv(channel_csv(empty_bank()));
+  ASSERT_EQ(table.fault_count, 1u);
+  EXPECT_EQ(describe(table.faults.front()),
+            "no channel rows or raw lines: the memory file would hold only empty channels");
 }
 
 // Entries that are not ordinary answers, each put on a receive line below 90, on a split
@@ -110,10 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("a,b\"c\"d"), std::string("{raw} \\x41 }{"),
                       std::string("   "), std::string(" lead;"), std::string("trail "),
                       std::string("raw {MR0}"), std::string("\x1b[2J\x07\x08\x7f\x9b"),
-                      std::string("\0\x1a\xff", 3), every_byte()));
+                      std::string("\0\x1a\xff", 3), every_byte(),
+                      std::string(8000, '\x1b')));  // four times as long, escaped
 
 // What tq27 itself saves: the file on disk, read back by tq27-mem, exported and imported,
-// is the same file byte for byte.
+// is the same file byte for byte (unless every channel is empty: a header alone is refused).
 class SavedFile : public memory_testing::InFreshFolder {};
 
 TEST_F(SavedFile, ComesBackByteForByteThroughTheTable) {
@@ -130,7 +137,7 @@ TEST_F(SavedFile, ComesBackByteForByteThroughTheTable) {
   }
   ordinary.transmit_answer_of(90) = transmit(90, 26'910'000, ordinary.receive_answer[90][17]);
 
-  for (const MemoryBank& bank : {silent_bank(), empty_bank(), full_bank(), late_radio, ordinary}) {
+  for (const MemoryBank& bank : {silent_bank(), full_bank(), late_radio, ordinary}) {
     save_memory_file(bank);
     const std::string saved = read_file("PVN440.MEM");
     const MemorySource source = read_memory_source(saved);
@@ -220,7 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"raw_beyond_99", "#tq27 raw 100 {x}\r\n", 2, 0, "not a memory channel"},
         FaultCase{"raw_and_a_row_for_one_channel", "3,7.03,,,CW,\r\n#tq27 raw 3 {x}\r\n", 3, 0,
                   "Location 3 again; line 2 has it"},
-        FaultCase{"raw_with_more_cells", "#tq27 raw 3 {x},7.03\r\n", 2, 0, "does not read"}),
+        FaultCase{"raw_with_more_cells", "#tq27 raw 3 {x},7.03\r\n", 2, 0, "does not read"},
+        FaultCase{"header_alone", "", 0, 0, "no channel rows or raw lines"},
+        FaultCase{"blank_rows_and_comments_alone", ",,,,,\r\n\r\n# none yet\r\n", 0, 0,
+                  "no channel rows or raw lines"},
+        // Nothing after it is read: line 3's fault is not found.
+        FaultCase{"record_too_long",
+                  "1,7.03,,,CW,\"" + std::string(70'000, 'c') + "\"\r\n2,31,,,USB,\r\n", 2, 6,
+                  "column 6 (Comment): a record longer than 65536 bytes"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(TableFaults, AreAllReportedAndControlBytesAreEscaped) {
@@ -239,6 +253,19 @@ TEST(TableFaults, AreAllReportedAndControlBytesAreEscaped) {
   }
 }
 
+// However many faults a table has, what is kept of them is bounded: the first ones, and a
+// count of all.
+TEST(TableFaults, TheFirstTwentyAreKeptAndAllCounted) {
+  std::string csv = "Location,Frequency,Mode\r\n";
+  for (int channel = 0; channel < 25; ++channel) csv += std::to_string(channel) + ",45,USB\r\n";
+  const ImportedTable table = import_channel_csv(csv);
+  EXPECT_EQ(table.fault_count, 25u);
+  ASSERT_EQ(table.faults.size(), faults_kept);
+  EXPECT_EQ(faults_kept, 20u);
+  EXPECT_EQ(table.faults.front().line, 2);
+  EXPECT_EQ(table.faults.back().line, 21);
+}
+
 TEST(TableFaults, AHeaderWithoutTheNeededColumnsNamesThem) {
   const ImportedTable table = import_channel_csv("# a list\r\nChannel,Freq,Mode\r\n1,7.0,CW\r\n");
   ASSERT_EQ(table.faults.size(), 2u);
@@ -247,20 +274,52 @@ TEST(TableFaults, AHeaderWithoutTheNeededColumnsNamesThem) {
   EXPECT_EQ(import_channel_csv("").faults.size(), 1u);
 }
 
+// A table handed over in pieces of any size, as a file is read: the same table as read
+// whole, a spreadsheet's BOM and a CR LF cut between pieces included.
+TEST(ImportChannelCsv, ATableReadInPiecesIsTheTableReadWhole) {
+  const std::string csv =
+      "\xEF\xBB\xBF#tq27 raw 0 {MR0 00\\x2C}\r\n"
+      "Location,Name,Frequency,Duplex,Offset,Mode,Comment\r\n"
+      "14,\"two\r\nlines\",14.195000,,,USB,\"a, b\"\r\n"
+      "91,,7.1,split,7.15,LSB,\r"
+      "7,,45,,,CW,\n"
+      "#tq27 raw 93 {MR0 93} {}\r\n"
+      "14,,3.5,,,LSB,\r\n";
+  const ImportedTable whole = import_channel_csv(csv);
+  ASSERT_EQ(whole.fault_count, 2u);
+  EXPECT_EQ(describe(whole.faults[0]),
+            "line 6, column 3 (Frequency): 45 MHz is outside what the TS-440S tunes "
+            "(0.100000-30.000000 MHz)");
+  EXPECT_EQ(describe(whole.faults[1]), "line 8, column 1 (Location): Location 14 again; line 3 has it");
+  for (const std::size_t size : {1, 2, 3, 5, 64}) {
+    ChannelTableReader reader;
+    for (std::size_t at = 0; at < csv.size(); at += size) reader.feed(csv.substr(at, size));
+    const ImportedTable pieces = reader.finish();
+    EXPECT_EQ(memory_file_bytes(pieces.bank), memory_file_bytes(whole.bank)) << size;
+    ASSERT_EQ(pieces.fault_count, whole.fault_count) << size;
+    for (std::size_t i = 0; i < whole.faults.size(); ++i) {
+      EXPECT_EQ(describe(pieces.faults[i]), describe(whole.faults[i])) << size;
+    }
+    ASSERT_EQ(pieces.notes.size(), 2u) << size;
+    EXPECT_EQ(describe(pieces.notes[0]), describe(whole.notes[0])) << size;
+    EXPECT_TRUE(pieces.begins_with_a_header);
+  }
+}
+
 // A list written elsewhere: columns in another order and case, extra columns, quoted cells,
 // a spreadsheet's BOM, CHIRP's comment lines, repeater offsets on the split channels, short
 // rows; what the radio does not keep is noted, not refused.
 TEST(ImportChannelCsv, TakesAListWrittenElsewhere) {
   const ImportedTable table = import_channel_csv(
       "\xEF\xBB\xBF# from another radio\r\n"
-      "Name,frequency,LOCATION,Power,Mode,Duplex,Offset,Tone,rToneFreq,Comment\r\n"
-      "\"40m, CW\",7.03,5,50W,cw,,0.600000,,88.5,\r\n"
-      "10m rpt,29.62,95,50W,FM,-,0.1,Tone,103.5,club repeater\r\n"
+      "Name,frequency,LOCATION,Power,Mode,Duplex,Offset,Tone,rToneFreq,Comment,Skip\r\n"
+      "\"40m, CW\",7.03,5,50W,cw,,0.600000,,88.5,,\r\n"
+      "10m rpt,29.62,95,50W,FM,-,0.1,Tone,103.5,club repeater,S\r\n"
       "DX,14.195,90,,USB,split,14.225\n"
-      "RTTY,14.08,13,,RTTY,+,0,,,\r\n"
-      ",,,,,,,,,\r\n"
+      "RTTY,14.08,13,,RTTY,+,0,,,,P\r\n"
+      ",,,,,,,,,,\r\n"
       "\r\n"
-      "off,28.5,96,,USB,off,,,,\r\n");
+      "off,28.5,96,,USB,off,,,,,\r\n");
   ASSERT_TRUE(table.faults.empty()) << describe(table.faults.front());
   const MemoryBank& bank = table.bank;
   EXPECT_EQ(bank.receive_answer[5], receive(5, 7'030'000, '3'));
@@ -278,6 +337,8 @@ TEST(ImportChannelCsv, TakesAListWrittenElsewhere) {
   EXPECT_EQ(notes, (std::vector<std::string>{
                        "Name ignored on 5 rows (first on line 3): the radio keeps no channel names",
                        "Tone ignored on 1 row (first on line 4): the radio keeps no tones",
+                       "Skip ignored on 2 rows (first on line 4): the radio's memory answers "
+                       "hold no scan skip",
                        "Comment ignored on 1 row (first on line 4): the radio keeps no comments"}));
 }
 

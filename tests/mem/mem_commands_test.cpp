@@ -73,6 +73,76 @@ TEST_F(MemoryTool, BadInputWritesNothingAndNamesLineAndColumn) {
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.MEM", "list.csv"}));
 }
 
+// However many faults a CSV has, import and check name the first 20 and count the rest.
+TEST_F(MemoryTool, FaultsPastTwentyAreCounted) {
+  std::string csv = "Location,Frequency,Mode\r\n";
+  for (int channel = 0; channel < 23; ++channel) csv += std::to_string(channel) + ",45,USB\r\n";
+  write_file("list.csv", csv);
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"import", "list.csv"}, {"check", "list.csv"}}) {
+    const ToolRun result = run(arguments);
+    EXPECT_EQ(result.status, exit_bad_input) << arguments[0];
+    std::vector<std::string> lines;
+    std::istringstream err(result.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 22u) << result.err;
+    EXPECT_EQ(lines[0].find("tq27-mem: list.csv: line 2, column 2 (Frequency)"), 0u) << lines[0];
+    EXPECT_EQ(lines[19].find("tq27-mem: list.csv: line 21, column 2"), 0u) << lines[19];
+    EXPECT_EQ(lines[20], "tq27-mem: list.csv: ... and 3 more faults");
+    EXPECT_EQ(lines[21], arguments[0] == "import" ? "tq27-mem: nothing written"
+                                                  : "tq27-mem: list.csv: 23 faults");
+  }
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"list.csv"});
+}
+
+// A CSV without a channel would write a memory file of empty channels over a good one.
+TEST_F(MemoryTool, ACsvWithoutChannelsIsRefusedAndWritesNothing) {
+  write_file("PVN440.MEM", "\"old\"\r\n");
+  for (const std::string& csv :
+       {std::string(), std::string("Location,Frequency,Mode\r\n"),
+        std::string("\xEF\xBB\xBF# channels\r\nLocation,Frequency,Mode\r\n,,\r\n")}) {
+    write_file("list.csv", csv);
+    const ToolRun imported = run({"import", "list.csv"});
+    EXPECT_EQ(imported.status, exit_bad_input) << csv;
+    EXPECT_NE(imported.err.find("nothing written"), std::string::npos) << imported.err;
+    EXPECT_EQ(run({"check", "list.csv"}).status, exit_bad_input) << csv;
+  }
+  EXPECT_NE(run({"import", "list.csv"}).err.find("no channel rows or raw lines"), std::string::npos);
+  EXPECT_EQ(read_file("PVN440.MEM"), "\"old\"\r\n");
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.MEM", "list.csv"}));
+}
+
+// A CHIRP older than its 2024 builds drops the raw lines: export says how many channels
+// stand on them, on standard error, wherever the CSV goes.
+TEST_F(MemoryTool, ExportSaysHowManyChannelsWentOntoRawLines) {
+  MemoryBank bank = full_bank();
+  for (int channel = first_split_channel; channel < memory_channels; ++channel) {
+    bank.transmit_answer_of(channel) = memory_answer(MemoryData::transmit, channel);
+  }
+  save_memory_file(bank, {}, "ordinary.mem");
+  bank.receive_answer[12] = "MR0 1200014";
+  save_memory_file(bank, {}, "one.mem");
+  bank.receive_answer[3] = "";
+  bank.transmit_answer_of(95) = "?;";
+  save_memory_file(bank, {}, "three.mem");
+  struct Case {
+    const char* file;
+    std::string err;
+  };
+  const std::string tail =
+      " kept as received on \"#tq27 raw\" comment lines; a CHIRP older than its 2024 builds "
+      "drops them\n";
+  for (const Case& c : {Case{"ordinary.mem", ""}, Case{"one.mem", "tq27-mem: one.mem: 1 channel" + tail},
+                        Case{"three.mem", "tq27-mem: three.mem: 3 channels" + tail}}) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"export", c.file}, {"export", c.file, "-o", "list.csv"}}) {
+      const ToolRun result = run(arguments);
+      EXPECT_EQ(result.status, exit_done) << c.file;
+      EXPECT_EQ(result.err, c.err) << c.file;
+    }
+  }
+}
+
 TEST_F(MemoryTool, ShowListsEveryChannelAndEscapesWhatTheRadioSent) {
   MemoryBank bank;
   for (int channel = 0; channel < memory_channels; ++channel) {

@@ -44,15 +44,18 @@ std::string channel_csv(const MemoryBank& bank) {
   return csv;
 }
 
-ImportedTable import_channel_csv(std::string_view bytes) {
-  ImportedTable table;
+int raw_line_channels(const MemoryBank& bank) {
+  int count = 0;
   for (int channel = 0; channel < memory_channels; ++channel) {
-    MemoryRow empty;
-    empty.channel = channel;
-    store_row(table.bank, empty);
+    if (memory_row(bank, channel).kind == MemoryRow::Kind::raw) ++count;
   }
-  read_channel_table(bytes, table);
-  return table;
+  return count;
+}
+
+ImportedTable import_channel_csv(std::string_view bytes) {
+  ChannelTableReader reader;
+  reader.feed(bytes);
+  return reader.finish();
 }
 
 std::string describe(const TableNote& note) {

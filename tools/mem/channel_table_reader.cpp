@@ -1,5 +1,6 @@
 #include "channel_table_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -60,31 +61,44 @@ class Columns {
   std::map<std::string, int> index_;
 };
 
-class TableReader {
- public:
-  explicit TableReader(ImportedTable& out) : out_(out) {}
+}  // namespace
 
-  void read(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a spreadsheet's BOM
-    const CsvTable table = read_csv(bytes);
-    bool have_header = false;
-    for (const CsvRecord& record : table.records) {
-      if (is_comment(record)) {
-        // CHIRP writes a comment line back after the channel before it, or before the
-        // header when none stands before it.
-        read_raw_line(record);
-      } else if (!have_header) {
-        have_header = true;
-        read_header(record);
-      } else if (location_ && frequency_ && mode_) {
-        read_row(record);
-      }
+// The records of a table, one by one, into the table being built.
+class ChannelTableReader::Rows {
+ public:
+  Rows() {
+    for (int channel = 0; channel < memory_channels; ++channel) {
+      MemoryRow empty;
+      empty.channel = channel;
+      store_row(out_.bank, empty);
     }
-    if (!have_header && !table.fault) fault(1, 0, "no header line (Location,Name,Frequency,...)");
-    if (table.fault) fault(table.fault->line, table.fault->column, table.fault->message);
-    note_ignored("Name", name_lines_, "the radio keeps no channel names");
-    note_ignored("Tone", tone_lines_, "the radio keeps no tones");
-    note_ignored("Comment", comment_lines_, "the radio keeps no comments");
+  }
+
+  void read(const CsvRecord& record) {
+    if (is_comment(record)) {
+      // CHIRP writes a comment line back after the channel before it, or before the
+      // header when none stands before it.
+      read_raw_line(record);
+    } else if (!have_header_) {
+      have_header_ = true;
+      out_.begins_with_a_header = lower(trimmed(record.cells.front())).starts_with("location");
+      read_header(record);
+    } else if (location_ && frequency_ && mode_) {
+      read_row(record);
+    }
+  }
+
+  ImportedTable finish(const std::optional<CsvFault>& csv_fault) {
+    if (!have_header_ && !csv_fault) fault(1, 0, "no header line (Location,Name,Frequency,...)");
+    if (csv_fault) fault(csv_fault->line, csv_fault->column, csv_fault->message);
+    if (out_.fault_count == 0 && channels_ == 0) {
+      fault(0, 0, "no channel rows or raw lines: the memory file would hold only empty channels");
+    }
+    note_ignored("Name", name_rows_, "the radio keeps no channel names");
+    note_ignored("Tone", tone_rows_, "the radio keeps no tones");
+    note_ignored("Skip", skip_rows_, "the radio's memory answers hold no scan skip");
+    note_ignored("Comment", comment_rows_, "the radio keeps no comments");
+    return std::move(out_);
   }
 
  private:
@@ -99,6 +113,7 @@ class TableReader {
     comment_ = columns_->find("Comment");
     name_ = columns_->find("Name");
     tone_ = columns_->find("Tone");
+    skip_ = columns_->find("Skip");
   }
 
   // A channel kept as the radio answered: "#tq27 raw LOCATION {receive}[ {transmit}]".
@@ -129,7 +144,7 @@ class TableReader {
     row.kind = MemoryRow::Kind::raw;
     row.receive_answer = raw->receive;
     row.transmit_answer = raw->transmit.value_or("");
-    store_row(out_.bank, row);
+    store(row);
   }
 
   static bool is_comment(const CsvRecord& record) {
@@ -143,6 +158,7 @@ class TableReader {
   }
 
   void fault(int line, int column, std::string text) {
+    if (++out_.fault_count > faults_kept) return;
     out_.faults.push_back({line, column, columns_ ? columns_->name(column) : "", std::move(text)});
   }
 
@@ -156,16 +172,18 @@ class TableReader {
     for (const std::string& c : record.cells) blank = blank && trimmed(c).empty();
     if (blank) return;
     const int line = record.line;
-    const std::size_t faults_before = out_.faults.size();
+    const std::size_t faults_before = out_.fault_count;
     const std::optional<int> channel = read_location(cell(record, location_), line, location_);
     if (!channel) return;
     MemoryRow row;
     row.channel = *channel;
     read_tuned_row(record, row);
-    if (!cell(record, comment_).empty()) comment_lines_.push_back(line);
-    if (!cell(record, name_).empty()) name_lines_.push_back(line);
-    if (!cell(record, tone_).empty()) tone_lines_.push_back(line);
-    if (out_.faults.size() == faults_before) store_row(out_.bank, row);
+    for (auto [column, rows] : {std::pair{comment_, &comment_rows_}, std::pair{name_, &name_rows_},
+                                std::pair{tone_, &tone_rows_}, std::pair{skip_, &skip_rows_}}) {
+      if (cell(record, column).empty()) continue;
+      if (rows->count++ == 0) rows->first_line = line;
+    }
+    if (out_.fault_count == faults_before) store(row);
   }
 
   std::optional<int> read_location(const std::string& text, int line, int column) {
@@ -281,25 +299,62 @@ class TableReader {
     row.transmit_hz = *transmit_hz;
   }
 
-  void note_ignored(const char* column, const std::vector<int>& lines, const char* why) {
-    if (lines.empty()) return;
-    std::string text = std::string(column) + " ignored on " + std::to_string(lines.size()) +
-                       (lines.size() == 1 ? " row" : " rows") + " (first on line " +
-                       std::to_string(lines.front()) + "): " + why;
+  void store(const MemoryRow& row) {
+    store_row(out_.bank, row);
+    ++channels_;
+  }
+
+  // Rows that hold something in a column the radio does not keep.
+  struct IgnoredRows {
+    std::size_t count = 0;
+    int first_line = 0;
+  };
+
+  void note_ignored(const char* column, const IgnoredRows& rows, const char* why) {
+    if (rows.count == 0) return;
+    std::string text = std::string(column) + " ignored on " + std::to_string(rows.count) +
+                       (rows.count == 1 ? " row" : " rows") + " (first on line " +
+                       std::to_string(rows.first_line) + "): " + why;
     out_.notes.push_back({0, 0, "", text});
   }
 
-  ImportedTable& out_;
+  ImportedTable out_;
+  bool have_header_ = false;
+  std::size_t channels_ = 0;  // rows and raw lines stored
   std::optional<Columns> columns_;
   int header_line_ = 1;
   int location_ = 0, frequency_ = 0, mode_ = 0, duplex_ = 0, offset_ = 0, comment_ = 0;
-  int name_ = 0, tone_ = 0;
+  int name_ = 0, tone_ = 0, skip_ = 0;
   std::map<int, int> first_line_;
-  std::vector<int> name_lines_, tone_lines_, comment_lines_;
+  IgnoredRows name_rows_, tone_rows_, skip_rows_, comment_rows_;
 };
 
-}  // namespace
+ChannelTableReader::ChannelTableReader()
+    : rows_(std::make_unique<Rows>()),
+      csv_([this](CsvRecord&& record) { rows_->read(record); }) {}
 
-void read_channel_table(std::string_view bytes, ImportedTable& out) { TableReader(out).read(bytes); }
+ChannelTableReader::~ChannelTableReader() = default;
+
+void ChannelTableReader::feed(std::string_view bytes) {
+  constexpr std::string_view bom = "\xEF\xBB\xBF";  // a spreadsheet's, dropped
+  if (!past_bom_) {
+    const std::size_t take = std::min(bytes.size(), bom.size() - head_.size());
+    head_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (head_.size() < bom.size() && bom.starts_with(head_)) return;  // all taken
+    past_bom_ = true;
+    if (head_ != bom) csv_.feed(head_);
+  }
+  csv_.feed(bytes);
+}
+
+ImportedTable ChannelTableReader::finish() {
+  if (!past_bom_) {
+    past_bom_ = true;
+    csv_.feed(head_);
+  }
+  const std::optional<CsvFault> fault = csv_.finish();
+  return rows_->finish(fault);
+}
 
 }  // namespace tq27

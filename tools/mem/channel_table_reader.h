@@ -1,15 +1,36 @@
 #pragma once
-// Reading a channel table into an ImportedTable: the header's columns, every row and raw line,
-// every fault with its line and column, and notes on what the radio does not keep.
+// Reading a channel table into an ImportedTable piece by piece, as a file is read: the
+// header's columns, every row and raw line, the faults with their line and column, and notes
+// on what the radio does not keep. What it holds is bounded by the 100 channels and the
+// longest record, not by the file.
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "channel_csv.h"
+#include "csv_table.h"
 
 namespace tq27 {
 
-// Fills out.faults and out.notes, and stores each channel that reads without a fault into
-// out.bank (which the caller has made all empty).
-void read_channel_table(std::string_view bytes, ImportedTable& out);
+class ChannelTableReader {
+ public:
+  ChannelTableReader();
+  ~ChannelTableReader();
+  ChannelTableReader(const ChannelTableReader&) = delete;
+  ChannelTableReader& operator=(const ChannelTableReader&) = delete;
+
+  // The next bytes of the file, in pieces of any size.
+  void feed(std::string_view bytes);
+  // The end of the file: the table, every channel it does not list empty.
+  ImportedTable finish();
+
+ private:
+  class Rows;
+  std::unique_ptr<Rows> rows_;
+  CsvReader csv_;
+  std::string head_;  // the first bytes, until a spreadsheet's BOM is ruled in or out
+  bool past_bom_ = false;
+};
 
 }  // namespace tq27

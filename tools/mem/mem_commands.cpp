@@ -4,6 +4,8 @@
 
 #include "channel_csv.h"
 #include "base/failure.h"
+#include "channel_table_reader.h"
+#include "file_pieces.h"
 #include "link/messages.h"
 #include "memory/memory_file.h"
 #include "memory/memory_row.h"
@@ -76,6 +78,26 @@ struct Tool {
     return std::move(source.bank);
   }
 
+  // A CSV's table, read in pieces; nothing when the file cannot be read.
+  std::optional<ImportedTable> channel_table(const std::string& path) {
+    ChannelTableReader reader;
+    std::string error;
+    if (!read_file_in_pieces(path, [&reader](std::string_view piece) { reader.feed(piece); },
+                             error)) {
+      err << "tq27-mem: " << error << '\n';
+      return std::nullopt;
+    }
+    return reader.finish();
+  }
+
+  // The faults a table keeps, and how many more it found.
+  void tell_faults(const std::string& path, const ImportedTable& table) {
+    for (const TableNote& fault : table.faults) say(path, describe(fault));
+    if (const std::size_t more = table.fault_count - table.faults.size(); more > 0) {
+      say(path, "... and " + std::to_string(more) + (more == 1 ? " more fault" : " more faults"));
+    }
+  }
+
   bool write(const std::string& path, std::string_view bytes) {
     try {
       replace_file(path, bytes);
@@ -142,24 +164,29 @@ struct Tool {
     const std::string csv = channel_csv(*bank);
     if (!line.output) {
       out << csv;
-      return exit_done;
+    } else if (!write(*line.output, csv)) {
+      return exit_bad_input;
     }
-    return write(*line.output, csv) ? exit_done : exit_bad_input;
+    if (const int raw = raw_line_channels(*bank); raw > 0) {
+      say(path, std::to_string(raw) + (raw == 1 ? " channel" : " channels") +
+                    " kept as received on \"#tq27 raw\" comment lines; a CHIRP older than its "
+                    "2024 builds drops them");
+    }
+    return exit_done;
   }
 
   int import_csv(const CommandLine& line) {
     if (line.operands.size() != 1) return usage("import takes one CSV");
     const std::string& path = line.operands[0];
-    const auto bytes = read(path);
-    if (!bytes) return exit_bad_input;
-    const ImportedTable table = import_channel_csv(*bytes);
-    for (const TableNote& fault : table.faults) say(path, describe(fault));
-    if (!table.faults.empty()) {
+    const auto table = channel_table(path);
+    if (!table) return exit_bad_input;
+    tell_faults(path, *table);
+    if (table->fault_count > 0) {
       err << "tq27-mem: nothing written\n";
       return exit_bad_input;
     }
-    for (const TableNote& note : table.notes) say(path, "note: " + describe(note));
-    return write(line.output.value_or(memory_file_name), memory_file_bytes(table.bank))
+    for (const TableNote& note : table->notes) say(path, "note: " + describe(note));
+    return write(line.output.value_or(memory_file_name), memory_file_bytes(table->bank))
                ? exit_done
                : exit_bad_input;
   }
@@ -168,15 +195,17 @@ struct Tool {
     if (line.output) return usage("check takes no -o");
     if (line.operands.size() != 1) return usage("check takes one FILE");
     const std::string& path = line.operands[0];
-    const auto bytes = read(path);
-    if (!bytes) return exit_bad_input;
+    // A channel list begins (after a spreadsheet's BOM and CHIRP's "#" lines) with its header.
+    const auto table = channel_table(path);
+    if (!table) return exit_bad_input;
     std::size_t faults = 0;
-    if (looks_like_csv(*bytes)) {
-      const ImportedTable table = import_channel_csv(*bytes);
-      for (const TableNote& fault : table.faults) say(path, describe(fault));
-      for (const TableNote& note : table.notes) say(path, "note: " + describe(note));
-      faults = table.faults.size();
+    if (table->begins_with_a_header) {
+      tell_faults(path, *table);
+      for (const TableNote& note : table->notes) say(path, "note: " + describe(note));
+      faults = table->fault_count;
     } else {
+      const auto bytes = read(path);
+      if (!bytes) return exit_bad_input;
       const MemorySource source = read_memory_source(*bytes);
       for (const FileRemark& fault : source.faults) say(path, fault.text);
       for (const FileRemark& note : source.notes) say(path, "note: " + note.text);
@@ -189,19 +218,6 @@ struct Tool {
     }
     out << printable(path) << ": no faults\n";
     return exit_done;
-  }
-
-  // A channel list begins (after a spreadsheet's BOM and CHIRP's "#" lines) with its header.
-  static bool looks_like_csv(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    while (bytes.starts_with('#')) {
-      const std::size_t end = bytes.find('\n');
-      bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
-    }
-    if (bytes.starts_with('"')) bytes.remove_prefix(1);
-    std::string first(bytes.substr(0, 8));
-    for (char& c : first) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return first == "LOCATION";
   }
 };
 

@@ -1,12 +1,6 @@
 #include "memory_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "file_pieces.h"
 #include "link/messages.h"
 #include "memory/memory_file.h"
 #include "memory/memory_row.h"
@@ -88,33 +82,11 @@ MemorySource read_memory_source(std::string_view bytes) {
 }
 
 FileBytes read_plain_file(const std::string& path) {
-  const auto failed = [&path](int error, const char* why = nullptr) {
-    return FileBytes{std::nullopt,
-                     "cannot read " + printable(path) + ": " + (why ? why : std::strerror(error))};
-  };
-  // Not blocking on open, so that a pipe by this name cannot hang the program.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return failed(errno);
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    const int error = errno;
-    ::close(fd);
-    return failed(error, S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a plain file");
-  }
   std::string bytes;
-  char buffer[65536];
-  while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return failed(error);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+  std::string error;
+  if (!read_file_in_pieces(path, [&bytes](std::string_view piece) { bytes.append(piece); }, error)) {
+    return FileBytes{std::nullopt, std::move(error)};
   }
-  ::close(fd);
   return FileBytes{std::move(bytes), {}};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// A channel kept as the radio answered, on a CSV comment line of its own, which CHIRP keeps
-// and writes back where it stood: "#tq27 raw 12 {receive}" for 00-89, and
-// "#tq27 raw 93 {receive} {transmit}" for the split channels 90-99, each answer escaped
-// (raw_text.h), so that the line never needs CSV quoting.
+// A channel kept as the radio answered, on a CSV comment line of its own, which CHIRP (from
+// its 2024 builds on) keeps and writes back where it stood: "#tq27 raw 12 {receive}" for
+// 00-89, and "#tq27 raw 93 {receive} {transmit}" for the split channels 90-99, each answer
+// escaped (raw_text.h), so that the line never needs CSV quoting.
 
 #include <optional>
 #include <string>
