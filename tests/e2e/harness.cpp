@@ -164,6 +164,12 @@ std::string TerminalSession::tmux(const std::string& arguments) const {
   return run_capture("tmux -u -L " + socket_ + " " + arguments + " 2>/dev/null");
 }
 
+std::string TerminalSession::title() const {
+  std::string text = tmux("display-message -p -t main '#{pane_title}'");
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 void TerminalSession::type(std::string_view text) {
   tmux("send-keys -t main -l " + shell_quote(text));
 }

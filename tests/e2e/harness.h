@@ -128,6 +128,8 @@ class TerminalSession {
   // Characters [column, column+width) of row r, as shown (UTF-8, padded with blanks).
   std::string cells(int r, int column, int width) const;
   std::pair<int, int> cursor() const;  // (row, column)
+  // The window title the program set, as tmux keeps it for the pane.
+  std::string title() const;
 
   bool wait_for(std::string_view text, std::chrono::milliseconds deadline = default_deadline) const;
   bool wait_for_row(int r, std::string_view text,

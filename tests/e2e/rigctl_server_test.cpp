@@ -1,0 +1,164 @@
+// tq27 --rigctld against clients this project did not write: Debian's rigctl -m 2 ("Hamlib NET
+// rigctl") and Python's Hamlib module, while the real tq27 runs its screens in tmux against
+// tq27-sim. What reaches the radio is read from the simulator's log.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace tq27::e2e {
+namespace {
+
+// A port that nothing listens on now.
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+class RigctlServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port = free_port();
+    address = "127.0.0.1:" + std::to_string(port);
+    session.emplace(program_command() + " --rigctld=" + address, program_options(sim));
+    ASSERT_TRUE(start_program_at_menu(*session));
+  }
+  void TearDown() override {
+    if (session && !session->has_exited()) end_program_at_menu(*session);
+  }
+  // One rigctl -m 2 run, as a logger would make it: its output with the lines joined by blanks.
+  std::string rigctl(const std::string& arguments) const {
+    std::string out = run_capture("timeout 20 rigctl -m 2 -r " + address + " " + arguments +
+                                  " 2>&1");
+    for (char& c : out) {
+      if (c == '\n') c = ' ';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+  bool at_status_display() {
+    session->key("M-d");
+    return session->wait_for("Alt X for Main Menu");
+  }
+
+  Simulator sim;
+  int port = 0;
+  std::string address;
+  std::optional<TerminalSession> session;
+};
+
+TEST_F(RigctlServer, RigctlReadsAndSetsWhileTheStatusDisplayRuns) {
+  ASSERT_TRUE(at_status_display());
+  EXPECT_EQ(rigctl("f"), "14250000");
+  EXPECT_EQ(rigctl("F 7074000"), "");
+  EXPECT_TRUE(sim.wait_received("FA00007074000;\r"));
+  EXPECT_EQ(rigctl("f"), "7074000");
+  // The operator's screen shows the change at its next cycle.
+  EXPECT_TRUE(session->wait_for_row(9, "07.074.00")) << session->screen_text();
+  EXPECT_EQ(rigctl("M LSB 0"), "");
+  EXPECT_EQ(rigctl("m"), "LSB 2200");
+  EXPECT_EQ(rigctl("V VFOB"), "");
+  EXPECT_EQ(rigctl("v"), "VFOB");
+  EXPECT_EQ(rigctl("S 1 VFOA"), "");
+  EXPECT_EQ(rigctl("s"), "1 VFOA");
+  session->key("M-x");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+}
+
+TEST_F(RigctlServer, AtTheMenuEachReadIsItsOwnExchange) {
+  const std::size_t before = sim.received().size();
+  EXPECT_EQ(rigctl("f"), "14250000");
+  EXPECT_NE(sim.received().find("IF;\r", before), std::string::npos);
+  EXPECT_EQ(rigctl("\\dump_state").empty(), false);
+}
+
+TEST_F(RigctlServer, ThePlainAndExtendedAnswersAreRigctldsOwn) {
+  const std::string answers =
+      run_capture("printf 'f\\n+f\\n;f\\nF 50000\\nM PKTUSB 0\\n\\\\bogus\\n\\\\chk_vfo\\n' | "
+                  "timeout 10 socat -t 5 - TCP:" + address);
+  EXPECT_EQ(answers,
+            "14250000\n"
+            "get_freq:\nFrequency: 14250000\nRPRT 0\n"
+            "get_freq:;Frequency: 14250000;RPRT 0\n"
+            "RPRT -1\n"    // below what the radio tunes: nothing sent
+            "RPRT -11\n"   // a mode the radio lacks
+            "RPRT -1\n"    // no such command
+            "0\n");
+  EXPECT_EQ(sim.received().find("FA000000"), std::string::npos);
+}
+
+TEST_F(RigctlServer, PythonsHamlibModuleOpensModelTwoAndWorksTheRadio) {
+  ASSERT_TRUE(at_status_display());
+  const std::string out = run_capture("timeout 60 /usr/bin/python3 " +
+                                      shell_quote(TQ27_HAMLIB_CLIENT) + " " + address + " 2>&1");
+  EXPECT_EQ(out,
+            "freq 14250000\nfreq 7074000\nmode LSB\nvfo VFOB\nvfo VFOA\nptt 1\nptt 0\n");
+  EXPECT_TRUE(sim.wait_received("TX;\r"));
+  EXPECT_TRUE(sim.wait_received("SP1;\r"));
+  session->key("M-x");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+}
+
+TEST_F(RigctlServer, AClientThatKeyedAndWentLeavesTheRadioReceiving) {
+  run_capture("printf 'T 1\\n' | timeout 10 socat -t 2 - TCP:" + address);
+  ASSERT_TRUE(sim.wait_received("TX;\r"));
+  const std::size_t keyed = sim.received().find("TX;\r");
+  EXPECT_TRUE(sim.wait_received("RX;\r", default_deadline, keyed));
+}
+
+TEST_F(RigctlServer, EndingWhileAClientKeyedSendsReceiveBeforeTheLineGoes) {
+  // The client stays connected, keyed; the operator ends tq27.
+  testing::ChildProcess client(
+      {"/bin/sh", "-c", "(printf 'T 1\\n'; sleep 8) | socat - TCP:" + address});
+  ASSERT_TRUE(sim.wait_received("TX;\r"));
+  const std::size_t keyed = sim.received().find("TX;\r");
+  ASSERT_TRUE(end_program_at_menu(*session));
+  EXPECT_NE(sim.received().find("RX;\r", keyed), std::string::npos) << sim.received();
+}
+
+TEST_F(RigctlServer, TheTitleNamesTheServerAndItsClients) {
+  EXPECT_TRUE(wait_until(default_deadline, [&] {
+    return session->title() == "tq27 - rigctld " + address + ", 0 clients";
+  })) << session->title();
+  testing::ChildProcess client({"/bin/sh", "-c", "sleep 8 | socat - TCP:" + address});
+  EXPECT_TRUE(wait_until(default_deadline, [&] {
+    return session->title() == "tq27 - rigctld " + address + ", 1 client";
+  })) << session->title();
+}
+
+TEST(RigctlServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {
+  const int port = free_port();
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+  Simulator sim;
+  TerminalSession session(program_command() + " --rigctld=" + std::to_string(port) +
+                              " 2>&1; echo status $?; sleep 30",
+                          program_options(sim));
+  EXPECT_TRUE(session.wait_for("status 1")) << session.screen_text();
+  EXPECT_TRUE(session.wait_for("already in use")) << session.screen_text();
+  EXPECT_EQ(session.screen_text().find("Which Com Port"), std::string::npos);
+  ::close(holder);
+}
+
+}  // namespace
+}  // namespace tq27::e2e
