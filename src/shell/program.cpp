@@ -51,6 +51,7 @@ Afterword run_on_terminal() {
     } catch (const Terminated&) {
     }
   } catch (const BreakRequest&) {
+    afterword.broke_off = true;
     try {
       closing_prompt(console);
     } catch (const Terminated&) {
@@ -79,7 +80,9 @@ int run_session(const std::function<Afterword()>& session) {
   }
   if (!afterword.report.empty()) repeat_report(afterword.report, afterword.host_detail);
   if (!afterword.note.empty()) tell_operator(afterword.note);
-  return 0;
+  // A failure reported is no success to a shell, a script or a service manager.
+  if (!afterword.report.empty()) return exit_after_report;
+  return afterword.broke_off ? exit_after_break : 0;
 }
 
 int run_program() {
