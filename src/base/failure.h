@@ -1,7 +1,7 @@
 #pragma once
 // The one exception type behind the untrapped-error report: whatever fails (a device, the
 // file system, a cursor position outside the screen) throws a Failure, and main writes the
-// report once, lets RAII close the link and files, restores the terminal and exits 0.
+// report once, lets RAII close the link and files, restores the terminal and exits 1.
 
 #include <stdexcept>
 #include <string>

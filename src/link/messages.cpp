@@ -50,16 +50,6 @@ std::string channel_text(int channel) {
 
 std::string memory_payload(std::string_view answer) { return characters(answer, 3, 24); }
 
-bool is_memory_answer_for(std::string_view answer, char bank, int channel) {
-  constexpr std::size_t length = 24;
-  if (answer.size() != length || answer.substr(0, 2) != "MR" || answer[2] != bank) return false;
-  if (answer.substr(4, 2) != channel_text(channel)) return false;
-  for (std::size_t i = 6; i < 18; ++i) {
-    if (answer[i] < '0' || answer[i] > '9') return false;
-  }
-  return answer.find(';') == length - 1;
-}
-
 namespace command {
 
 std::string status_memory_query(std::string_view if_answer) {

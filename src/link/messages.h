@@ -38,12 +38,6 @@ std::string channel_text(int channel);
 // Characters 3-24 of a memory answer: what "MW" sends back.
 std::string memory_payload(std::string_view answer);
 
-// A whole memory answer to "MR" bank "0" channel ";": 24 characters, "MR", the bank digit
-// ('0' receive data, '1' the transmit data of a split channel), the channel at 5-6, eleven
-// digits of frequency and the mode digit at 7-18, and its one ";" at the end. Position 4 (the
-// bank column, a blank) and 19-23 (the radio's own) are not looked at.
-bool is_memory_answer_for(std::string_view answer, char bank, int channel);
-
 // Three horizontal lines (code page 437, 196): the label of an unknown mode on the memory
 // screens.
 inline const std::string no_mode_label = "\xC4\xC4\xC4";

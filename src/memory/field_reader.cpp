@@ -69,7 +69,7 @@ std::string FieldReader::quoted_field() {
   for (int byte = peek(); byte != end_of_file; byte = peek()) {
     advance();
     if (byte == double_quote) break;
-    if (byte != 0) field.push_back(static_cast<char>(byte));
+    keep(byte, field);
   }
   // Blanks may stand between the closing quote and the comma or line end; any other byte is
   // left to begin the next field.
@@ -83,7 +83,7 @@ std::string FieldReader::unquoted_field() {
   for (int byte = peek(); byte != end_of_file && byte != comma && byte != carriage_return;
        byte = peek()) {
     advance();
-    if (byte != line_feed && byte != 0) field.push_back(static_cast<char>(byte));
+    if (byte != line_feed) keep(byte, field);
   }
   consume_terminator();
   // Leading blanks and tabs go; trailing blanks go, trailing tabs stay.
@@ -93,7 +93,16 @@ std::string FieldReader::unquoted_field() {
   return field.substr(first, last - first + 1);
 }
 
+void FieldReader::keep(int byte, std::string& field) {
+  if (byte == 0) {
+    dropped_zero_bytes_ = true;
+  } else {
+    field.push_back(static_cast<char>(byte));
+  }
+}
+
 std::optional<std::string> FieldReader::next_field() {
+  dropped_zero_bytes_ = false;
   skip_blanks();
   const int byte = peek();
   if (byte == end_of_file) return std::nullopt;

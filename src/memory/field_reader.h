@@ -29,6 +29,9 @@ class FieldReader {
   // The next field, or nullopt when the file ends (or a byte 26 stands) before any byte
   // other than a blank. Once it has given nullopt it gives nullopt again.
   std::optional<std::string> next_field();
+  // Whether bytes 0 were dropped from the field next_field gave last: it is then not what the
+  // file holds.
+  bool dropped_zero_bytes() const { return dropped_zero_bytes_; }
 
  private:
   static constexpr int end_of_file = -1;
@@ -38,6 +41,8 @@ class FieldReader {
   void skip_blanks();
   // After a field: a comma, or a carriage return with the line feed after it.
   void consume_terminator();
+  // Adds byte to field unless it is a byte 0, which is dropped (and noted).
+  void keep(int byte, std::string& field);
   std::string quoted_field();
   std::string unquoted_field();
 
@@ -45,6 +50,7 @@ class FieldReader {
   std::string buffer_;
   std::string_view pending_;  // bytes taken from the source (or given) and not yet read
   bool ended_ = false;        // the source is exhausted or a byte 26 was met
+  bool dropped_zero_bytes_ = false;
 };
 
 }  // namespace tq27

@@ -1,19 +1,15 @@
 #include "memory/load_memories.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/failure.h"
 #include "link/messages.h"
 #include "memory/field_reader.h"
 #include "memory/memory_file.h"
+#include "memory/plain_file.h"
 
 namespace tq27 {
 namespace {
@@ -21,66 +17,68 @@ namespace {
 constexpr int progress_row = 15;
 constexpr int write_pause = 200;
 
-// For the host detail on stderr (Failure keeps any control byte in it as \xHH).
-std::string current_folder() {
-  char path[4096];
-  if (::getcwd(path, sizeof path) == nullptr) return "the current folder";
-  return path;
+// The file's 110 fields, read whole and checked before anything is written to the radio, so
+// that a load writes the whole file or nothing. A file that fails is refused with the first
+// fault: "Input past end of file" when it is short, "Illegal function call" (a value the
+// memory write cannot take) for a damaged entry; the host detail names the line and why.
+std::vector<std::string> sound_memory_file() {
+  PlainFile file(memory_file_name);
+  FieldReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
+  LoadableFile loadable = read_loadable_file(reader, true);
+  if (loadable.faults.empty()) return std::move(loadable.fields);
+  const FieldFault& fault = loadable.faults.front();
+  const std::string refused = "; nothing was written to the radio";
+  if (fault.line == 0) {
+    throw Failure(ErrorCode::input_past_end_of_file, Module::memory,
+                  file_location(memory_file_name) + " " + fault.why + refused);
+  }
+  const std::string& field = loadable.fields.back();
+  constexpr std::size_t shown = 40;
+  const std::string quoted = "\"" + field.substr(0, shown) + (field.size() > shown ? "\"..." : "\"");
+  throw Failure(ErrorCode::illegal_function_call, Module::memory,
+                file_location(memory_file_name) + ", " + line_place_text(fault.line) + ": " +
+                    fault.why + ": " + quoted + refused);
 }
 
-// The memory file, open for reading from the front; closed when it goes.
-class InputFile {
- public:
-  explicit InputFile(const char* name) : name_(name) {
-    // Not blocking on open, so that a pipe by this name cannot hang the program; it is
-    // refused below like everything else that is not a plain file.
-    fd_ = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) {
-      const int error = errno;
-      if (error == ENOENT) {
-        throw Failure(ErrorCode::file_not_found, Module::memory,
-                      "no " + name_ + " in " + current_folder());
-      }
-      fail(error);
-    }
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0) fail(errno);
-    if (S_ISDIR(status.st_mode)) fail(EISDIR);
-    // A device or a pipe could feed the reader without end.
-    if (!S_ISREG(status.st_mode)) fail(EINVAL, "it is not a plain file");
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags == -1 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) fail(errno);
+// The channels of file lines from..to (counted from 0, to excluded) in the operator's words:
+// "channels 00-41 and the transmit data of 90-93", "channel 07", "nothing".
+std::string lines_text(std::size_t from, std::size_t to) {
+  std::vector<std::string> parts;
+  const auto range = [&parts](std::size_t first, std::size_t last, const char* one,
+                              const char* more) {
+    std::string text = (first == last ? one : more) + channel_text(static_cast<int>(first));
+    if (last > first) text += "-" + channel_text(static_cast<int>(last));
+    parts.push_back(text);
+  };
+  constexpr std::size_t receive_lines = memory_channels;
+  constexpr std::size_t transmit_offset = memory_channels - first_split_channel;
+  if (from < std::min(to, receive_lines)) {
+    range(from, std::min(to, receive_lines) - 1, "channel ", "channels ");
   }
-  ~InputFile() { close(); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
-  std::size_t read(char* buffer, std::size_t size) {
-    while (true) {
-      const ssize_t got = ::read(fd_, buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) fail(errno);
-    }
+  if (std::max(from, receive_lines) < to) {
+    range(std::max(from, receive_lines) - transmit_offset, to - 1 - transmit_offset,
+          "the transmit data of ", "the transmit data of ");
   }
+  if (parts.empty()) return "nothing";
+  return parts.size() == 1 ? parts[0] : parts[0] + " and " + parts[1];
+}
 
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+// A failure in the middle of a load (the radio gone, its handshake off) passes out with how
+// far the load got, for the operator to see on stderr once the terminal is back. The write
+// under way when it failed may have reached the radio in part.
+Failure with_load_progress(const Failure& failure, std::size_t written, bool writing) {
+  const std::size_t lines = memory_file_lines;
+  std::string detail = failure.host_detail();
+  if (!detail.empty()) detail += "; ";
+  detail += "the load had written " + lines_text(0, written);
+  const std::size_t not_begun = writing ? written + 1 : written;
+  if (writing) detail += ", was writing " + lines_text(written, not_begun);
+  if (not_begun < lines) detail += ", and had not written " + lines_text(not_begun, lines);
+  if (failure.code() == ErrorCode::file_system) {
+    return Failure(failure.what(), failure.module(), detail);
   }
-
- private:
-  // A file that is there but cannot be read ends the run with the file system's message
-  // ("Permission denied", ...), the system's reason going to the host detail.
-  [[noreturn]] void fail(int error, std::string reason = {}) {
-    close();
-    if (reason.empty()) reason = std::strerror(error);
-    throw Failure(file_system_message(error), Module::memory,
-                  "cannot read " + name_ + " in " + current_folder() + ": " + reason);
-  }
-
-  std::string name_;
-  int fd_ = -1;
-};
+  return Failure(failure.code(), failure.module(), detail);
+}
 
 // Character 18 of a memory answer is its mode digit; "0" (an empty channel) shows
 // as three lines, any digit ModeTable does not know leaves the label of the line before.
@@ -123,31 +121,31 @@ constexpr LoadPass load_passes[] = {
 }  // namespace
 
 void load_memories(Console& console, RadioLine& line) {
+  const std::vector<std::string> fields = sound_memory_file();
   RadioLine::Use use = line.open(1);
   RadioLink& link = use.link();
-  InputFile file(memory_file_name);
-  FieldReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
   console.clear();
 
   std::string mode_label;
-  int fields_read = 0;
-  for (const LoadPass& pass : load_passes) {
-    for (int channel = pass.first_channel; channel <= pass.last_channel; ++channel) {
-      const std::optional<std::string> text = reader.next_field();
-      if (!text) {
-        throw Failure(ErrorCode::input_past_end_of_file, Module::memory,
-                      std::string(memory_file_name) + " holds " + std::to_string(fields_read) +
-                          " fields; a load needs 110");
+  std::size_t written = 0;  // fields whose write has gone out
+  bool writing = false;     // the next one's is under way
+  try {
+    for (const LoadPass& pass : load_passes) {
+      for (int channel = pass.first_channel; channel <= pass.last_channel; ++channel) {
+        const std::string& text = fields[written];
+        carry_mode_label(text, mode_label);
+        writing = true;
+        link.send_line(command::memory_write(text));
+        writing = false;
+        ++written;
+        show_progress(console, pass.column, pass.title, text, mode_label);
+        link.settle(write_pause);
       }
-      ++fields_read;
-      carry_mode_label(*text, mode_label);
-      link.send_line(command::memory_write(*text));
-      show_progress(console, pass.column, pass.title, *text, mode_label);
-      link.settle(write_pause);
     }
+  } catch (const Failure& failure) {
+    throw with_load_progress(failure, written, writing);
   }
 
-  file.close();
   use.close();
   console.locate(18, 15);
   console.print_line("Memories are now loaded into the radio");

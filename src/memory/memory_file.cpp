@@ -1,6 +1,8 @@
 #include "memory/memory_file.h"
 
+#include "link/messages.h"
 #include "memory/field_reader.h"
+#include "memory/memory_answer.h"
 #include "memory/memory_bank.h"
 
 namespace tq27 {
@@ -28,7 +30,7 @@ std::string memory_file_bytes(const MemoryBank& bank) {
 
 void save_memory_file(const MemoryBank& bank, const FileSystemCalls& calls,
                       const std::string& path) {
-  replace_file(path, memory_file_bytes(bank), calls);
+  replace_file(path, memory_file_bytes(bank), calls, Backup::keep);
 }
 
 std::optional<SavedFileReading> bank_from_saved_file(std::string_view bytes) {
@@ -67,15 +69,46 @@ std::optional<SavedFileReading> bank_from_saved_file(std::string_view bytes) {
   return reading;
 }
 
-std::vector<std::string> loaded_fields(std::string_view bytes) {
-  FieldReader reader(bytes);
-  std::vector<std::string> fields;
-  while (fields.size() < memory_file_lines) {
+LinePlace place_of_line(int line) {
+  if (line <= memory_channels) return {line - 1, '0'};
+  return {line - memory_channels - 1 + first_split_channel, '1'};
+}
+
+std::string line_place_text(int line, std::string_view word) {
+  const LinePlace place = place_of_line(line);
+  return std::string(word) + " " + std::to_string(line) + " (channel " +
+         channel_text(place.channel) + (place.bank == '0' ? " receive" : " transmit") + ")";
+}
+
+LoadableFile read_loadable_file(FieldReader& reader, bool stop_at_first_fault) {
+  LoadableFile file;
+  while (file.fields.size() < memory_file_lines) {
     std::optional<std::string> field = reader.next_field();
-    if (!field) break;
-    fields.push_back(std::move(*field));
+    if (!field) {
+      file.faults.push_back({0, "holds " + std::to_string(file.fields.size()) +
+                                    " fields; a load needs 110"});
+      break;
+    }
+    const int line = static_cast<int>(file.fields.size()) + 1;
+    const LinePlace place = place_of_line(line);
+    std::string why;
+    if (reader.dropped_zero_bytes()) {
+      why = "holds bytes 0, which a load would drop";
+    } else if (!field->empty()) {
+      why = memory_answer_fault(*field, place.bank, place.channel);
+    }
+    file.fields.push_back(std::move(*field));
+    if (!why.empty()) {
+      file.faults.push_back({line, std::move(why)});
+      if (stop_at_first_fault) break;
+    }
   }
-  return fields;
+  return file;
+}
+
+LoadableFile read_loadable_file(std::string_view bytes) {
+  FieldReader reader(bytes);
+  return read_loadable_file(reader, false);
 }
 
 }  // namespace tq27

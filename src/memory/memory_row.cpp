@@ -4,11 +4,10 @@
 #include <cstdio>
 
 #include "link/messages.h"
+#include "memory/memory_answer.h"
 
 namespace tq27 {
 namespace {
-
-constexpr std::size_t answer_length = 24;
 
 struct ModeName {
   char digit;
@@ -95,34 +94,14 @@ std::string memory_answer(MemoryData data, int channel, std::optional<ChannelSet
 }
 
 AnswerReading read_answer(std::string_view answer, int channel, MemoryData data) {
-  if (answer.empty()) return odd("no answer");
-  if (answer.size() < answer_length) {
-    return odd("cut short: " + std::to_string(answer.size()) + " of 24 characters");
+  // First the rule every whole answer meets, then what an ordinary one holds besides.
+  if (std::string fault = memory_answer_fault(answer, data_digit(data), channel); !fault.empty()) {
+    return odd(std::move(fault));
   }
-  if (answer.size() > answer_length) {
-    return odd(std::to_string(answer.size()) + " characters where an answer has 24");
-  }
-  if (answer.substr(0, 2) != "MR" || answer.substr(18) != "0    ;" || answer[3] != ' ') {
-    return odd("not a memory answer");
-  }
-  if (answer[2] != data_digit(data)) {
-    return odd(data == MemoryData::receive ? "transmit data on a receive line"
-                                           : "receive data on a transmit line");
-  }
-  // Fault texts quote only digits: an answer's other bytes may be anything.
-  if (answer.substr(4, 2) != channel_text(channel)) {
-    if (!is_digit(answer[4]) || !is_digit(answer[5])) return odd("not a memory answer");
-    return odd("the answer of channel " + std::string(answer.substr(4, 2)) + " on channel " +
-               channel_text(channel) + "'s line");
-  }
-  const std::string_view digits = answer.substr(6, 11);
-  for (const char c : digits) {
-    if (!is_digit(c)) return odd("a frequency that is not 11 digits");
-  }
-  const std::uint64_t hz = std::stoull(std::string(digits));
+  if (answer.substr(18) != "0    ;" || answer[3] != ' ') return odd("not a memory answer");
+  const std::uint64_t hz = std::stoull(std::string(answer.substr(6, 11)));
   const char mode = answer[17];
   if (hz == 0 && mode == '0') return {AnswerReading::Kind::empty, {}, {}};
-  if (!is_digit(mode)) return odd("a mode that is not a digit");
   if (!mode_name(mode)) return odd("unknown mode digit " + std::string(1, mode));
   if (hz < lowest_tuned_hz || hz > highest_tuned_hz) {
     return odd("frequency " + megahertz_text(hz) + " MHz outside 0.1-30 MHz");

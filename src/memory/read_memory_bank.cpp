@@ -1,6 +1,7 @@
 #include <string>
 
 #include "link/messages.h"
+#include "memory/memory_answer.h"
 #include "memory/memory_bank.h"
 
 namespace tq27 {

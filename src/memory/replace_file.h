@@ -3,6 +3,11 @@
 // one, reach the disk, and are renamed over it. What the folder's owner set is kept: a file
 // that may not be written is not replaced, the old file's mode (and, where allowed, its owner)
 // carries over, and a symbolic link is written through to its target, not replaced.
+//
+// The temporary file is named after the file and the process writing it,
+// "PVN440.MEM.tmp-<pid>-XXXXXX", so that one left behind by a process that was killed is
+// known for what it is: the next replacement of the same file removes those of processes that
+// have gone, and nothing else.
 
 #include <cstddef>
 #include <functional>
@@ -21,13 +26,27 @@ struct FileSystemCalls {
   std::function<int(int fd)> close;
   std::function<int(const char* from, const char* to)> rename;
   std::function<int(const char* name)> unlink;
+  std::function<int(const char* existing, const char* new_name)> link;
 };
 
-// Writes bytes to path (relative to the current folder, or absolute) as above. On any failure
-// the temporary file is removed, the old file is left as it was, and a Failure of module
-// MEMORY carries the file system's message ("Disk full", "Permission denied", ...) with the
-// path, the folder and the system's reason as host detail.
+// Whether the file replaced is kept as its backup: one generation, beside it (beside the
+// target of a symbolic link), the same file with the same mode, under backup_name_for.
+enum class Backup { none, keep };
+
+// The backup's name for a file's name: its extension changed to ".BAK" (PVN440.MEM gives
+// PVN440.BAK, radio.mem radio.BAK); ".BAK" added to a name without one or ending in ".BAK"
+// already. Only the last part of a path is changed.
+std::string backup_name_for(const std::string& path);
+
+// Writes bytes to path (relative to the current folder, or absolute) as above. With a backup
+// the old file is linked to the backup's name (or copied there, on a file system without
+// hard links) through a temporary name and a rename, after the new file is complete and
+// before it is renamed into place: the file and its old backup are each replaced in one step,
+// so there is no moment without either. On any failure the temporary files are removed, the
+// old file (and its backup) are left as they were, and a Failure of module MEMORY carries the
+// file system's message ("Disk full", "Permission denied", ...) with the path, the folder and
+// the system's reason as host detail.
 void replace_file(const std::string& path, std::string_view bytes,
-                  const FileSystemCalls& calls = {});
+                  const FileSystemCalls& calls = {}, Backup backup = Backup::none);
 
 }  // namespace tq27

@@ -73,6 +73,7 @@ Afterword run_on_terminal(TcpListener* listener) {
     }
   } catch (const BreakRequest&) {
     let_go();
+    afterword.broke_off = true;
     try {
       closing_prompt(console);
     } catch (const Terminated&) {
@@ -102,7 +103,9 @@ int run_session(const std::function<Afterword()>& session) {
   }
   if (!afterword.report.empty()) repeat_report(afterword.report, afterword.host_detail);
   if (!afterword.note.empty()) tell_operator(afterword.note);
-  return 0;
+  // A failure reported is no success to a shell, a script or a service manager.
+  if (!afterword.report.empty()) return exit_after_report;
+  return afterword.broke_off ? exit_after_break : 0;
 }
 
 int run_program(const std::optional<ListenAddress>& rigctld) {

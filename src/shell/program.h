@@ -9,8 +9,10 @@
 namespace tq27 {
 
 // The whole run on the real terminal, serving the radio on `rigctld` when set; returns the
-// exit status. A server address that cannot be had is told on stderr with status 1 before the
-// terminal is touched.
+// exit status: 1 after the untrapped-error report, 130 after Ctrl+C's "*Break*" (as shells
+// expect of an interrupt), 0 for Alt X and the end after the no-communications report. A
+// server address that cannot be had is told on stderr with status 1 before the terminal is
+// touched.
 int run_program(const std::optional<ListenAddress>& rigctld = std::nullopt);
 
 // What the operator is told once the terminal is restored: the program's screen is gone by
@@ -19,12 +21,16 @@ struct Afterword {
   std::string report;       // the untrapped-error report's line
   std::string host_detail;  // the device path, the system's reason, a hint
   std::string note;         // why the radio was not found
+  bool broke_off = false;   // Ctrl+C at a line input ended the run ("*Break*")
 };
 
+inline constexpr int exit_after_report = 1;
+inline constexpr int exit_after_break = 130;
+
 // Runs `session` (which takes the terminal over and gives it back before it returns or
-// throws), then tells the operator what it left to say; the exit status. A terminal that
-// cannot be used (nothing was drawn) and an unexpected failure (out of memory, say) are told
-// apart on stderr, each with status 1.
+// throws), then tells the operator what it left to say; the exit status, as run_program's. A
+// terminal that cannot be used (nothing was drawn) and an unexpected failure (out of memory,
+// say) are told apart on stderr, each with status 1.
 int run_session(const std::function<Afterword()>& session);
 
 }  // namespace tq27

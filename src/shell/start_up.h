@@ -8,7 +8,7 @@ namespace tq27 {
 
 enum class RadioModel { ts440s, r5000, not_recognised };
 
-// Asks "Which Com Port  1 or 2 " until the answer is exactly 1 or 2; sets run.port_name.
+// Asks "Which Com Port  1 or 2 " until the answer is exactly 1 or 2; chooses the line's port.
 void ask_port(RunState& run);
 // Opens the link, sends "ID;", takes the answer after 100 counts (waiting on for a late one,
 // RadioLink::take_answer), closes the link; fills

@@ -53,7 +53,7 @@ void expect_port_refused(TerminalSession& session) {
   session.type("1");
   session.key("Enter");
   ASSERT_TRUE(session.wait_for("Device unavailable in module LINK"));
-  EXPECT_EQ(session.type_until_exit("k"), 0);
+  EXPECT_EQ(session.type_until_exit("k"), 1);
 }
 
 void leave_status_and_program(TerminalSession& session) {
@@ -153,7 +153,7 @@ TEST_P(FatalFaults, EndWithTheReport) {
   open_status_display(session);
   ASSERT_TRUE(session.wait_for(GetParam().report));
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
-  EXPECT_EQ(session.type_until_exit("k"), 0);
+  EXPECT_EQ(session.type_until_exit("k"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,7 +314,7 @@ TEST(FileFaults, FailedSaveLeavesTheOldFileWhole) {
   ASSERT_TRUE(session.wait_for("Alt S  Save All Memories to Disk", 60s));
   session.key("M-s");
   ASSERT_TRUE(session.wait_for("Disk full in module MEMORY"));
-  EXPECT_EQ(session.type_until_exit("k"), 0);
+  EXPECT_EQ(session.type_until_exit("k"), 1);
   EXPECT_EQ(read_file(work.file("PVN440.MEM")), old_file);
   for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
     EXPECT_EQ(entry.path().filename(), "PVN440.MEM") << "left behind: " << entry.path();

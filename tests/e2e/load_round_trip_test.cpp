@@ -1,6 +1,6 @@
 // Loading memories end to end: channels saved from one simulated radio, loaded into a second
-// that started with other contents, leave both radios holding the same 110 channels; and the
-// loads that end in the report.
+// that started with other contents, leave both radios holding the same 110 channels; the
+// loads that end in the report; the backup a save keeps.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ void answer_report(TerminalSession& session) {
     session.type("k");
     if (session.wait_exit(500ms)) break;
   }
-  EXPECT_EQ(session.wait_exit(), 0);
+  EXPECT_EQ(session.wait_exit(), 1);
 }
 
 TEST(LoadMemories, SavedFromOneRadioLoadsIntoAnother) {
@@ -122,21 +122,70 @@ TEST(LoadMemories, NoFileLeavesTheMenuAndSendsNothing) {
   answer_report(session);
 }
 
-TEST(LoadMemories, ShortFileWithControlBytesShowsThemAsGlyphs) {
+// A damaged file is refused before the port is opened: the radio hears nothing after "ID;",
+// and stderr names the first bad line, its control bytes escaped.
+TEST(LoadMemories, DamagedFileIsRefusedAndTheRadioUntouched) {
   TempDir folder;
-  // One line only; its channel digits and frequency hold ESC [, BEL, BS and DEL, which must
-  // stand on the row as code page 437 glyphs and never reach the terminal as controls.
   const std::string field = "MR0 \x1B[2J0\x07\x08\x7F" "4250" "02" "0    ;";
-  write_file(folder.file("PVN440.MEM"), "\"" + field + "\"\r\n");
+  std::string file = "\"" + field + "\"\r\n";
+  for (int line = 2; line <= 110; ++line) file += "\"\"\r\n";
+  write_file(folder.file("PVN440.MEM"), file);
   Simulator radio;
-  TerminalSession session(program_command(), in_folder(radio, folder));
+  SessionOptions options = in_folder(radio, folder);
+  TerminalSession session(program_command() + " 2> err.txt", options);
   ASSERT_TRUE(start_program_at_menu(session));
   session.key("M-l");
-  ASSERT_TRUE(session.wait_for("Input past end of file in module MEMORY   at address 0004:003E"));
-  EXPECT_EQ(session.row(15), std::string(19, ' ') + "Memory Channel ←[    •◘.⌂42.50   USB");
-  EXPECT_TRUE(radio.wait_received("MW" + field.substr(2) + "\r"));
-  EXPECT_EQ(radio.received(), "ID;\rMW" + field.substr(2) + "\r");
+  ASSERT_TRUE(session.wait_for("Illegal function call in module MEMORY   at address 0004:0005"));
+  EXPECT_TRUE(session.wait_for("ALT L to Load Memories into Radio"));
   answer_report(session);
+  EXPECT_EQ(radio.received(), "ID;\r");
+  const std::string told = read_file(folder.file("err.txt"));
+  EXPECT_NE(told.find("tq27: PVN440.MEM in " + folder.path() +
+                      ", line 1 (channel 00 receive): not a memory answer: \"MR0 \\x1B[2J0\\x07"
+                      "\\x08\\x7F425002"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("; nothing was written to the radio\n"), std::string::npos) << told;
+}
+
+// The radio gone part-way (the cable pulled after 30 commands: "ID;" and channels 00-28):
+// once the terminal is back, stderr says which channels were written and which not.
+TEST(LoadMemories, RadioGonePartWayTellsHowFarTheLoadGot) {
+  TempDir folder;
+  std::string file;
+  for (int c = 0; c < 100; ++c) {
+    file += "\"MR0 " + two_digits(c) + "000140" + two_digits(c) + "00020    ;\"\r\n";
+  }
+  for (int c = 90; c < 100; ++c) file += "\"MR1 " + two_digits(c) + "0001410000020    ;\"\r\n";
+  write_file(folder.file("PVN440.MEM"), file);
+  Simulator radio({"--drop-after", "30"});
+  TerminalSession session(program_command() + " 2> err.txt", in_folder(radio, folder));
+  ASSERT_TRUE(start_program_at_menu(session));
+  session.key("M-l");
+  ASSERT_TRUE(session.wait_for("Device I/O error in module LINK", 30s));
+  answer_report(session);
+  const std::string told = read_file(folder.file("err.txt"));
+  EXPECT_NE(told.find("the load had written channels 00-28, was writing channel 29, and had "
+                      "not written channels 30-99 and the transmit data of 90-99\n"),
+            std::string::npos)
+      << told;
+}
+
+// A read-out that the radio did not answer (it identified itself, then fell silent) saves
+// every channel empty: the good file it replaced is PVN440.BAK.
+TEST(LoadMemories, SaveOfASilentRadioKeepsTheGoodFileAsTheBackup) {
+  TempDir folder;
+  const std::string good = other_memory_file();
+  write_file(folder.file("PVN440.MEM"), good);
+  Simulator radio({"--silent", "--faults-after", "1"});
+  TerminalSession session(program_command(), in_folder(radio, folder));
+  ASSERT_TRUE(start_program_at_menu(session));
+  ASSERT_TRUE(read_out_and_save(session));
+  ASSERT_TRUE(end_program_at_menu(session));
+  std::string empty;
+  for (int line = 0; line < 110; ++line) empty += "\"\"\r\n";
+  EXPECT_EQ(read_file(folder.file("PVN440.MEM")), empty);
+  EXPECT_EQ(read_file(folder.file("PVN440.BAK")), good);
 }
 
 }  // namespace

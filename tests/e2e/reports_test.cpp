@@ -30,8 +30,9 @@ TEST_P(RedirectedOutput, KeepsTheReportInTheFileAndOnTheTerminal) {
   ASSERT_TRUE(session.wait_for("Which Com Port  1 or 2 ?"));
   session.type("1");
   session.key("Enter");
-  // No closing prompt with the output redirected: the program ends at once.
-  EXPECT_EQ(session.wait_exit(), 0);
+  // No closing prompt with the output redirected: the program ends at once, with the status
+  // of a failure.
+  EXPECT_EQ(session.wait_exit(), 1);
   EXPECT_EQ(read_file(session.workdir() + "/out.txt"), "\n" + report + "\n");
   // Once the terminal is restored the report stays on it, whichever way stderr goes.
   EXPECT_TRUE(session.wait_for("tq27: " + report));

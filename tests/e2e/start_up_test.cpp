@@ -110,7 +110,8 @@ TEST(StartUp, MissingDeviceEndsWithTheReport) {
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
   EXPECT_EQ(session.row(11), "Device unavailable in module LINK     at address 0002:0044");
   EXPECT_EQ(session.row(13), "Hit any key to return to system");
-  EXPECT_EQ(session.type_until_exit("k"), 0);
+  // A failure reported is no success to the shell.
+  EXPECT_EQ(session.type_until_exit("k"), 1);
   // After the terminal is restored the report stays in view, with the device it was.
   EXPECT_TRUE(session.wait_for("tq27: Device unavailable in module LINK     at address 0002:0044"));
   EXPECT_TRUE(session.wait_for("/nonexistent/ttyUSB9"));
@@ -125,7 +126,8 @@ TEST(StartUp, CtrlCAtThePortQuestionBreaks) {
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
   EXPECT_EQ(session.row(10), "              Which Com Port  1 or 2 ? 12*Break*");
   EXPECT_EQ(session.row(11), "Hit any key to return to system");
-  EXPECT_EQ(session.type_until_exit("k"), 0);
+  // 128 + SIGINT, as shells expect of an interrupted program.
+  EXPECT_EQ(session.type_until_exit("k"), 130);
   EXPECT_EQ(sim.received(), "");
 }
 

@@ -176,19 +176,27 @@ TEST_F(MemoryTool, ShowListsEveryChannelAndEscapesWhatTheRadioSent) {
 TEST_F(MemoryTool, CheckReportsEveryFaultOfAMemoryFileOrACsv) {
   MemoryBank bank = full_bank();
   bank.receive_answer[4] = "MR0 0400014";
-  bank.transmit_answer_of(99) = "";
+  bank.transmit_answer_of(99) = bank.receive_answer[99];
+  // What Alt L loads as it stands is noted, not a fault: an entry a silent radio left empty,
+  // a whole answer with a mode the radio does not have.
+  bank.transmit_answer_of(98) = "";
+  bank.receive_answer[6][17] = '7';
   save_memory_file(bank);
   ToolRun result = run({"check", "PVN440.MEM"});
   EXPECT_EQ(result.status, exit_bad_input);
   EXPECT_NE(result.err.find("line 5 (channel 04 receive): cut short: 11 of 24"), std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("line 110 (channel 99 transmit): no answer"), std::string::npos);
+  EXPECT_NE(result.err.find("line 110 (channel 99 transmit): receive data on a transmit line"),
+            std::string::npos);
   EXPECT_NE(result.err.find("PVN440.MEM: 2 faults"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("note: line 109 (channel 98 transmit): no answer"), std::string::npos);
+  EXPECT_NE(result.err.find("note: line 7 (channel 06 receive): unknown mode digit 7"),
+            std::string::npos);
 
   write_file("PVN440.MEM", "\"MR0 00\"\r\n");
   result = run({"check", "PVN440.MEM"});
   EXPECT_EQ(result.status, exit_bad_input);
-  EXPECT_NE(result.err.find("holds 1 fields where a memory file has 110"), std::string::npos);
+  EXPECT_NE(result.err.find("holds 1 fields; a load needs 110"), std::string::npos);
 
   write_file("good.csv", "Location,Frequency,Mode\r\n1,7.03,CW\r\n");
   result = run({"check", "good.csv"});
@@ -198,6 +206,22 @@ TEST_F(MemoryTool, CheckReportsEveryFaultOfAMemoryFileOrACsv) {
   result = run({"check", "bad.csv"});
   EXPECT_EQ(result.status, exit_bad_input);
   EXPECT_NE(result.err.find("bad.csv: 3 faults"), std::string::npos) << result.err;
+}
+
+// Import replaces a memory file the way tq27's save does, keeping the one it replaces as its
+// backup; export's CSV is nobody's backup.
+TEST_F(MemoryTool, ImportKeepsTheFileItReplacesAsItsBackup) {
+  write_file("list.csv", "Location,Frequency,Mode\r\n1,7.03,CW\r\n");
+  write_file("PVN440.MEM", "\"the radio's own save\"\r\n");
+  write_file("radio.mem", "\"another\"\r\n");
+  ASSERT_EQ(run({"import", "list.csv"}).status, exit_done);
+  ASSERT_EQ(run({"import", "list.csv", "-o", "radio.mem"}).status, exit_done);
+  EXPECT_EQ(read_file("PVN440.BAK"), "\"the radio's own save\"\r\n");
+  EXPECT_EQ(read_file("radio.BAK"), "\"another\"\r\n");
+  EXPECT_EQ(read_file("radio.mem"), read_file("PVN440.MEM"));
+  ASSERT_EQ(run({"export", "-o", "list.csv"}).status, exit_done);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.BAK", "PVN440.MEM", "list.csv",
+                                                      "radio.BAK", "radio.mem"}));
 }
 
 TEST_F(MemoryTool, AFileThatCannotBeReadIsNamed) {

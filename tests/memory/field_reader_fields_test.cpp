@@ -16,11 +16,12 @@ namespace {
 
 using namespace std::string_literals;
 
-// Every field the reader gives before it reports the end.
-std::vector<std::string> all_fields(FieldReader& reader) {
+// Every field the reader gives before it reports the end, and for each whether it lost bytes 0.
+std::vector<std::string> all_fields(FieldReader& reader, std::vector<bool>* dropped = nullptr) {
   std::vector<std::string> fields;
   while (auto field = reader.next_field()) {
     fields.push_back(*field);
+    if (dropped != nullptr) dropped->push_back(reader.dropped_zero_bytes());
     if (fields.size() > 1000) break;  // a reader that never ends fails below, not here
   }
   return fields;
@@ -39,6 +40,8 @@ struct FieldCase {
   const char* name;
   std::string file;
   std::vector<std::string> fields;
+  // The fields that lost bytes 0 (a field changed so is not what the file holds); none if empty.
+  std::vector<bool> dropped = {};
 };
 
 const std::string answer_00 = "MR0 000001425000020    ;";
@@ -55,10 +58,12 @@ const std::vector<FieldCase> field_cases = {
     {"CarriageReturnInsideQuotes", "\"a\rb\"\r\n\"c\"\r\n", {"a\rb", "c"}},
     {"LineFeedInsideQuotes", "\"a\nb\"\r\n\"c\"\r\n", {"a\nb", "c"}},
     {"CarriageReturnLineFeedInsideQuotes", "\"a\r\nb\"\r\n", {"a\r\nb"}},
-    {"BytesZeroDroppedInQuotes", "\"\0M\0R\0\"\r\n\"c\"\r\n"s, {"MR", "c"}},
-    {"BytesZeroDroppedUnquoted", "\0a\0b\0\r\nc"s, {"ab", "c"}},
-    {"ByteZeroAloneInQuotes", "\"\0\"\r\n\"c\"\r\n"s, {"", "c"}},
-    {"ByteZeroIsNotAnEnd", "\"a\"\r\n\0\r\n\"c\"\r\n"s, {"a", "", "c"}},
+    {"BytesZeroDroppedInQuotes", "\"\0M\0R\0\"\r\n\"c\"\r\n"s, {"MR", "c"}, {true, false}},
+    {"BytesZeroDroppedUnquoted", "\0a\0b\0\r\nc"s, {"ab", "c"}, {true, false}},
+    {"ByteZeroAloneInQuotes", "\"\0\"\r\n\"c\"\r\n"s, {"", "c"}, {true, false}},
+    {"ByteZeroIsNotAnEnd", "\"a\"\r\n\0\r\n\"c\"\r\n"s, {"a", "", "c"}, {false, true, false}},
+    {"ByteZeroAfterTheClosingQuoteBelongsToTheNextField", "\"a\"\0b\r\n\"c\"\r\n"s,
+     {"a", "b", "c"}, {false, true, false}},
     {"Byte26BetweenLines", "\"a\"\r\n\x1A\"b\"\r\n", {"a"}},
     {"Byte26InsideQuotes", "\"ab\x1A" "cd\"\r\n\"e\"\r\n", {"ab"}},
     {"Byte26InsideUnquoted", "ab\x1A" "cd,ef\r\n", {"ab"}},
@@ -87,18 +92,26 @@ const std::vector<FieldCase> field_cases = {
     {"EveryByteValueKept", "\"\x01\x1B[2J\x7F\xC4\xFF\"\r\n", {"\x01\x1B[2J\x7F\xC4\xFF"}},
 };
 
+std::vector<bool> expected_dropped(const FieldCase& c) {
+  return c.dropped.empty() ? std::vector<bool>(c.fields.size(), false) : c.dropped;
+}
+
 class ReadFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(ReadFields, FromString) {
   FieldReader reader{std::string_view(GetParam().file)};
-  EXPECT_EQ(all_fields(reader), GetParam().fields);
+  std::vector<bool> dropped;
+  EXPECT_EQ(all_fields(reader, &dropped), GetParam().fields);
+  EXPECT_EQ(dropped, expected_dropped(GetParam()));
   // The end, once reached, stays.
   EXPECT_EQ(reader.next_field(), std::nullopt);
 }
 
 TEST_P(ReadFields, FromSourceOneByteAtATime) {
   FieldReader reader{trickle(GetParam().file)};
-  EXPECT_EQ(all_fields(reader), GetParam().fields);
+  std::vector<bool> dropped;
+  EXPECT_EQ(all_fields(reader, &dropped), GetParam().fields);
+  EXPECT_EQ(dropped, expected_dropped(GetParam()));
   EXPECT_EQ(reader.next_field(), std::nullopt);
 }
 

@@ -91,4 +91,34 @@ inline std::string saved_file(const std::vector<std::string>& fields) {
   return file;
 }
 
+inline std::string two_digits(int n) {
+  return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
+}
+inline std::string eleven_digits(long long hz) {
+  std::string digits = std::to_string(hz);
+  return std::string(11 - digits.size(), '0') + digits;
+}
+
+// A radio's answers as the read-out stores them, a sound file's 110 fields: receive data of
+// channel c at 3.5 MHz plus c x 250.01 kHz, modes cycling LSB, USB, CW, FM, AM, FSK; transmit
+// data of 90-99 on 40 m, CW.
+inline std::vector<std::string> radio_fields() {
+  std::vector<std::string> fields;
+  for (int c = 0; c < 100; ++c) {
+    fields.push_back("MR0 " + two_digits(c) + eleven_digits(3500000 + c * 250010LL) +
+                     char('1' + c % 6) + "0    ;");
+  }
+  for (int c = 90; c < 100; ++c) {
+    fields.push_back("MR1 " + two_digits(c) + eleven_digits(7000000 + c * 1000LL) + "30    ;");
+  }
+  return fields;
+}
+
+// The fields with line `line` (1-110) replaced.
+inline std::vector<std::string> with_line(std::vector<std::string> fields, int line,
+                                          std::string text) {
+  fields.at(static_cast<std::size_t>(line - 1)) = std::move(text);
+  return fields;
+}
+
 }  // namespace tq27::testing

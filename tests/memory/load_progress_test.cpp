@@ -16,39 +16,25 @@ namespace tq27 {
 namespace {
 
 using testing::LoadFixture;
+using testing::radio_fields;
 using testing::row;
 using testing::saved_file;
 using testing::trimmed;
-
-std::string two_digits(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
-std::string eleven_digits(long long hz) {
-  std::string digits = std::to_string(hz);
-  return std::string(11 - digits.size(), '0') + digits;
-}
-
-// A radio's answers as the read-out stores them: receive data of channel c at 3.5 MHz plus
-// c x 250.01 kHz, modes cycling LSB, USB, CW, FM, AM, FSK; transmit data of 90-99 on 40 m, CW.
-std::vector<std::string> radio_fields() {
-  std::vector<std::string> fields;
-  for (int c = 0; c < 100; ++c) {
-    fields.push_back("MR0 " + two_digits(c) + eleven_digits(3500000 + c * 250010LL) +
-                     char('1' + c % 6) + "0    ;");
-  }
-  for (int c = 90; c < 100; ++c) {
-    fields.push_back("MR1 " + two_digits(c) + eleven_digits(7000000 + c * 1000LL) + "30    ;");
-  }
-  return fields;
-}
-
-// The fields with line `line` (1-110) replaced.
-std::vector<std::string> with_line(std::vector<std::string> fields, int line, std::string text) {
-  fields.at(static_cast<std::size_t>(line - 1)) = std::move(text);
-  return fields;
-}
+using testing::with_line;
 
 // The mode digit (character 18) of line `line` changed.
 std::vector<std::string> with_mode(std::vector<std::string> fields, int line, char digit) {
   fields.at(static_cast<std::size_t>(line - 1)).at(17) = digit;
+  return fields;
+}
+
+const std::string zeros = "0000000000000    ;";
+
+// A radio whose channels were never stored answers each with an all-zero frequency, mode 0.
+std::vector<std::string> empty_channel_fields() {
+  std::vector<std::string> fields;
+  for (int c = 0; c < 100; ++c) fields.push_back("MR0 " + testing::two_digits(c) + zeros);
+  for (int c = 90; c < 100; ++c) fields.push_back("MR1 " + testing::two_digits(c) + zeros);
   return fields;
 }
 
@@ -92,25 +78,19 @@ const std::vector<ProgressCase> progress_cases = {
      with_mode(with_mode(radio_fields(), 1, '0'), 2, '9'),
      {{0, receive_indent + "Memory Channel 00    03.500.00   " + lines_label},
       {1, receive_indent + "Memory Channel 01    03.750.01   " + lines_label}}},
-    // A field without a character 18 leaves the label too.
+    // An empty field (a channel a silent radio left) has no character 18 and leaves the
+    // label too, and its shorter row leaves the tail of the longer one before it.
     {"ShortRowLeavesTheTailOfTheLongerOne",
-     with_line(radio_fields(), 2, "MR0 0"),
-     {{1, receive_indent + "Memory Channel 0    ..   LSB00   LSB"}}},
+     with_line(radio_fields(), 2, ""),
+     {{1, receive_indent + "Memory Channel     ..   LSB.00   LSB"}}},
     {"TransmitRowCoversOnlyAsFarAsItReaches",
      with_line(radio_fields(), 101, ""),
      {{100, transmit_indent + "Transmit Memory Channel     ..    FM   FM"}}},
-    // The channel shown is the field's own, whatever line it stands on.
-    {"ChannelDigitsComeFromTheField",
-     with_line(radio_fields(), 5, "MR0 420001425000020    ;"),
-     {{4, receive_indent + "Memory Channel 42    14.250.00   USB"}}},
-    // Only fixed pieces of a field reach the row: a long field, control bytes and all,
-    // cannot push the row on or break it.
-    {"LongFieldKeepsTheLayout",
-     with_line(radio_fields(), 1, radio_fields()[0] + std::string(300, 'x') + "\r\n\x1B[2J"),
-     {{0, receive_indent + "Memory Channel 00    03.500.00   LSB"}}},
-    {"ControlBytesStandInTheirCells",
-     with_line(radio_fields(), 1, "MR0 \r\n000\x1B" "4250000" "20    ;"),
-     {{0, receive_indent + "Memory Channel \r\n    \x1B" "4.250.00   USB"}}},
+    // What a radio answers for channels never stored: all-zero frequency, mode "0".
+    {"EmptyChannelsOfARadio",
+     empty_channel_fields(),
+     {{0, receive_indent + "Memory Channel 00    00.000.00   " + lines_label},
+      {109, transmit_indent + "Transmit Memory Channel 99    00.000.00   " + lines_label}}},
 };
 
 class LoadProgress : public LoadFixture, public ::testing::WithParamInterface<ProgressCase> {};
@@ -189,12 +169,12 @@ TEST_F(LoadFixture, LinesAfterThe110thAreNeverSent) {
 TEST_F(LoadFixture, FieldsNeedNotBeOneALine) {
   // The reader takes fields, not lines: commas part them as well as line ends.
   std::string file;
-  for (int i = 0; i < 110; ++i) file += "\"MR0 " + two_digits(i % 100) + "\",";
+  for (const std::string& field : radio_fields()) file += "\"" + field + "\",";
   write_memory_file(file);
   terminal.type("k");
   load_memories(console, screen_line());
   ASSERT_EQ(writes().size(), 110u);
-  EXPECT_EQ(writes().at(7), "MW0 07;\r");
+  EXPECT_EQ(writes().at(7), "MW" + radio_fields()[7].substr(2) + "\r");
 }
 
 TEST_F(LoadFixture, ClosingTextsStandAtRows18And19AndWaitForAKey) {

@@ -6,8 +6,10 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,7 +20,6 @@
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
-#include "support/rerun_test.h"
 #include "support/rerun_test.h"
 
 namespace tq27 {
@@ -95,13 +96,15 @@ TEST_F(SaveMemoryFile, CreatesTheFileAndLeavesNothingElse) {
 }
 
 TEST_F(SaveMemoryFile, ReplacesALongerOldFileWhole) {
-  write_file("PVN440.MEM", std::string(20000, 'x') + "\"old\"\r\n");
+  const std::string old_file = std::string(20000, 'x') + "\"old\"\r\n";
+  write_file("PVN440.MEM", old_file);
   write_file("OTHER.MEM", "kept");
   const MemoryBank bank = full_bank();
   save_memory_file(bank);
   EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(bank));
+  EXPECT_EQ(read_file("PVN440.BAK"), old_file);
   EXPECT_EQ(read_file("OTHER.MEM"), "kept");
-  EXPECT_EQ(folder_names(), (std::vector<std::string>{"OTHER.MEM", "PVN440.MEM"}));
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"OTHER.MEM", "PVN440.BAK", "PVN440.MEM"}));
 }
 
 TEST_F(SaveMemoryFile, SavingAgainWritesTheSameFile) {
@@ -109,8 +112,157 @@ TEST_F(SaveMemoryFile, SavingAgainWritesTheSameFile) {
   save_memory_file(bank);
   save_memory_file(bank);
   EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(bank));
-  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.BAK", "PVN440.MEM"}));
 }
+
+// A read-out the radio did not answer saves 110 empty lines: the good file before it is one
+// rename away.
+TEST_F(SaveMemoryFile, KeepsTheFileItReplacesAsPVN440BakOneGenerationDeep) {
+  const std::string good = memory_file_bytes(full_bank());
+  write_file("PVN440.MEM", good);
+  ASSERT_EQ(::chmod("PVN440.MEM", 0640), 0);
+  save_memory_file(silent_bank());
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(silent_bank()));
+  EXPECT_EQ(read_file("PVN440.BAK"), good);
+  struct stat status {};
+  ASSERT_EQ(::stat("PVN440.BAK", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  // The next save's backup is the file the first one wrote; the good one is gone.
+  MemoryBank third = full_bank();
+  third.receive_answer[5] = "";
+  save_memory_file(third);
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(third));
+  EXPECT_EQ(read_file("PVN440.BAK"), memory_file_bytes(silent_bank()));
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.BAK", "PVN440.MEM"}));
+}
+
+// Whenever a step of the save changes the folder, both the file and its backup are there, so
+// a save cut off at any point leaves both.
+TEST_F(SaveMemoryFile, NeverLeavesAMomentWithoutTheFileOrItsBackup) {
+  write_file("PVN440.MEM", "\"first\"\r\n");
+  write_file("PVN440.BAK", "\"older\"\r\n");
+  std::vector<std::string> missing;
+  const auto look = [&](const char* step) {
+    for (const char* name : {"PVN440.MEM", "PVN440.BAK"}) {
+      if (!std::filesystem::exists(name)) missing.push_back(std::string(name) + " " + step);
+    }
+  };
+  FileSystemCalls calls;
+  calls.rename = [&](const char* from, const char* to) {
+    look("before a rename");
+    const int result = ::rename(from, to);
+    look("after a rename");
+    return result;
+  };
+  calls.link = [&](const char* existing, const char* new_name) {
+    look("before a link");
+    return ::link(existing, new_name);
+  };
+  calls.unlink = [&](const char* name) {
+    const int result = ::unlink(name);
+    look("after an unlink");
+    return result;
+  };
+  save_memory_file(full_bank(), calls);
+  EXPECT_EQ(missing, std::vector<std::string>{});
+  EXPECT_EQ(read_file("PVN440.BAK"), "\"first\"\r\n");
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(full_bank()));
+}
+
+// A process that has ended, and whose id no process holds yet.
+pid_t gone_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A save killed part-way leaves its temporary file; the name says whose it was.
+TEST_F(SaveMemoryFile, TemporaryFileIsNamedAfterTheFileAndTheProcess) {
+  std::vector<std::string> names;
+  FileSystemCalls calls;
+  calls.make_temporary = [&names](char* name_template) {
+    names.emplace_back(name_template);
+    return ::mkstemp(name_template);
+  };
+  save_memory_file(full_bank(), calls);
+  EXPECT_EQ(names, std::vector<std::string>{"PVN440.MEM.tmp-" + std::to_string(::getpid()) +
+                                            "-XXXXXX"});
+}
+
+TEST_F(SaveMemoryFile, RemovesTheTemporaryFilesOfSavesWhoseProcessHasGone) {
+  const std::string gone = std::to_string(gone_process());
+  const std::string alive = std::to_string(::getpid());
+  write_file("PVN440.MEM", "\"old\"\r\n");
+  const std::vector<std::string> stale = {
+      "PVN440.MEM.tmp-" + gone + "-a1B2c3",
+      "PVN440.BAK.tmp-" + gone + "-Zz9Yy8",  // a backup's, from a save killed while linking
+  };
+  const std::vector<std::string> kept = {
+      "PVN440.MEM.tmp-" + alive + "-a1B2c3",  // a live process's
+      "PVN440.MEM.tmp-1-a1B2c3",              // init's: alive, whoever runs the test
+      "PVN440.MEM.tmp-a1B2c3",                // no process named
+      "PVN440.MEM.tmp-" + gone + "-a1B2",     // not six letters
+      "PVN440.MEM.tmp-" + gone + "-a1B2c3x",
+      "PVN440.MEM.tmp-" + gone + "-a1-2c3",
+      "PVN440.MEM.tmp-0" + gone + "-a1B2c3",  // not how a process id is written
+      "PVN440.MEM.tmp--a1B2c3",
+      "OTHER.MEM.tmp-" + gone + "-a1B2c3",    // another file's
+      "xPVN440.MEM.tmp-" + gone + "-a1B2c3",
+      "PVN440.MEM.tmp-" + gone + "-a1B2c3.txt",
+  };
+  for (const std::string& name : stale) write_file(name, "half a save");
+  for (const std::string& name : kept) write_file(name, "not ours to remove");
+  // Only plain files: a folder or a link by such a name is left alone.
+  const std::string folder = "PVN440.MEM.tmp-" + gone + "-folder";
+  const std::string link = "PVN440.MEM.tmp-" + gone + "-linked";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_symlink("OTHER.MEM.tmp-" + gone + "-a1B2c3", link);
+
+  save_memory_file(full_bank());
+  std::vector<std::string> expected = kept;
+  for (const char* name : {"PVN440.BAK", "PVN440.MEM"}) expected.emplace_back(name);
+  expected.push_back(folder);
+  expected.push_back(link);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder_names(), expected);
+  for (const std::string& name : kept) EXPECT_EQ(read_file(name), "not ours to remove") << name;
+}
+
+// Beside the target of a symbolic link, where its saves leave them.
+TEST_F(SaveMemoryFile, RemovesStaleTemporaryFilesBesideTheLinksTarget) {
+  const std::string gone = std::to_string(gone_process());
+  std::filesystem::create_directory("radio");
+  std::filesystem::create_symlink("radio/ts440.mem", "PVN440.MEM");
+  write_file("radio/ts440.mem.tmp-" + gone + "-abcdef", "half a save");
+  save_memory_file(full_bank());
+  EXPECT_FALSE(std::filesystem::exists("radio/ts440.mem.tmp-" + gone + "-abcdef"));
+  EXPECT_EQ(read_file("radio/ts440.mem"), memory_file_bytes(full_bank()));
+}
+
+struct BackupNameCase {
+  const char* name;
+  std::string path;
+  std::string backup;
+};
+
+class BackupName : public ::testing::TestWithParam<BackupNameCase> {};
+
+TEST_P(BackupName, ChangesTheExtensionToBak) {
+  EXPECT_EQ(backup_name_for(GetParam().path), GetParam().backup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BackupName,
+    ::testing::Values(BackupNameCase{"MemoryFile", "PVN440.MEM", "PVN440.BAK"},
+                      BackupNameCase{"LowerCase", "radio.mem", "radio.BAK"},
+                      BackupNameCase{"TwoDots", "a/b.c.mem", "a/b.c.BAK"},
+                      BackupNameCase{"NoExtension", "radio", "radio.BAK"},
+                      BackupNameCase{"LeadingDotOnly", ".radio", ".radio.BAK"},
+                      BackupNameCase{"DotInTheFolderOnly", "dir.v2/PVN440", "dir.v2/PVN440.BAK"},
+                      BackupNameCase{"AlreadyABackup", "x.BAK", "x.BAK.BAK"},
+                      BackupNameCase{"AlreadyABackupInLowerCase", "x.bak", "x.bak.BAK"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(SaveMemoryFile, IsReadableLikeAnyNewFile) {
   const mode_t previous = ::umask(022);
@@ -160,11 +312,12 @@ TEST_F(SaveMemoryFile, WritesThroughASymbolicLinkToItsTarget) {
   EXPECT_TRUE(std::filesystem::is_symlink("PVN440.MEM"));
   EXPECT_EQ(std::filesystem::read_symlink("PVN440.MEM"), "radio/ts440.mem");
   EXPECT_EQ(read_file("radio/ts440.mem"), memory_file_bytes(full_bank()));
-  // The temporary file stood beside the target, and is gone.
+  // The backup is of the target, beside it; the temporary file stood there too, and is gone.
+  EXPECT_EQ(read_file("radio/ts440.BAK"), "\"old\"\r\n");
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.MEM", "radio"}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("radio"),
                           std::filesystem::directory_iterator()),
-            1);
+            2);
 }
 
 TEST_F(SaveMemoryFile, FollowsAChainOfLinksAndCreatesWhatADanglingOnePointsAt) {
@@ -280,11 +433,22 @@ FileSystemCalls failing_rename(int e) {
   return calls;
 }
 
+FileSystemCalls failing_link(int e) {
+  FileSystemCalls calls;
+  calls.link = [e](const char*, const char*) {
+    errno = e;
+    return -1;
+  };
+  return calls;
+}
+
 class FailedSave : public InFreshFolder, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedSave, LeavesTheOldFileWholeAndReportsTheSystemsMessage) {
   const std::string old_file = memory_file_bytes(silent_bank());
+  const std::string old_backup = "\"the save before\"\r\n";
   write_file("PVN440.MEM", old_file);
+  write_file("PVN440.BAK", old_backup);
   const FailureCase& failure_case = GetParam();
   try {
     save_memory_file(full_bank(), failure_case.calls(failure_case.system_errno));
@@ -300,7 +464,8 @@ TEST_P(FailedSave, LeavesTheOldFileWholeAndReportsTheSystemsMessage) {
         << failure.host_detail();
   }
   EXPECT_EQ(read_file("PVN440.MEM"), old_file);
-  EXPECT_EQ(folder_names(), std::vector<std::string>{"PVN440.MEM"});
+  EXPECT_EQ(read_file("PVN440.BAK"), old_backup);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.BAK", "PVN440.MEM"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,9 +481,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"flush_io_error", EIO, "Device I/O error", failing_flush},
         FailureCase{"flush_disk_full", ENOSPC, "Disk full", failing_flush},
         FailureCase{"close_io_error", EIO, "Device I/O error", failing_close},
+        FailureCase{"backup_link_io_error", EIO, "Device I/O error", failing_link},
+        FailureCase{"backup_link_no_room", ENOSPC, "Disk full", failing_link},
         FailureCase{"rename_forbidden", EACCES, "Permission denied", failing_rename},
         FailureCase{"rename_onto_folder", EISDIR, "Path/File access error", failing_rename}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// A file system without hard links (FAT on a memory stick) gets a copy with the same mode.
+TEST_F(SaveMemoryFile, WithoutHardLinksTheBackupIsACopy) {
+  for (const int system_errno : {EPERM, EOPNOTSUPP, EMLINK}) {
+    std::filesystem::remove("PVN440.BAK");
+    write_file("PVN440.MEM", "\"old\"\r\n");
+    ASSERT_EQ(::chmod("PVN440.MEM", 0604), 0);
+    save_memory_file(full_bank(), failing_link(system_errno));
+    EXPECT_EQ(read_file("PVN440.BAK"), "\"old\"\r\n") << std::strerror(system_errno);
+    struct stat status {};
+    ASSERT_EQ(::stat("PVN440.BAK", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.BAK", "PVN440.MEM"}));
+  }
+}
 
 // The system itself refuses: a file-size limit makes write(2) fail with EFBIG part-way, as a
 // full disk would, with no privilege needed.

@@ -73,5 +73,55 @@ INSTANTIATE_TEST_SUITE_P(
                    "tq27: cannot use the terminal (TERM=\\x1B[2J)\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// How the run ended, as the session hands it back, gives the exit status a shell, a script or
+// a service manager sees.
+struct StatusCase {
+  const char* name;
+  Afterword afterword;
+  int status;
+};
+
+void PrintTo(const StatusCase& ending, std::ostream* out) { *out << ending.name; }
+
+class RunEnding : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(RunEnding, GivesItsExitStatus) {
+  const Afterword afterword = GetParam().afterword;
+  const Told told = run_catching_stderr([&afterword] { return afterword; });
+  EXPECT_EQ(told.status, GetParam().status);
+  // The report's line and its detail are told whatever the status.
+  if (!afterword.report.empty()) {
+    EXPECT_EQ(told.on_stderr,
+              "tq27: " + afterword.report + "\ntq27: " + afterword.host_detail + "\n");
+  }
+}
+
+Afterword after_report() {
+  Afterword afterword;
+  afterword.report = "Device I/O error in module LINK     at address 0002:0039";
+  afterword.host_detail = "/dev/ttyUSB0: the line has hung up";
+  return afterword;
+}
+
+Afterword after_no_communications() {
+  Afterword afterword;
+  afterword.note = "no communications: COM1 is /dev/ttyS0";
+  return afterword;
+}
+
+Afterword after_break() {
+  Afterword afterword;
+  afterword.broke_off = true;
+  return afterword;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, RunEnding,
+    ::testing::Values(StatusCase{"AltX", Afterword{}, 0},
+                      StatusCase{"NoCommunications", after_no_communications(), 0},
+                      StatusCase{"Report", after_report(), 1},
+                      StatusCase{"Break", after_break(), 130}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace tq27

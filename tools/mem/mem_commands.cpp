@@ -31,7 +31,8 @@ constexpr const char* help_text =
     "  check FILE               every fault of a memory file or a CSV; exit status 1 if any\n"
     "\n"
     "FILE is PVN440.MEM in the current folder unless given. Files are replaced whole through\n"
-    "a temporary file beside them, or not at all.\n"
+    "a temporary file beside them, or not at all; import keeps the FILE it replaces as its\n"
+    "backup, FILE's extension changed to .BAK (PVN440.BAK).\n"
     "\n"
     "Options:\n"
     "  -o PATH        where export or import writes\n"
@@ -98,9 +99,9 @@ struct Tool {
     }
   }
 
-  bool write(const std::string& path, std::string_view bytes) {
+  bool write(const std::string& path, std::string_view bytes, Backup backup = Backup::none) {
     try {
-      replace_file(path, bytes);
+      replace_file(path, bytes, {}, backup);
       return true;
     } catch (const Failure& failure) {
       err << "tq27-mem: " << failure.what() << ": " << failure.host_detail() << '\n';
@@ -186,7 +187,9 @@ struct Tool {
       return exit_bad_input;
     }
     for (const TableNote& note : table->notes) say(path, "note: " + describe(note));
-    return write(line.output.value_or(memory_file_name), memory_file_bytes(table->bank))
+    // The memory file it replaces is kept as its backup, as tq27's own save keeps it.
+    return write(line.output.value_or(memory_file_name), memory_file_bytes(table->bank),
+                 Backup::keep)
                ? exit_done
                : exit_bad_input;
   }
@@ -209,6 +212,7 @@ struct Tool {
       const MemorySource source = read_memory_source(*bytes);
       for (const FileRemark& fault : source.faults) say(path, fault.text);
       for (const FileRemark& note : source.notes) say(path, "note: " + note.text);
+      for (const FileRemark& note : source.unusual) say(path, "note: " + note.text);
       faults = source.faults.size();
     }
     if (faults > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // A memory file on disk, as tq27-mem reads it: in the layout tq27 saves, line by line, so that
-// every answer comes back byte for byte; any other file the way Alt L reads it.
+// every answer comes back byte for byte; any other file the way Alt L reads it. Either way
+// it is checked by the rule Alt L checks it by, so check and Alt L agree on every file.
 
 #include <optional>
 #include <string>
@@ -20,14 +21,17 @@ struct FileRemark {
 struct MemorySource {
   std::optional<MemoryBank> bank;  // none when the file cannot stand for 110 answers
   bool saved_layout = false;       // 110 lines as tq27 saves them
-  std::vector<FileRemark> faults;  // what a load would send wrongly or not at all
+  std::vector<FileRemark> faults;  // what makes Alt L refuse the file (memory_file.h's rule)
   std::vector<FileRemark> notes;
+  // Entries a load takes that are no ordinary answers (empty, an unknown mode, a frequency the
+  // radio does not tune): loaded as they stand, kept as they came by export.
+  std::vector<FileRemark> unusual;
 };
 
 MemorySource read_memory_source(std::string_view bytes);
 
-// Every byte of a plain file; a device, a pipe or a folder is refused. The error text names
-// the file and the system's reason.
+// Every byte of a plain file (memory/plain_file.h); a device, a pipe or a folder is refused.
+// The error text names the file and the system's reason.
 struct FileBytes {
   std::optional<std::string> bytes;
   std::string error;
