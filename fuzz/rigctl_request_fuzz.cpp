@@ -1,40 +1,125 @@
-// A network client's request lines, any bytes at all: the parser and the answers made without
-// the radio never crash, every answer ends its line, and an answer that needed the radio's
-// line, made on a line that is not open, fails only as the link's Failure.
+// Feeds arbitrary client lines, against a radio whose answers are arbitrary too, to the network
+// protocol: nothing may crash or throw, every answer ends its last line, a plain answer to a
+// set is one "RPRT" line, and the radio gets at most one well-formed command, never one for a
+// request that was refused.
 
-#include <cstddef>
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <regex>
+#include <string>
+#include <vector>
 
-#include "base/failure.h"
-#include "link/radio_line.h"
-#include "link/radio_link.h"
-#include "rigctl/rig_request.h"
-#include "rigctl/rigctl_handler.h"
+#include "rigctl/radio_access.h"
+#include "rigctl/request.h"
+#include "rigctl/rig_session.h"
+
+namespace {
+
+using namespace tq27::rigctl;
+
+struct FuzzRadio : RadioAccess {
+  RadioModelKind model = RadioModelKind::ts440s;
+  std::string status;
+  std::string vfo_a;
+  std::string vfo_b;
+  bool silent = false;
+  std::vector<std::string> sent;
+
+  RadioModelKind kind() const override { return model; }
+  std::string status_answer() override { return answer(status); }
+  std::string vfo_answer(Vfo vfo) override { return answer(vfo == Vfo::a ? vfo_a : vfo_b); }
+  void send(std::string_view command) override { sent.emplace_back(command); }
+
+ private:
+  std::string answer(const std::string& text) const {
+    if (silent) throw RadioNotAnswering();
+    return text;
+  }
+};
+
+// Mostly answers of the radio's layout with random fields, so that the commands get past the
+// status; sometimes anything at all.
+std::string status_of(FuzzedDataProvider& input) {
+  if (input.ConsumeBool()) return input.ConsumeRandomLengthString(64);
+  char text[64];
+  std::snprintf(text, sizeof text, "IF%011llu     %c%04u%c%c %02u%c%c%c0%c    ;",
+                input.ConsumeIntegralInRange<unsigned long long>(0, 99'999'999'999ULL),
+                input.ConsumeBool() ? '-' : '+', input.ConsumeIntegralInRange<unsigned>(0, 9999),
+                input.ConsumeBool() ? '1' : '0', input.ConsumeBool() ? '1' : '0',
+                input.ConsumeIntegralInRange<unsigned>(0, 99), input.ConsumeBool() ? '1' : '0',
+                static_cast<char>('0' + input.ConsumeIntegralInRange<int>(0, 7)),
+                static_cast<char>('0' + input.ConsumeIntegralInRange<int>(0, 2)),
+                input.ConsumeBool() ? '1' : '0');
+  return text;
+}
+
+std::string vfo_of(FuzzedDataProvider& input, char letter) {
+  if (input.ConsumeBool()) return input.ConsumeRandomLengthString(20);
+  char text[32];
+  std::snprintf(text, sizeof text, "F%c%011llu;", letter,
+                input.ConsumeIntegralInRange<unsigned long long>(0, 99'999'999'999ULL));
+  return text;
+}
+
+bool is_set(Command command) {
+  switch (command) {
+    case Command::set_freq:
+    case Command::set_mode:
+    case Command::set_vfo:
+    case Command::set_split_vfo:
+    case Command::set_split_freq:
+    case Command::set_ptt:
+    case Command::set_lock_mode:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_rprt_line(const std::string& answer) {
+  static const std::regex rprt("RPRT -?[0-9]+\n");
+  return std::regex_match(answer, rprt);
+}
+
+bool is_radio_command(const std::string& command) {
+  static const std::regex shapes("F[AB][0-9]{11};|MD[1-6];|FN[0-2];|SP[01];|TX;|RX;");
+  return std::regex_match(command, shapes);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view line(reinterpret_cast<const char*>(data), size);
-  const tq27::RigRequest request = tq27::parse_rig_request(line);
-  if (request.command == tq27::RigCommand::unknown && !request.long_name.empty()) std::abort();
+  FuzzedDataProvider input(data, size);
+  FuzzRadio radio;
+  radio.model = input.ConsumeBool() ? RadioModelKind::r5000 : RadioModelKind::ts440s;
+  radio.silent = input.ConsumeIntegralInRange<int>(0, 7) == 0;
+  radio.status = status_of(input);
+  radio.vfo_a = vfo_of(input, 'A');
+  radio.vfo_b = vfo_of(input, 'B');
+  const std::string line = input.ConsumeRemainingBytesAsString();
 
-  tq27::RadioLine radio_line;
-  tq27::RigctlHandler handler;
-  handler.set_receiver_only(size % 2 == 1);
-  const std::optional<tq27::Reply> now = handler.answer_now(line, radio_line);
-  if (now && !now->close_client && (now->bytes.empty() || now->bytes.back() != '\n')) {
+  const Request request = parse_request(line);
+  const std::string answer = respond(request, radio);
+
+  if (answer.empty() != (request.command == Command::blank)) std::abort();
+  if (!answer.empty() && answer.back() != '\n') std::abort();
+  for (const char c : answer) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n' && c != '\t') || byte > 0x7e) std::abort();
+  }
+  const bool lists = !request.arguments.empty() && request.arguments[0] == "?";
+  if (is_set(request.command) && !request.form.extended && !lists && !is_rprt_line(answer)) {
     std::abort();
   }
-  const tq27::Reply late = handler.timed_out(line);
-  if (late.bytes.empty() || late.bytes.back() != '\n') std::abort();
-  if (!now) {
-    tq27::RadioLink closed;
-    try {
-      const tq27::Reply reply = handler.answer_with_line(line, closed);
-      if (reply.bytes.empty() || reply.bytes.back() != '\n') std::abort();
-    } catch (const tq27::Failure&) {
-      // The closed link refuses its first command line, as a vanished port would.
-    }
+  if (radio.sent.size() > 1) std::abort();
+  if (!radio.sent.empty()) {
+    const bool refused = request.command == Command::invalid ||
+                         request.command == Command::not_available ||
+                         answer.find("RPRT -") != std::string::npos;
+    if (refused || !is_set(request.command) || !is_radio_command(radio.sent[0])) std::abort();
   }
   return 0;
 }

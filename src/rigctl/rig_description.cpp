@@ -1,62 +1,106 @@
 #include "rigctl/rig_description.h"
 
-namespace tq27 {
+#include <string_view>
+
+#include "rigctl/hamlib_names.h"
+
+namespace tq27::rigctl {
 namespace {
 
-// Hamlib's mode bits: AM 0x1, CW 0x2, USB 0x4, LSB 0x8, RTTY 0x10, FM 0x20.
-constexpr const char* transmit_bands[][2] = {
-    {"1800000.000000", "1999999.000000"},   {"3500000.000000", "3999999.000000"},
-    {"7000000.000000", "7300000.000000"},   {"10100000.000000", "10150000.000000"},
-    {"14000000.000000", "14350000.000000"}, {"18068000.000000", "18168000.000000"},
-    {"21000000.000000", "21450000.000000"}, {"24890000.000000", "24990000.000000"},
-    {"28000000.000000", "29700000.000000"},
-};
+bool is_receiver(RadioModelKind kind) { return kind == RadioModelKind::r5000; }
+
+// Hamlib's bits: AM CW USB LSB RTTY FM, and VFO A, VFO B and memory.
+constexpr std::string_view all_modes = "0x3f";
+constexpr std::string_view vfos = "0x10000003";
+constexpr std::string_view range_end = "0 0 0 0 0 0 0\n";
+
+std::string range(std::string_view from_hz, std::string_view to_hz, std::string_view modes,
+                  std::string_view low_mw, std::string_view high_mw) {
+  std::string line = std::string(from_hz) + ".000000 " + std::string(to_hz) + ".000000 ";
+  line += std::string(modes) + " " + std::string(low_mw) + " " + std::string(high_mw) + " ";
+  return line + std::string(vfos) + " 0x0\n";
+}
+
+// The amateur bands, each twice: every mode but AM at 5-200 W, AM at 2-110 W.
+std::string transmit_ranges() {
+  constexpr std::string_view bands[][2] = {
+      {"1800000", "1999999"},   {"3500000", "3999999"},   {"7000000", "7300000"},
+      {"10100000", "10150000"}, {"14000000", "14350000"}, {"18068000", "18168000"},
+      {"21000000", "21450000"}, {"24890000", "24990000"}, {"28000000", "29700000"}};
+  std::string lines;
+  for (const auto& band : bands) {
+    lines += range(band[0], band[1], "0x3e", "5000", "200000");
+    lines += range(band[0], band[1], "0x1", "2000", "110000");
+  }
+  return lines;
+}
+
+std::string yes_no(bool yes) { return yes ? "Y" : "N"; }
 
 }  // namespace
 
-std::string dump_state_text(bool receiver_only) {
-  std::string text = "1\n";  // the protocol's version
-  text += receiver_only ? "2015\n" : "2002\n";
-  text += "0\n";  // ITU region
-  text += "100000.000000 30000000.000000 0x3f -1 -1 0x3 0x0\n";
-  text += "0 0 0 0 0 0 0\n";
-  if (!receiver_only) {
-    for (const auto& band : transmit_bands) {
-      text += std::string(band[0]) + " " + band[1] + " 0x3e 5000 200000 0x3 0x0\n";
-      text += std::string(band[0]) + " " + band[1] + " 0x1 2000 110000 0x3 0x0\n";
-    }
-  }
-  text += "0 0 0 0 0 0 0\n";
-  text += "0x3f 10\n0 0\n";                            // tuning steps
-  text += "0x1e 2200\n0x1 6000\n0x20 12000\n0 0\n";    // filters
-  text += receiver_only ? "0\n0\n" : "1270\n1270\n";   // RIT, XIT
-  text += "0\n0\n\n\n";                                // IF shift, announces, preamp, attenuator
-  text += "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";            // functions, levels, parameters
-  text += "vfo_ops=0x0\n";
-  text += receiver_only ? "ptt_type=0x0\n" : "ptt_type=0x1\n";
-  text += "targetable_vfo=0x0\nhas_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
-  text += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\ntimeout=1000\n";
-  text += receiver_only ? "rig_model=2015\n" : "rig_model=2002\n";
-  text += "rigctld_version=tq27 " TQ27_VERSION "\n";
-  text += "agc_levels=\ndone\n";
-  return text;
+std::string dump_state_lines(RadioModelKind kind) {
+  const bool receiver = is_receiver(kind);
+  std::string lines = "1\n";  // the protocol version: settings and "done" follow
+  lines += receiver ? "2015\n" : "2002\n";
+  lines += "0\n";  // the ITU region, no longer used
+  lines += range("100000", "30000000", all_modes, "-1", "-1");
+  lines += range_end;
+  if (!receiver) lines += transmit_ranges();
+  lines += range_end;
+  lines += std::string(all_modes) + " 10\n0 0\n";  // tuning steps: 10 Hz in every mode
+  const std::string ssb = std::to_string(normal_passband('2', kind));
+  lines += "0x1e " + ssb + "\n0x1 6000\n0x20 12000\n0 0\n";  // filters
+  lines += "1270\n";  // RIT
+  lines += receiver ? "0\n" : "1270\n";  // XIT
+  lines += "0\n0\n";  // IF shift, announcements
+  lines += "\n\n";    // no preamplifier, no attenuator
+  // No functions, levels or parameters, to get or to set.
+  lines += "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
+  return lines;
 }
 
-std::string dump_caps_text(bool receiver_only) {
-  std::string text;
-  text += receiver_only ? "Caps dump for model: 2015\nModel name:\tR-5000\n"
-                        : "Caps dump for model: 2002\nModel name:\tTS-440S\n";
-  text += "Mfg name:\tKenwood\nBackend version:\ttq27 " TQ27_VERSION "\n";
-  text += receiver_only ? "Rig type:\tReceiver\nPTT type:\tNone\n"
-                        : "Rig type:\tTransceiver\nPTT type:\tRig capable\n";
-  text += "Port type:\tNetwork link\nMode list:\tAM CW USB LSB RTTY FM\n";
-  text += "VFO list:\tVFOA VFOB MEM\n";
-  text += "Can set Frequency:\tY\nCan get Frequency:\tY\nCan set Mode:\tY\nCan get Mode:\tY\n";
-  text += "Can set VFO:\tY\nCan get VFO:\tY\n";
-  text += receiver_only ? "Can set PTT:\tN\nCan get PTT:\tY\nCan set Split VFO:\tN\n"
-                        : "Can set PTT:\tY\nCan get PTT:\tY\nCan set Split VFO:\tY\n";
-  text += "Can get Split VFO:\tY\n";
-  return text;
+std::string dump_state_settings(RadioModelKind kind) {
+  std::string lines = "vfo_ops=0x0\n";
+  lines += is_receiver(kind) ? "ptt_type=0x0\n" : "ptt_type=0x1\n";  // none, or by command
+  lines += "targetable_vfo=0x3\n";
+  lines += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
+  lines += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
+  // The client waits this long and half a second more: a request may wait behind the status
+  // display's exchange, and a silent radio is told within a second.
+  lines += "timeout=1000\n";
+  return lines + "done\n";
 }
 
-}  // namespace tq27
+std::string dump_caps_lines(RadioModelKind kind) {
+  const bool receiver = is_receiver(kind);
+  const std::string transmitter = yes_no(!receiver);
+  std::string lines = std::string("Caps dump for model: ") + (receiver ? "2015" : "2002") + "\n";
+  lines += std::string("Model name:\t") + (receiver ? "R-5000" : "TS-440S") + "\n";
+  lines += "Mfg name:\tKenwood\n";
+  lines += "Backend version:\ttq27 " TQ27_VERSION "\n";
+  lines += "Backend status:\tStable\n";
+  lines += std::string("Rig type:\t") + (receiver ? "Receiver" : "Transceiver") + "\n";
+  lines += std::string("PTT type:\t") + (receiver ? "None" : "Rig capable") + "\n";
+  lines += "DCD type:\tNone\n";
+  lines += "Port type:\tRS-232\n";
+  lines += "Serial speed: 4800..4800 bauds, 8N2\n";
+  lines += "Has targetable VFO: N\n";
+  lines += "Max RIT: -1.270kHz/+1.270kHz\n";
+  lines += receiver ? "Max XIT: -0.0kHz/+0.0kHz\n" : "Max XIT: -1.270kHz/+1.270kHz\n";
+  lines += "Preamp: None\nAttenuator: None\n";
+  lines += "Mode list: " + std::string(hamlib_mode_list) + "\n";
+  lines += "VFO list: " + std::string(hamlib_vfo_list) + "\n";
+  lines += "Can set Frequency:\tY\nCan get Frequency:\tY\n";
+  lines += "Can set Mode:\tY\nCan get Mode:\tY\n";
+  lines += "Can set VFO:\tY\nCan get VFO:\tY\n";
+  lines += "Can set PTT:\t" + transmitter + "\nCan get PTT:\tY\n";
+  lines += "Can set Split Freq:\t" + transmitter + "\nCan get Split Freq:\t" + transmitter + "\n";
+  lines += "Can set Split VFO:\t" + transmitter + "\nCan get Split VFO:\tY\n";
+  lines += "Can set RIT:\tN\nCan get RIT:\tY\n";
+  lines += "Can set XIT:\tN\nCan get XIT:\t" + transmitter + "\n";
+  lines += "Can get Power Stat:\tY\n";
+  return lines;
+}
+
+}  // namespace tq27::rigctl

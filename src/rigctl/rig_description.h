@@ -1,16 +1,20 @@
 #pragma once
-// What Hamlib's NET rigctl client reads on open (\dump_state) and \dump_caps: the TS-440S (or
-// the R-5000) as Hamlib describes it, with what tq27 serves: receive 100 kHz-30 MHz, its six
-// modes, VFO A, VFO B and memory, no levels and no functions.
+// What a Hamlib client learns of the radio when it opens it: the answers to "\dump_state"
+// (which Hamlib's NET rigctl backend reads on open) and "\dump_caps". Hamlib's own models of
+// the radios (2002 TS-440S, 2015 R-5000) are the pattern, with Hamlib's model numbers; the
+// TS-440S transmits on the amateur bands as that model lists them.
 
 #include <string>
 
-namespace tq27 {
+#include "rigctl/radio_access.h"
 
-inline constexpr long long lowest_frequency_hz = 100000;
-inline constexpr long long highest_frequency_hz = 30000000;
+namespace tq27::rigctl {
 
-std::string dump_state_text(bool receiver_only);
-std::string dump_caps_text(bool receiver_only);
+// The lines up to the parameter masks, each ending with "\n".
+std::string dump_state_lines(RadioModelKind kind);
+// What follows them in the plain answer: "key=value" lines and "done".
+std::string dump_state_settings(RadioModelKind kind);
+// The capabilities in Hamlib's "dump_caps" layout, each line ending with "\n".
+std::string dump_caps_lines(RadioModelKind kind);
 
-}  // namespace tq27
+}  // namespace tq27::rigctl

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "rigctl/radio_access.h"
 #include "rigctl/request_handler.h"
 
 namespace tq27 {
@@ -25,6 +26,8 @@ class RigctlHandler : public RequestHandler {
   Reply timed_out(std::string_view request) override;
 
  private:
+  rigctl::RadioModelKind kind() const;
+
   bool receiver_only_ = false;
   const RadioLine* line_ = nullptr;
 };

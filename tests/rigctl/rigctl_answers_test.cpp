@@ -101,7 +101,7 @@ TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
     ASSERT_TRUE(handler.answer_now(request, line).has_value()) << request;
     EXPECT_EQ(handler.answer_now(request, line)->bytes, "RPRT -11\n") << request;
   }
-  EXPECT_NE(handler.answer_now("\\dump_state", line)->bytes.find("rig_model=2015\n"),
+  EXPECT_NE(handler.answer_now("\\dump_state", line)->bytes.find("\n2015\n"),
             std::string::npos);
 }
 

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,19 +15,7 @@ namespace {
 // Hamlib's number for the TS-440S (`rigctl -l`).
 constexpr const char* hamlib_ts440 = "2002";
 
-// What a command prints on stdout, line by line.
-std::vector<std::string> output_lines(const std::string& command) {
-  std::vector<std::string> lines;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-  ::pclose(pipe);
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using tq27::testing::output_lines;
 
 bool rigctl_installed() { return !output_lines("command -v rigctl").empty(); }
 

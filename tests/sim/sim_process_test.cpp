@@ -227,6 +227,49 @@ TEST(SimModels, R5000IdentifiesAsAReceiver) {
   EXPECT_EQ(port.read(expected.size()), expected);
 }
 
+// PTT from a network client reaches the radio as "TX;" and "RX;": the log shows both, and the
+// status answer's position 29 follows them on the transceiver only.
+struct TransmitCase {
+  const char* name;
+  const char* model;
+  const char* keyed;    // position 29 after "TX;"
+  const char* unknown;  // what "TX;" itself gets back
+};
+
+class SimTransmitter : public ::testing::TestWithParam<TransmitCase> {};
+
+TEST_P(SimTransmitter, FollowsTxAndRxAndLogsThem) {
+  const TransmitCase& c = GetParam();
+  TempDir dir;
+  const std::string log = dir.file("sim.log");
+  {
+    SimProcess sim({"--model", c.model, "--log", log});
+    Port port(sim.pty_path());
+    port.write("TX;\rIF;\r");
+    const std::string unknown = c.unknown;
+    const std::string answers = port.read(unknown.size() + 38);
+    ASSERT_EQ(answers.size(), unknown.size() + 38);
+    EXPECT_EQ(answers.substr(0, unknown.size()), unknown);
+    EXPECT_EQ(answers.substr(unknown.size() + 28, 1), c.keyed);
+    port.write("RX;\rIF;\r");
+    const std::string released = port.read(38);
+    ASSERT_EQ(released.size(), 38u);
+    EXPECT_EQ(released.substr(28, 1), "0");
+    EXPECT_EQ(sim.stop(), 0);
+  }
+  EXPECT_EQ(logged_bytes(read_file(log), "in"), "TX;\rIF;\rRX;\rIF;\r");
+}
+
+std::string transmit_name(const ::testing::TestParamInfo<TransmitCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SimTransmitter,
+                         ::testing::Values(TransmitCase{"Ts440s", "ts440", "1", ""},
+                                           // A receiver: no transmitter to key.
+                                           TransmitCase{"R5000", "r5000", "0", "?;"}),
+                         transmit_name);
+
 TEST(SimDemo, OperatorChangesAreToldWithAutoInformation) {
   SimProcess sim({"--demo"});
   Port port(sim.pty_path());

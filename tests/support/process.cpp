@@ -70,6 +70,19 @@ std::string shell_quote(std::string_view text) {
   return quoted + "'";
 }
 
+std::vector<std::string> output_lines(const std::string& shell_command) {
+  std::vector<std::string> lines;
+  std::FILE* pipe = ::popen(shell_command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+  ::pclose(pipe);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& stdout_path,
                            bool with_stderr) {
   const pid_t parent = ::getpid();

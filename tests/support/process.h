@@ -38,6 +38,9 @@ std::string logged_bytes(std::string_view log_text, std::string_view direction);
 // The text in single quotes for sh, quotes inside it escaped.
 std::string shell_quote(std::string_view text);
 
+// What a shell command prints on its standard output, line by line, without the line ends.
+std::vector<std::string> output_lines(const std::string& shell_command);
+
 // A program started with fork and exec; stopped (SIGTERM) and reaped when the object goes.
 class ChildProcess {
  public:

@@ -1,0 +1,129 @@
+#include "rigctl/hamlib_commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tq27::rigctl {
+namespace {
+
+constexpr Command na = Command::not_available;
+
+// In the order of Hamlib's own table. Letters that rigctld reads as a response separator
+// ("*" of reset) cannot reach it, here as there.
+constexpr HamlibCommand commands[] = {
+    {'F', "set_freq", Command::set_freq, 1},
+    {'f', "get_freq", Command::get_freq, 0},
+    {'M', "set_mode", Command::set_mode, 2},
+    {'m', "get_mode", Command::get_mode, 0},
+    {'I', "set_split_freq", Command::set_split_freq, 1},
+    {'i', "get_split_freq", Command::get_split_freq, 0},
+    {'X', "set_split_mode", na, 0},
+    {'x', "get_split_mode", na, 0},
+    {'K', "set_split_freq_mode", na, 0},
+    {'k', "get_split_freq_mode", na, 0},
+    {'S', "set_split_vfo", Command::set_split_vfo, 2},
+    {'s', "get_split_vfo", Command::get_split_vfo, 0},
+    {'N', "set_ts", na, 0},
+    {'n', "get_ts", na, 0},
+    {'L', "set_level", na, 0},
+    {'l', "get_level", na, 0},
+    {'U', "set_func", na, 0},
+    {'u', "get_func", na, 0},
+    {'P', "set_parm", na, 0},
+    {'p', "get_parm", na, 0},
+    {'G', "vfo_op", na, 0},
+    {'g', "scan", na, 0},
+    {'A', "set_trn", na, 0},
+    {'a', "get_trn", na, 0},
+    {'R', "set_rptr_shift", na, 0},
+    {'r', "get_rptr_shift", na, 0},
+    {'O', "set_rptr_offs", na, 0},
+    {'o', "get_rptr_offs", na, 0},
+    {'C', "set_ctcss_tone", na, 0},
+    {'c', "get_ctcss_tone", na, 0},
+    {'D', "set_dcs_code", na, 0},
+    {'d', "get_dcs_code", na, 0},
+    {0, "set_ctcss_sql", na, 0},
+    {0, "get_ctcss_sql", na, 0},
+    {0, "set_dcs_sql", na, 0},
+    {0, "get_dcs_sql", na, 0},
+    {'V', "set_vfo", Command::set_vfo, 1},
+    {'v', "get_vfo", Command::get_vfo, 0},
+    {'T', "set_ptt", Command::set_ptt, 1},
+    {'t', "get_ptt", Command::get_ptt, 0},
+    {'E', "set_mem", na, 0},
+    {'e', "get_mem", na, 0},
+    {'H', "set_channel", na, 0},
+    {'h', "get_channel", na, 0},
+    {'B', "set_bank", na, 0},
+    {'_', "get_info", na, 0},
+    // RIT and XIT are read from the status answer; setting them would take RC/RU/RD steps.
+    {'J', "set_rit", na, 0},
+    {'j', "get_rit", Command::get_rit, 0},
+    {'Z', "set_xit", na, 0},
+    {'z', "get_xit", Command::get_xit, 0},
+    {'Y', "set_ant", na, 0},
+    {'y', "get_ant", na, 0},
+    {0, "set_powerstat", na, 0},
+    {0, "get_powerstat", Command::get_powerstat, 0},
+    {0, "send_dtmf", na, 0},
+    {0, "recv_dtmf", na, 0},
+    {'*', "reset", na, 0},
+    // Never a client's bytes straight to the radio.
+    {'w', "send_cmd", na, 0},
+    {'W', "send_cmd_rx", na, 0},
+    {'b', "send_morse", na, 0},
+    {0, "stop_morse", na, 0},
+    {0, "wait_morse", na, 0},
+    {0, "send_voice_mem", na, 0},
+    {0, "get_dcd", na, 0},
+    {0, "set_twiddle", na, 0},
+    {0, "get_twiddle", na, 0},
+    {0, "uplink", na, 0},
+    {0, "set_cache", na, 0},
+    {0, "get_cache", na, 0},
+    {'2', "power2mW", na, 0},
+    {'4', "mW2power", na, 0},
+    {'1', "dump_caps", Command::dump_caps, 0},
+    {'3', "dump_conf", na, 0},
+    {0, "dump_state", Command::dump_state, 0},
+    {0, "chk_vfo", Command::chk_vfo, 0},
+    // The VFO on every command line: this server answers "0" to \chk_vfo and stays without.
+    {0, "set_vfo_opt", na, 0},
+    {0, "get_vfo_info", Command::get_vfo_info, 1},
+    {0, "get_rig_info", na, 0},
+    {0, "get_vfo_list", na, 0},
+    {0, "get_modes", na, 0},
+    {0, "get_clock", na, 0},
+    {0, "set_clock", na, 0},
+    // rigctld ends on it; this server is not a client's to end.
+    {0, "halt", na, 0},
+    {0, "pause", na, 0},
+    {0, "password", na, 0},
+    {0, "get_mode_bandwidths", na, 0},
+    {0, "set_separator", na, 0},
+    {0, "get_separator", na, 0},
+    // Hamlib clients ask before they set a mode; the server never locks it.
+    {0, "set_lock_mode", Command::set_lock_mode, 1},
+    {0, "get_lock_mode", Command::get_lock_mode, 0},
+    {0, "send_raw", na, 0},
+};
+
+template <typename Match>
+const HamlibCommand* find_command(Match match) {
+  const auto found = std::find_if(std::begin(commands), std::end(commands), match);
+  return found == std::end(commands) ? nullptr : &*found;
+}
+
+}  // namespace
+
+const HamlibCommand* find_command_letter(char letter) {
+  if (letter == 0) return nullptr;
+  return find_command([letter](const HamlibCommand& c) { return c.letter == letter; });
+}
+
+const HamlibCommand* find_command_name(std::string_view name) {
+  return find_command([name](const HamlibCommand& c) { return c.name == name; });
+}
+
+}  // namespace tq27::rigctl

@@ -1,0 +1,86 @@
+#include "rigctl/hamlib_names.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tq27::rigctl {
+namespace {
+
+struct ModeName {
+  char digit;
+  std::string_view name;
+};
+
+constexpr ModeName radio_modes[] = {{'1', "LSB"}, {'2', "USB"}, {'3', "CW"},
+                                    {'4', "FM"},  {'5', "AM"},  {'6', "RTTY"}};
+
+// Hamlib 4.5.4's other mode names, its aliases among them; the names are case-sensitive there.
+constexpr std::string_view other_hamlib_modes[] = {
+    "WFM",     "CWR",     "RTTYR",   "AMS",     "PKTLSB", "PKTUSB", "PKTFM",  "ECSSUSB",
+    "ECSSLSB", "FAX",     "SAM",     "SAL",     "SAH",    "DSB",    "FMN",    "PKTAM",
+    "P25",     "D-STAR",  "DPMR",    "NXDNVN",  "NXDN-VN", "NXDN-N", "DCR",   "AMN",
+    "PSK",     "PSKR",    "DD",      "C4FM",    "PKTFMN", "SPEC",   "CWN",    "IQ",
+    "ISBUSB",  "ISBLSB",  "AM-D",    "FM-D",    "CW-R",   "RTTY-R", "LSB-D",  "USB-D"};
+
+struct VfoEntry {
+  std::string_view name;
+  VfoName vfo;
+};
+
+constexpr VfoEntry vfo_names[] = {
+    {"VFOA", VfoName::vfo_a},          {"VFOB", VfoName::vfo_b},
+    {"MEM", VfoName::memory},          {"currVFO", VfoName::current},
+    {"RX", VfoName::current},          {"TX", VfoName::transmit},
+    {"VFOC", VfoName::not_present},    {"VFO", VfoName::not_present},
+    {"Main", VfoName::not_present},    {"MainA", VfoName::not_present},
+    {"MainB", VfoName::not_present},   {"MainC", VfoName::not_present},
+    {"Sub", VfoName::not_present},     {"SubA", VfoName::not_present},
+    {"SubB", VfoName::not_present},    {"SubC", VfoName::not_present},
+    {"otherVFO", VfoName::not_present}};
+
+}  // namespace
+
+std::optional<char> mode_digit(std::string_view hamlib_mode) {
+  for (const ModeName& mode : radio_modes) {
+    if (mode.name == hamlib_mode) return mode.digit;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> hamlib_mode_of(char digit) {
+  for (const ModeName& mode : radio_modes) {
+    if (mode.digit == digit) return mode.name;
+  }
+  return std::nullopt;
+}
+
+bool is_hamlib_mode(std::string_view name) {
+  return mode_digit(name).has_value() ||
+         std::find(std::begin(other_hamlib_modes), std::end(other_hamlib_modes), name) !=
+             std::end(other_hamlib_modes);
+}
+
+int normal_passband(char digit, RadioModelKind kind) {
+  switch (digit) {
+    case '1':
+    case '2':
+    case '3':
+    case '6':
+      return kind == RadioModelKind::r5000 ? 2400 : 2200;
+    case '4':
+      return 12000;
+    case '5':
+      return 6000;
+    default:
+      return 0;
+  }
+}
+
+VfoName read_vfo_name(std::string_view name) {
+  for (const VfoEntry& entry : vfo_names) {
+    if (entry.name == name) return entry.vfo;
+  }
+  return VfoName::unknown;
+}
+
+}  // namespace tq27::rigctl

@@ -1,0 +1,70 @@
+#pragma once
+// One line from a Hamlib network client, read as Hamlib 4.5.4's rigctld reads it: a command by
+// its letter ("f", "F 7074000") or by its long name after a backslash ("\get_freq",
+// "\set_freq 7074000"), arguments separated by blanks, and in front of the command the
+// extended response protocol's prefix: "+" for answers with labels on lines of their own, or a
+// punctuation mark (";", "|", ",", ...) for the same with that mark between the parts.
+// Any bytes at all may arrive here; none of them can make the reading fail.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tq27::rigctl {
+
+// The "RPRT" codes this program gives, Hamlib's own numbers.
+namespace rprt {
+inline constexpr int ok = 0;
+inline constexpr int invalid_parameter = -1;  // RIG_EINVAL
+inline constexpr int timeout = -5;            // RIG_ETIMEOUT
+inline constexpr int protocol = -8;           // RIG_EPROTO: an answer not of the radio's layout
+inline constexpr int not_available = -11;     // RIG_ENAVAIL
+}  // namespace rprt
+
+enum class Command {
+  blank,          // an empty line or a "#" comment: no answer at all
+  quit,           // "q" or "Q": "RPRT 0", then the server closes the client
+  invalid,        // not a command, or the wrong number of arguments: Request::error says why
+  not_available,  // one of Hamlib's commands that this radio cannot carry out
+  get_freq,
+  set_freq,
+  get_mode,
+  set_mode,
+  get_vfo,
+  set_vfo,
+  get_split_vfo,
+  set_split_vfo,
+  get_split_freq,
+  set_split_freq,
+  get_ptt,
+  set_ptt,
+  get_rit,
+  get_xit,
+  get_vfo_info,
+  get_powerstat,
+  get_lock_mode,
+  set_lock_mode,
+  chk_vfo,
+  dump_state,
+  dump_caps,
+};
+
+// How the answer is written.
+struct ResponseForm {
+  bool extended = false;  // labels and a closing "RPRT 0"
+  char separator = '\n';  // after each part of an extended answer
+};
+
+struct Request {
+  Command command = Command::invalid;
+  // Hamlib's long name of the command ("get_freq"); empty when it is none of Hamlib's.
+  std::string_view name;
+  std::vector<std::string> arguments;
+  ResponseForm form;
+  int error = rprt::ok;  // for Command::invalid, the "RPRT" code to give
+};
+
+// line: one line without its "\n"; a "\r" at its end is ignored.
+Request parse_request(std::string_view line);
+
+}  // namespace tq27::rigctl

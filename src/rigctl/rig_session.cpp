@@ -1,0 +1,283 @@
+#include "rigctl/rig_session.h"
+
+#include <optional>
+#include <string_view>
+
+#include "link/messages.h"
+#include "rigctl/answer.h"
+#include "rigctl/arguments.h"
+#include "rigctl/hamlib_names.h"
+#include "rigctl/radio_commands.h"
+#include "rigctl/rig_description.h"
+#include "rigctl/status_reading.h"
+
+namespace tq27::rigctl {
+namespace {
+
+constexpr long long lowest_hz = 100'000;
+constexpr long long highest_hz = 30'000'000;
+
+// An answer from the radio that is not of its layout.
+struct Garbled {};
+
+Reply failed(int code) {
+  Reply reply;
+  reply.code = code;
+  return reply;
+}
+
+Reply values(std::initializer_list<std::pair<std::string_view, std::string>> list) {
+  Reply reply;
+  reply.values.assign(list.begin(), list.end());
+  return reply;
+}
+
+Reply lines(std::string text) {
+  Reply reply;
+  reply.text = std::move(text);
+  return reply;
+}
+
+Reply done() { return {}; }
+
+// Every handler below reads what it needs first and sends at most one command, last.
+class Session {
+ public:
+  Session(const Request& request, RadioAccess& radio) : request_(request), radio_(radio) {}
+
+  Reply carry_out() {
+    switch (request_.command) {
+      case Command::get_freq: return get_freq();
+      case Command::set_freq: return set_freq();
+      case Command::get_mode: return get_mode();
+      case Command::set_mode: return set_mode();
+      case Command::get_vfo: return get_vfo();
+      case Command::set_vfo: return set_vfo();
+      case Command::get_split_vfo: return get_split_vfo();
+      case Command::set_split_vfo: return set_split_vfo();
+      case Command::get_split_freq: return get_split_freq();
+      case Command::set_split_freq: return set_split_freq();
+      case Command::get_ptt: return get_ptt();
+      case Command::set_ptt: return set_ptt();
+      case Command::get_rit: return get_offset(&StatusReading::rit, "RIT");
+      case Command::get_xit: return receiver() ? failed(rprt::not_available)
+                                               : get_offset(&StatusReading::xit, "XIT");
+      case Command::get_vfo_info: return get_vfo_info();
+      case Command::get_powerstat: return values({{"Power Status", "1"}});
+      case Command::get_lock_mode: return values({{"Locked", "0"}});
+      case Command::set_lock_mode: return set_lock_mode();
+      case Command::chk_vfo: return values({{"ChkVFO", "0"}});
+      case Command::dump_state: return dump_state();
+      case Command::dump_caps: return lines(dump_caps_lines(radio_.kind()));
+      case Command::not_available: return failed(rprt::not_available);
+      case Command::invalid: return failed(request_.error);
+      case Command::blank:
+      case Command::quit: return done();
+    }
+    return failed(rprt::invalid_parameter);
+  }
+
+ private:
+  const std::string& argument(std::size_t index) const { return request_.arguments.at(index); }
+  bool receiver() const { return radio_.kind() == RadioModelKind::r5000; }
+
+  StatusReading status() {
+    const auto reading = read_status(radio_.status_answer());
+    if (!reading) throw Garbled{};
+    return *reading;
+  }
+  long long frequency_of(Vfo vfo) {
+    const auto hz = read_vfo_answer(radio_.vfo_answer(vfo), vfo);
+    if (!hz) throw Garbled{};
+    return *hz;
+  }
+  static Vfo current_vfo(const StatusReading& s) {
+    return s.function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
+  }
+  static Vfo other_vfo(const StatusReading& s) {
+    return s.function == RadioFunction::vfo_b ? Vfo::a : Vfo::b;
+  }
+
+  // The argument as a frequency the radio tunes.
+  static std::optional<long long> tunable(std::string_view text) {
+    const auto hz = whole_hertz(text);
+    if (!hz || *hz < lowest_hz || *hz > highest_hz) return std::nullopt;
+    return hz;
+  }
+  void send_frequency(Vfo vfo, long long hz) {
+    std::string digits = std::to_string(hz);
+    digits.insert(0, 8 - digits.size(), '0');
+    radio_.send(command::set_frequency(vfo == Vfo::a ? "A" : "B", digits));
+  }
+
+  Reply get_freq() {
+    const StatusReading s = status();
+    // While transmitting split the status shows the other VFO.
+    const bool shows_other = s.split && s.transmitting && s.function != RadioFunction::memory;
+    const long long hz = shows_other ? frequency_of(current_vfo(s)) : s.hz;
+    return values({{"Frequency", std::to_string(hz)}});
+  }
+
+  Reply set_freq() {
+    const auto hz = tunable(argument(0));
+    if (!hz) return failed(rprt::invalid_parameter);
+    const StatusReading s = status();
+    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
+    send_frequency(current_vfo(s), *hz);
+    return done();
+  }
+
+  Reply get_mode() {
+    const StatusReading s = status();
+    const auto mode = hamlib_mode_of(s.mode);
+    if (!mode) throw Garbled{};
+    return values({{"Mode", std::string(*mode)},
+                   {"Passband", std::to_string(normal_passband(s.mode, radio_.kind()))}});
+  }
+
+  Reply set_mode() {
+    if (argument(0) == "?") return lines(std::string(hamlib_mode_list) + "\n");
+    if (!whole_number(argument(1))) return failed(rprt::invalid_parameter);
+    const auto digit = mode_digit(argument(0));
+    if (!digit) {
+      return failed(is_hamlib_mode(argument(0)) ? rprt::not_available : rprt::invalid_parameter);
+    }
+    radio_.send(command::set_mode(std::string(1, *digit)));
+    return done();
+  }
+
+  Reply get_vfo() {
+    static constexpr std::string_view names[] = {"VFOA", "VFOB", "MEM"};
+    return values({{"VFO", std::string(names[static_cast<int>(status().function)])}});
+  }
+
+  Reply set_vfo() {
+    if (argument(0) == "?") return lines(std::string(hamlib_vfo_list) + "\n");
+    switch (read_vfo_name(argument(0))) {
+      case VfoName::vfo_a: radio_.send(radio_command::select(RadioFunction::vfo_a)); break;
+      case VfoName::vfo_b: radio_.send(radio_command::select(RadioFunction::vfo_b)); break;
+      case VfoName::memory: radio_.send(radio_command::select(RadioFunction::memory)); break;
+      case VfoName::current: break;
+      case VfoName::unknown: return failed(rprt::invalid_parameter);
+      default: return failed(rprt::not_available);
+    }
+    return done();
+  }
+
+  Reply get_split_vfo() {
+    const StatusReading s = status();
+    std::string transmit_vfo = "MEM";
+    if (s.function != RadioFunction::memory) {
+      transmit_vfo = (s.split ? other_vfo(s) : current_vfo(s)) == Vfo::a ? "VFOA" : "VFOB";
+    }
+    return values({{"Split", s.split ? "1" : "0"}, {"TX VFO", transmit_vfo}});
+  }
+
+  Reply set_split_vfo() {
+    const std::string& split = argument(0);
+    if (split != "0" && split != "1") return failed(rprt::invalid_parameter);
+    switch (read_vfo_name(argument(1))) {
+      case VfoName::vfo_a:
+      case VfoName::vfo_b:
+      case VfoName::current:
+      case VfoName::transmit:
+        break;
+      case VfoName::unknown: return failed(rprt::invalid_parameter);
+      default: return failed(rprt::not_available);
+    }
+    if (receiver()) return failed(rprt::not_available);
+    radio_.send(radio_command::split(split == "1"));
+    return done();
+  }
+
+  Reply get_split_freq() {
+    if (receiver()) return failed(rprt::not_available);
+    const StatusReading s = status();
+    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
+    return values({{"TX Frequency", std::to_string(frequency_of(other_vfo(s)))}});
+  }
+
+  Reply set_split_freq() {
+    const auto hz = tunable(argument(0));
+    if (!hz) return failed(rprt::invalid_parameter);
+    if (receiver()) return failed(rprt::not_available);
+    const StatusReading s = status();
+    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
+    send_frequency(other_vfo(s), *hz);
+    return done();
+  }
+
+  Reply get_ptt() {
+    if (receiver()) return values({{"PTT", "0"}});
+    return values({{"PTT", status().transmitting ? "1" : "0"}});
+  }
+
+  Reply set_ptt() {
+    // Hamlib's 0 receive, 1 transmit, 2 transmit from the microphone, 3 with data: the radio
+    // has one transmit command.
+    const auto ptt = whole_number(argument(0));
+    if (!ptt || *ptt < 0 || *ptt > 3) return failed(rprt::invalid_parameter);
+    if (receiver()) return failed(rprt::not_available);
+    radio_.send(*ptt == 0 ? radio_command::receive : radio_command::transmit);
+    return done();
+  }
+
+  // The offset while that one (RIT or XIT) is on.
+  Reply get_offset(bool StatusReading::*on, std::string_view label) {
+    const StatusReading s = status();
+    return values({{label, s.*on ? std::to_string(s.offset_hz) : "0"}});
+  }
+
+  Reply get_vfo_info() {
+    const VfoName vfo = read_vfo_name(argument(0));
+    if (vfo == VfoName::unknown) return failed(rprt::invalid_parameter);
+    if (vfo != VfoName::vfo_a && vfo != VfoName::vfo_b && vfo != VfoName::current) {
+      return failed(rprt::not_available);
+    }
+    const StatusReading s = status();
+    long long hz = s.hz;
+    if (vfo == VfoName::vfo_a) hz = frequency_of(Vfo::a);
+    if (vfo == VfoName::vfo_b) hz = frequency_of(Vfo::b);
+    if (vfo == VfoName::current && s.function != RadioFunction::memory) {
+      hz = frequency_of(current_vfo(s));
+    }
+    const auto mode = hamlib_mode_of(s.mode);
+    return values({{"Freq", std::to_string(hz)},
+                   {"Mode", std::string(mode ? *mode : "None")},
+                   {"Width", std::to_string(normal_passband(s.mode, radio_.kind()))},
+                   {"Split", s.split ? "1" : "0"},
+                   {"SatMode", "0"}});
+  }
+
+  Reply set_lock_mode() {
+    const auto locked = whole_number(argument(0));
+    if (!locked) return failed(rprt::invalid_parameter);
+    return *locked == 0 ? done() : failed(rprt::not_available);
+  }
+
+  Reply dump_state() {
+    std::string text = dump_state_lines(radio_.kind());
+    // The extended answer stops before the settings; "RPRT 0" ends it instead of "done".
+    if (!request_.form.extended) text += dump_state_settings(radio_.kind());
+    return lines(std::move(text));
+  }
+
+  const Request& request_;
+  RadioAccess& radio_;
+};
+
+}  // namespace
+
+std::string respond(const Request& request, RadioAccess& radio) {
+  Reply reply;
+  try {
+    reply = Session(request, radio).carry_out();
+  } catch (const RadioNotAnswering&) {
+    reply = failed(rprt::timeout);
+  } catch (const Garbled&) {
+    reply = failed(rprt::protocol);
+  }
+  return format_answer(request, reply);
+}
+
+}  // namespace tq27::rigctl

@@ -1,0 +1,38 @@
+#pragma once
+// A client's request carried out against the radio, and the exact bytes of its answer.
+//
+// What the radio is asked, and sent:
+//   f         the status answer's frequency; while transmitting split, which the status shows,
+//             the current VFO's own ("FA;"/"FB;")
+//   F hz      "FA"/"FB" and 11 digits of whole Hz for the current VFO; 100 kHz to 30 MHz. In
+//             memory operation RPRT -11: the radio tunes no channel from the line, and
+//             setting a VFO the operator does not hear would report a change that is not there
+//   m / M     the status answer's mode; "MD1;" to "MD6;" for LSB USB CW FM AM RTTY (the
+//             radio's FSK); the passband is Hamlib's usual one for the mode and cannot be set
+//   v / V     VFOA VFOB MEM from the status; "FN0;" "FN1;" "FN2;" (currVFO: nothing to do)
+//   s / S     the status answer's split, the VFO it transmits on; "SP1;" / "SP0;". The radio
+//             transmits split on the VFO it is not receiving on: the TX VFO given is checked,
+//             not obeyed
+//   i / I     the other VFO's frequency ("FB;" from VFO A), "FB..." to set it; not in memory
+//   t / T     status position 29; "TX;" for T 1 (2, 3), "RX;" for T 0
+//   j / z     the RIT / XIT offset while it is on, else 0
+//   \get_vfo_info, \chk_vfo ("0": no VFO on the command lines), \dump_state, \dump_caps,
+//   \get_powerstat (1) and \get_lock_mode (0) as rigctld answers them; the rest of Hamlib's
+//   commands RPRT -11, and RPRT -1 for what is none of them
+// An R-5000 is a receiver: RPRT -11 for T, S, I, i and z; t is 0 without asking.
+// Nothing is sent for a request that gets an error; a request sends at most one command, after
+// everything it reads.
+
+#include <string>
+
+#include "rigctl/radio_access.h"
+#include "rigctl/request.h"
+
+namespace tq27::rigctl {
+
+// The whole answer is made before it is returned: RadioNotAnswering becomes "RPRT -5", an
+// answer of the wrong layout "RPRT -8", and any other exception (NeedsLine) passes through
+// with nothing sent and no answer.
+std::string respond(const Request& request, RadioAccess& radio);
+
+}  // namespace tq27::rigctl

@@ -1,0 +1,128 @@
+#include "rigctl/request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tq27::rigctl {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::string line;
+  Command command;
+  std::string long_name;
+  std::vector<std::string> arguments;
+  ResponseForm form;
+  int error = rprt::ok;
+};
+
+constexpr ResponseForm plain{};
+constexpr ResponseForm plus{true, '\n'};
+
+class ParseRequest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseRequest, ReadsTheLineAsRigctldDoes) {
+  const ParseCase& c = GetParam();
+  const Request request = parse_request(c.line);
+  EXPECT_EQ(request.command, c.command);
+  EXPECT_EQ(request.name, c.long_name);
+  EXPECT_EQ(request.arguments, c.arguments);
+  EXPECT_EQ(request.form.extended, c.form.extended);
+  EXPECT_EQ(request.form.separator, c.form.separator);
+  EXPECT_EQ(request.error, c.error);
+}
+
+std::string case_name(const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; }
+
+constexpr int bad = rprt::invalid_parameter;
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ParseRequest,
+    ::testing::Values(
+        ParseCase{"Letter", "f", Command::get_freq, "get_freq", {}, plain},
+        ParseCase{"LongName", "\\get_freq", Command::get_freq, "get_freq", {}, plain},
+        ParseCase{"LetterWithArgument", "F 7074000", Command::set_freq, "set_freq",
+                  {"7074000"}, plain},
+        ParseCase{"LongNameWithArgument", "\\set_freq 7074000.000000", Command::set_freq,
+                  "set_freq", {"7074000.000000"}, plain},
+        ParseCase{"TwoArguments", "M USB 2400", Command::set_mode, "set_mode", {"USB", "2400"},
+                  plain},
+        ParseCase{"BlanksAndTabsAnywhere", " \t S\t 1  VFOB \t", Command::set_split_vfo,
+                  "set_split_vfo", {"1", "VFOB"}, plain},
+        ParseCase{"CarriageReturnAtTheEnd", "v\r", Command::get_vfo, "get_vfo", {}, plain},
+        ParseCase{"ModeList", "M ?", Command::set_mode, "set_mode", {"?"}, plain},
+        ParseCase{"CheckVfo", "\\chk_vfo", Command::chk_vfo, "chk_vfo", {}, plain},
+        ParseCase{"DumpState", "\\dump_state", Command::dump_state, "dump_state", {}, plain},
+        ParseCase{"DumpCapsByItsDigit", "1", Command::dump_caps, "dump_caps", {}, plain},
+        ParseCase{"VfoInfo", "\\get_vfo_info VFOA", Command::get_vfo_info, "get_vfo_info",
+                  {"VFOA"}, plain},
+        ParseCase{"HamlibsButNotTheRadios", "L RFPOWER 0.5", Command::not_available,
+                  "set_level", {"RFPOWER", "0.5"}, plain},
+        ParseCase{"RawCommandIsNotAvailable", "w FA00007074000;", Command::not_available,
+                  "send_cmd", {"FA00007074000;"}, plain},
+        ParseCase{"HaltIsNotAvailable", "\\halt", Command::not_available, "halt", {}, plain}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    ResponseForms, ParseRequest,
+    ::testing::Values(
+        ParseCase{"Plus", "+f", Command::get_freq, "get_freq", {}, plus},
+        ParseCase{"PlusLongName", "+\\get_freq", Command::get_freq, "get_freq", {}, plus},
+        ParseCase{"Semicolon", ";f", Command::get_freq, "get_freq", {}, {true, ';'}},
+        ParseCase{"Bar", "|\\set_freq 7074000", Command::set_freq, "set_freq", {"7074000"},
+                  {true, '|'}},
+        ParseCase{"Comma", ",m", Command::get_mode, "get_mode", {}, {true, ','}},
+        // Any punctuation mark, as rigctld has it, even after a "+".
+        ParseCase{"AnyPunctuation", "@v", Command::get_vfo, "get_vfo", {}, {true, '@'}},
+        ParseCase{"PlusThenSeparator", "+;v", Command::get_vfo, "get_vfo", {}, {true, ';'}},
+        ParseCase{"BlankAfterThePrefix", "+ f", Command::get_freq, "get_freq", {}, plus},
+        // "_" is a command of its own, not a separator.
+        ParseCase{"UnderscoreIsACommand", "_", Command::not_available, "get_info", {},
+                  plain}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    QuitAndNothing, ParseRequest,
+    ::testing::Values(ParseCase{"LowerQ", "q", Command::quit, "", {}, plain},
+                      ParseCase{"UpperQ", "Q", Command::quit, "", {}, plain},
+                      ParseCase{"QuitWord", "quit", Command::quit, "", {}, plain},
+                      ParseCase{"PlusQ", "+q", Command::quit, "", {}, plus},
+                      ParseCase{"Empty", "", Command::blank, "", {}, plain},
+                      ParseCase{"Blanks", " \t \r", Command::blank, "", {}, plain},
+                      ParseCase{"Comment", "# f", Command::blank, "", {}, plain}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, ParseRequest,
+    ::testing::Values(
+        ParseCase{"UnknownLongName", "\\get_frequency", Command::invalid, "", {}, plain, bad},
+        ParseCase{"LongNamesAreCaseSensitive", "\\GET_FREQ", Command::invalid, "", {}, plain,
+                  bad},
+        ParseCase{"BackslashAlone", "\\", Command::invalid, "", {}, plain, bad},
+        ParseCase{"UnknownCharacter", "7", Command::invalid, "", {}, plain, bad},
+        ParseCase{"TwoLettersRunTogether", "fv", Command::invalid, "", {}, plain, bad},
+        ParseCase{"LongNameWithoutBackslash", "get_freq", Command::invalid, "", {}, plain, bad},
+        ParseCase{"ArgumentRunIntoTheLetter", "F7074000", Command::invalid, "", {}, plain, bad},
+        ParseCase{"PrefixAlone", "+", Command::invalid, "", {}, plus, bad},
+        ParseCase{"SeparatorAlone", ";", Command::invalid, "", {}, {true, ';'}, bad},
+        // A known command keeps its name and arguments, for the extended answer's echo.
+        ParseCase{"MissingArgument", "+F", Command::invalid, "set_freq", {}, plus, bad},
+        ParseCase{"MissingPassband", "M USB", Command::invalid, "set_mode", {"USB"}, plain,
+                  bad},
+        ParseCase{"ExtraArgument", "f VFOA", Command::invalid, "get_freq", {"VFOA"}, plain,
+                  bad},
+        ParseCase{"ExtraArgumentOfASet", "T 1 0", Command::invalid, "set_ptt", {"1", "0"},
+                  plain, bad},
+        // Control codes and bytes beyond ASCII: nothing of the line is kept.
+        ParseCase{"ControlCode", "+F 7074000\x1b[2J", Command::invalid, "", {}, plain, bad},
+        ParseCase{"NulByte", std::string("F 7074000\0", 10), Command::invalid, "", {}, plain,
+                  bad},
+        ParseCase{"CarriageReturnInside", "F\r7074000", Command::invalid, "", {}, plain, bad},
+        ParseCase{"HighByte", "\xe9", Command::invalid, "", {}, plain, bad},
+        ParseCase{"Delete", "f\x7f", Command::invalid, "", {}, plain, bad}),
+    case_name);
+
+}  // namespace
+}  // namespace tq27::rigctl
