@@ -11,7 +11,11 @@ namespace {
 RadioAnswer exchange(RadioLink& link, std::string_view command) {
   link.send_line(command);
   link.settle(status_settle_count);
-  return link.take_answer();
+  RadioAnswer answer = link.take_answer();
+  // Each query is asked once a cycle: nothing back leaves it unanswered, and a run of such
+  // cycles counts the radio as off, so that Alt X is not kept waiting.
+  if (answer.empty()) link.note_unanswered();
+  return answer;
 }
 
 std::string_view switch_text(std::string_view answer, int position, std::string_view on,
