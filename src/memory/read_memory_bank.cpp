@@ -1,7 +1,8 @@
+#include "memory/read_memory_bank.h"
+
 #include <string>
 
 #include "link/messages.h"
-#include "memory/memory_bank.h"
 
 namespace tq27 {
 

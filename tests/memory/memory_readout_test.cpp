@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "base/failure.h"
 #include "memory/memory_bank.h"
+#include "memory/read_memory_bank.h"
 #include "memory/memory_display.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
