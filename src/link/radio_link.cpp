@@ -221,21 +221,25 @@ void RadioLink::send_line(std::string_view text) {
   std::string line(text);
   line += '\r';
   std::string_view rest = line;
-  std::optional<Clock::time_point> stalled_since;
+  // Since when the transmit buffer has taken nothing (a flag and a plain time point rather
+  // than an optional, for GCC 12's sake as in drain_bounded).
+  bool stalled = false;
+  Clock::time_point stalled_since{};
   try {
     while (!rest.empty()) {
       link.wait_for_lines(true, send_wait);
       const std::size_t taken = link.port->write(rest);
       rest.remove_prefix(std::min(taken, rest.size()));
       if (taken > 0) {
-        stalled_since.reset();
+        stalled = false;
         continue;
       }
       // The transmit buffer is full: wait for room, as long as a handshake line may be off.
       const auto t = link.now();
-      if (!stalled_since) {
+      if (!stalled) {
+        stalled = true;
         stalled_since = t;
-      } else if (t - *stalled_since >= send_wait) {
+      } else if (t - stalled_since >= send_wait) {
         throw link.failure(ErrorCode::device_timeout, "the output was not accepted for 1000 ms");
       }
       link.clock.sleep_through(full_buffer_poll);
