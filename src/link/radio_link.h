@@ -26,7 +26,8 @@ struct LinkHooks {
   std::function<void()> before_pause;
   // Opens the host device; nullptr means the termios port.
   PortOpener open_port = nullptr;
-  // The clock and the sleep behind pauses and handshake time-outs; empty means the real ones.
+  // The clock and the sleep behind every wait of the link (LinkClock): the pauses, the waits
+  // for an answer, the handshake time-outs; empty means the real ones.
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<void(std::chrono::microseconds)> sleep;
   // Before each command line goes out, with its text (an exchange boundary: the line's owner
