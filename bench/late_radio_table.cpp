@@ -106,9 +106,9 @@ void print_late_radio_table() {
   std::printf("\nMemory read-out, radio late behind a %d ms USB adapter; counted pauses "
               "109 x 80 x 1.25 ms = %.1f s\n\n",
               adapter_ms, counted_pauses_s);
-  std::printf("| %-11s | %-16s | %-14s | %-24s |\n", "radio delay", "read-out",
+  std::printf("| %-21s | %-16s | %-14s | %-24s |\n", "radio delay", "read-out",
               "/ its pauses", "damaged lines of 110");
-  std::printf("|%s|%s|%s|%s|\n", std::string(13, '-').c_str(), std::string(18, '-').c_str(),
+  std::printf("|%s|%s|%s|%s|\n", std::string(23, '-').c_str(), std::string(18, '-').c_str(),
               std::string(16, '-').c_str(), std::string(26, '-').c_str());
   struct Row {
     std::string delay;
@@ -118,13 +118,15 @@ void print_late_radio_table() {
   for (const int delay_ms : {0, 20, 40, 80, 150}) {
     rows.push_back({std::to_string(delay_ms) + " ms", {"--latency", std::to_string(delay_ms)}});
   }
+  // A late radio that has nothing for one channel: the channel itself is lost, no other.
+  rows.push_back({"150 ms, 17 unanswered", {"--latency", "150", "--no-answer", "MR0017"}});
   // Off after the identification: what a read-out costs when nothing answers.
   rows.push_back({"silent", {"--silent", "--faults-after", "1"}});
   for (const Row& row : rows) {
     const ReadOut r = read_out_at(row.line);
     const std::string& delay = row.delay;
     if (!r.outcome.empty()) {
-      std::printf("| %-11s | %-60s |\n", delay.c_str(), r.outcome.c_str());
+      std::printf("| %-21s | %-60s |\n", delay.c_str(), r.outcome.c_str());
       std::fflush(stdout);
       continue;
     }
@@ -132,7 +134,7 @@ void print_late_radio_table() {
     char ratio[32];
     std::snprintf(seconds, sizeof seconds, "%.2f s", r.seconds);
     std::snprintf(ratio, sizeof ratio, "%.2fx", r.seconds / counted_pauses_s);
-    std::printf("| %-11s | %-16s | %-14s | %-24d |\n", delay.c_str(), seconds, ratio, r.damaged);
+    std::printf("| %-21s | %-16s | %-14s | %-24d |\n", delay.c_str(), seconds, ratio, r.damaged);
     std::fflush(stdout);
   }
 }

@@ -1,5 +1,5 @@
 // Renders arbitrary radio answers onto the status screen, cycle after cycle: nothing may crash,
-// and nothing may be written outside the fields of the box.
+// and nothing may be written outside the fields of the box (status_fields).
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "status/poll_cycle.h"
+#include "status/status_fields.h"
 #include "status/status_screen.h"
 
 namespace {
@@ -20,23 +21,6 @@ class NullTerminal : public tq27::Terminal {
   std::string read_input(int) override { return {}; }
   bool output_redirected() const override { return true; }
 };
-
-struct Cell {
-  int row;
-  int column;
-  int width;
-};
-constexpr Cell field_map[] = {
-    {7, 28, 3},  {7, 32, 3},  {7, 38, 5},  {9, 7, 9},   {9, 20, 3},  {9, 28, 6},  {9, 40, 2},
-    {9, 48, 13}, {14, 7, 6},  {14, 17, 2}, {14, 24, 9}, {14, 38, 9}, {14, 52, 14},
-};
-
-bool in_field(int row, int column) {
-  for (const Cell& cell : field_map) {
-    if (cell.row == row && column >= cell.column && column < cell.column + cell.width) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -57,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int r = 1; r <= tq27::screen_rows; ++r) {
     for (int c = 1; c <= tq27::screen_columns; ++c) {
-      if (!in_field(r, c) && console.screen().cell(r, c) != frame.cell(r, c)) std::abort();
+      if (!tq27::in_status_field(r, c) && console.screen().cell(r, c) != frame.cell(r, c)) std::abort();
     }
   }
   if (console.screen().band_top() != frame.band_top() ||

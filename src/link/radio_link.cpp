@@ -1,9 +1,6 @@
 #include "link/radio_link.h"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -27,8 +24,6 @@ constexpr milliseconds drain_limit{2000};
 constexpr milliseconds line_poll{10};
 constexpr milliseconds full_buffer_poll{2};
 constexpr std::size_t receive_buffer_size = 512;
-// The resolution of the waits beyond a pause.
-constexpr std::chrono::microseconds wait_step{1000};
 
 // The port's settings for a line choice; only COM1 and COM2, with 1 or 2 stop bits, exist.
 LineSettings settings_for(const LineChoice& line) {
@@ -43,19 +38,6 @@ LineSettings settings_for(const LineChoice& line) {
   return settings;
 }
 
-// Sleeps until the whole time has passed; a signal cuts the sleep short, so the rest is slept
-// after on_interrupt (if any) has had its turn to act on the signal.
-void sleep_real(std::chrono::microseconds length, const std::function<void()>& on_interrupt) {
-  timespec deadline{};
-  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-  const long long total_ns = deadline.tv_nsec + static_cast<long long>(length.count()) * 1000;
-  deadline.tv_sec += static_cast<time_t>(total_ns / 1000000000);
-  deadline.tv_nsec = static_cast<long>(total_ns % 1000000000);
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    if (on_interrupt) on_interrupt();
-  }
-}
-
 bool lines_on(const std::optional<ModemLines>& lines, bool need_cts) {
   return !lines || (lines->dsr && (!need_cts || lines->cts));
 }
@@ -68,26 +50,22 @@ std::string lines_off_text(const std::optional<ModemLines>& lines) {
 
 }  // namespace
 
-struct RadioLink::Impl {
+// The link's state, and its receive buffer as the answer timing reads it.
+struct RadioLink::Impl : ReceiveBuffer {
+  explicit Impl(LinkHooks link_hooks)
+      : hooks(std::move(link_hooks)),
+        clock(hooks.now, hooks.sleep, hooks.before_pause),
+        timing(clock) {}
+
   LinkHooks hooks;
+  LinkClock clock;
+  AnswerTiming timing;
   std::unique_ptr<SerialPort> port;
   std::string path;
   int stop_bits = 2;
   std::string last_line;  // the command line the next answer belongs to
 
-  Clock::time_point now() const { return hooks.now ? hooks.now() : Clock::now(); }
-
-  void sleep(std::chrono::microseconds length) const {
-    if (hooks.sleep) {
-      hooks.sleep(length);
-    } else {
-      sleep_real(length, {});
-    }
-  }
-
-  void before_pause() const {
-    if (hooks.before_pause) hooks.before_pause();
-  }
+  Clock::time_point now() const { return clock.now(); }
 
   Failure failure(ErrorCode code, const std::string& reason) const {
     return Failure(code, Module::link, path + ": " + reason);
@@ -117,8 +95,8 @@ struct RadioLink::Impl {
                           std::to_string(limit.count()) +
                           " ms; check the cable and that the interface is powered");
       }
-      before_pause();
-      sleep(line_poll);
+      clock.before_pause();
+      clock.sleep_through(line_poll);
     }
   }
 
@@ -137,43 +115,49 @@ struct RadioLink::Impl {
       } else if (t - last_on >= close_off_wait) {
         return;
       }
-      sleep(line_poll);
+      clock.sleep_through(line_poll);
     }
   }
 
-  // Sleeps one step of a wait on the line; a signal is acted on as in a pause.
-  void sleep_step() const {
-    if (hooks.sleep) {
-      hooks.sleep(wait_step);
-    } else {
-      sleep_real(wait_step, hooks.before_pause);
+  // The bytes waiting now, counted once and read exactly.
+  RadioAnswer take_waiting() {
+    if (!port) return {};
+    try {
+      const int waiting = port->bytes_waiting();
+      if (waiting <= 0) return {};
+      RadioAnswer bytes = port->read(waiting);
+      if (static_cast<std::size_t>(waiting) > receive_buffer_size) {
+        throw failure(ErrorCode::communication_buffer_overflow,
+                      std::to_string(waiting) + " bytes were waiting; the buffer holds " +
+                          std::to_string(receive_buffer_size));
+      }
+      if (!bytes.empty() && port->receive_errors()) {
+        throw failure(ErrorCode::device_io_error,
+                      "framing error, overrun or break on the receive line");
+      }
+      return bytes;
+    } catch (const PortError& error) {
+      throw failure_from(error, ErrorCode::device_io_error);
     }
   }
 
-  // Waits until bytes are waiting, up to limit; true when some are.
-  bool wait_for_input(std::chrono::microseconds limit) {
-    const auto start = now();
-    while (port->bytes_waiting() <= 0) {
-      if (now() - start >= limit) return false;
-      sleep_step();
+  bool bytes_waiting() override {
+    try {
+      return port->bytes_waiting() > 0;
+    } catch (const PortError& error) {
+      throw failure_from(error, ErrorCode::device_io_error);
     }
-    return true;
   }
 
   // What a take adds to one answer; more than the receive buffer holds is its overflow.
-  void append(RadioAnswer& answer, const RadioAnswer& more) const {
-    answer += more;
+  void take_onto(RadioAnswer& answer) override {
+    answer += take_waiting();
     if (answer.size() > receive_buffer_size) {
       throw failure(ErrorCode::communication_buffer_overflow,
                     std::to_string(answer.size()) + " bytes came as one answer; the buffer holds " +
                         std::to_string(receive_buffer_size));
     }
   }
-
-  // Counts the takes that found nothing, for radio_silent.
-  void heard(bool anything) { silent_takes = anything ? 0 : silent_takes + 1; }
-
-  int silent_takes = 0;
 
   // Drops DTR and RTS and lets the port go, whatever state it is in.
   void release() noexcept {
@@ -187,9 +171,7 @@ struct RadioLink::Impl {
   }
 };
 
-RadioLink::RadioLink(LinkHooks hooks) : impl_(std::make_unique<Impl>()) {
-  impl_->hooks = std::move(hooks);
-}
+RadioLink::RadioLink(LinkHooks hooks) : impl_(std::make_unique<Impl>(std::move(hooks))) {}
 
 RadioLink::~RadioLink() { close(); }
 
@@ -206,7 +188,7 @@ void RadioLink::open(const LineChoice& line) {
     link.wait_for_lines(false, dsr_wait);
     // Whatever came in before the radio was ready is not an answer to anything.
     link.port->discard_input();
-    link.silent_takes = 0;
+    link.timing.forget_radio();
     link.stop_bits = line.stop_bits;
   } catch (const PortError& error) {
     link.release();
@@ -239,24 +221,28 @@ void RadioLink::send_line(std::string_view text) {
   std::string line(text);
   line += '\r';
   std::string_view rest = line;
-  std::optional<Clock::time_point> stalled_since;
+  // Since when the transmit buffer has taken nothing (a flag and a plain time point rather
+  // than an optional, for GCC 12's sake as in drain_bounded).
+  bool stalled = false;
+  Clock::time_point stalled_since{};
   try {
     while (!rest.empty()) {
       link.wait_for_lines(true, send_wait);
       const std::size_t taken = link.port->write(rest);
       rest.remove_prefix(std::min(taken, rest.size()));
       if (taken > 0) {
-        stalled_since.reset();
+        stalled = false;
         continue;
       }
       // The transmit buffer is full: wait for room, as long as a handshake line may be off.
       const auto t = link.now();
-      if (!stalled_since) {
+      if (!stalled) {
+        stalled = true;
         stalled_since = t;
-      } else if (t - *stalled_since >= send_wait) {
+      } else if (t - stalled_since >= send_wait) {
         throw link.failure(ErrorCode::device_timeout, "the output was not accepted for 1000 ms");
       }
-      link.sleep(full_buffer_poll);
+      link.clock.sleep_through(full_buffer_poll);
     }
   } catch (const PortError& error) {
     throw link.failure_from(error, ErrorCode::device_io_error);
@@ -265,94 +251,28 @@ void RadioLink::send_line(std::string_view text) {
 
 void RadioLink::settle(int count) {
   if (count <= 0) return;
-  Impl& link = *impl_;
-  link.before_pause();
-  const auto length = count * settle_count_length;
-  if (link.hooks.sleep) {
-    link.hooks.sleep(length);
-  } else {
-    sleep_real(length, link.hooks.before_pause);
-  }
+  const LinkClock& clock = impl_->clock;
+  clock.before_pause();
+  clock.sleep(count * settle_count_length);
 }
 
-RadioAnswer RadioLink::take_waiting() {
-  Impl& link = *impl_;
-  if (!link.port) return {};
-  try {
-    const int waiting = link.port->bytes_waiting();
-    if (waiting <= 0) return {};
-    RadioAnswer bytes = link.port->read(waiting);
-    if (static_cast<std::size_t>(waiting) > receive_buffer_size) {
-      throw link.failure(ErrorCode::communication_buffer_overflow,
-                         std::to_string(waiting) + " bytes were waiting; the buffer holds " +
-                             std::to_string(receive_buffer_size));
-    }
-    if (!bytes.empty() && link.port->receive_errors()) {
-      throw link.failure(ErrorCode::device_io_error,
-                         "framing error, overrun or break on the receive line");
-    }
-    return bytes;
-  } catch (const PortError& error) {
-    throw link.failure_from(error, ErrorCode::device_io_error);
-  }
-}
+RadioAnswer RadioLink::take_waiting() { return impl_->take_waiting(); }
 
 RadioAnswer RadioLink::take_answer() {
-  RadioAnswer answer = take_answer_as_it_comes();
-  if (impl_->hooks.after_answer) impl_->hooks.after_answer(impl_->last_line, answer);
-  return answer;
-}
-
-RadioAnswer RadioLink::take_answer_as_it_comes() {
   Impl& link = *impl_;
-  if (!link.port) return {};
-  RadioAnswer answer = take_waiting();
-  if (!answer.empty() && answer.back() == ';') {
-    link.heard(true);
-    return answer;
-  }
-  link.before_pause();
-  try {
-    if (answer.empty()) {
-      const auto start_wait = radio_silent() ? silent_start_wait : late_start_wait;
-      if (!link.wait_for_input(start_wait)) {
-        link.heard(false);
-        return answer;
-      }
-      link.append(answer, take_waiting());
-    }
-    link.heard(true);
-    const auto first_byte = link.now();
-    while (answer.empty() || answer.back() != ';') {
-      const auto left = answer_limit - (link.now() - first_byte);
-      if (left <= Clock::duration::zero()) break;
-      const auto gap = std::min<std::chrono::microseconds>(
-          quiet_gap, std::chrono::duration_cast<std::chrono::microseconds>(left));
-      if (!link.wait_for_input(gap)) break;
-      link.append(answer, take_waiting());
-    }
-  } catch (const PortError& error) {
-    throw link.failure_from(error, ErrorCode::device_io_error);
-  }
+  RadioAnswer answer = link.port ? link.timing.take_answer(link) : RadioAnswer();
+  if (link.hooks.after_answer) link.hooks.after_answer(link.last_line, answer);
   return answer;
 }
 
 void RadioLink::drain_line() {
   Impl& link = *impl_;
-  if (!link.port) return;
-  link.before_pause();
-  try {
-    const auto start = link.now();
-    while (link.now() - start < drain_line_limit) {
-      if (!link.wait_for_input(quiet_gap)) return;
-      link.heard(!take_waiting().empty());
-    }
-  } catch (const PortError& error) {
-    throw link.failure_from(error, ErrorCode::device_io_error);
-  }
+  if (link.port) link.timing.drain_line(link);
 }
 
-bool RadioLink::radio_silent() const { return impl_->silent_takes >= silent_after; }
+void RadioLink::note_unanswered() { impl_->timing.note_unanswered(); }
+
+bool RadioLink::radio_silent() const { return impl_->timing.radio_silent(); }
 
 void RadioLink::close() {
   Impl& link = *impl_;

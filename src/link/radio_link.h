@@ -1,6 +1,8 @@
 #pragma once
-// RadioLink: the program's only path to the radio. Every exchange is open-loop: send a
-// command line, pause a fixed number of counts, take whatever bytes are waiting.
+// RadioLink: the program's only path to the radio. Every exchange writes a command line,
+// pauses a fixed number of counts and takes what is waiting. An answer that is whole by then
+// is taken at once, as in an open-loop exchange; one that is late or comes in pieces is waited
+// for, bounded, and a question asked again is asked on a drained line (answer_timing.h).
 
 #include <chrono>
 #include <functional>
@@ -8,30 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "link/answer_timing.h"
 #include "link/serial_port.h"
 
 namespace tq27 {
-
-// The text of every byte waiting when it was taken: possibly empty, part of an answer, or more
-// than one.
-using RadioAnswer = std::string;
 
 // One settle count. The longest exchange, a memory query of 80 counts (100 ms), needs 7
 // characters out and 24 back at 2.29 ms each (71 ms), leaving about 29 ms for the radio's and
 // a USB adapter's latency.
 inline constexpr std::chrono::microseconds settle_count_length{1250};
-
-// How long a take waits on beyond its pause (take_answer). A memory answer that begins 300 ms
-// after its pause ended is waited for: a radio 150 ms late behind a 16 ms adapter needs 100.
-inline constexpr std::chrono::milliseconds late_start_wait{300};
-inline constexpr std::chrono::milliseconds silent_start_wait{20};
-inline constexpr int silent_after = 2;
-// 13 character times: more than a USB adapter's 16 ms latency timer, which passes an answer
-// on in pieces with gaps of up to that long between them.
-inline constexpr std::chrono::milliseconds quiet_gap{30};
-// The longest answer, 38 characters, takes 87 ms on the line.
-inline constexpr std::chrono::milliseconds answer_limit{250};
-inline constexpr std::chrono::milliseconds drain_line_limit{500};
 
 // What the link needs from around it; tests replace each piece.
 struct LinkHooks {
@@ -39,7 +26,8 @@ struct LinkHooks {
   std::function<void()> before_pause;
   // Opens the host device; nullptr means the termios port.
   PortOpener open_port = nullptr;
-  // The clock and the sleep behind pauses and handshake time-outs; empty means the real ones.
+  // The clock and the sleep behind every wait of the link (LinkClock): the pauses, the waits
+  // for an answer, the handshake time-outs; empty means the real ones.
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<void(std::chrono::microseconds)> sleep;
   // Before each command line goes out, with its text (an exchange boundary: the line's owner
@@ -89,23 +77,16 @@ class RadioLink {
   // The bytes waiting now, counted once and read exactly; never waits. More than 512 is
   // "Communication-buffer overflow"; a receive error or a hung-up line "Device I/O error".
   RadioAnswer take_waiting();
-  // The answer to the command just sent, taken after its pause. What is waiting is taken at
-  // once; an answer that is whole by then (it ends with ";") is returned without delay, so a
-  // prompt radio sees the open-loop timing. Otherwise the take waits on, for a radio that is
-  // late or behind a USB adapter or a network bridge:
-  //  - nothing yet: up to late_start_wait for the answer to begin (silent_start_wait once
-  //    the radio has been silent for silent_after takes in a row, so that a radio that is off
-  //    costs little);
-  //  - an answer begun: until what came ends with ";" or the line has been quiet for
-  //    quiet_gap, at most answer_limit after the first byte.
-  // What came is returned as it came, cut or not. The faults are take_waiting's; more than
-  // 512 bytes in all is "Communication-buffer overflow".
+  // The answer to the command just sent, after its pause: AnswerTiming::take_answer on the
+  // receive buffer, then after_answer. The faults are take_waiting's; more than 512 bytes in
+  // all is "Communication-buffer overflow".
   RadioAnswer take_answer();
-  // Waits until the line has been quiet for quiet_gap (drain_line_limit at most) and drops what
-  // came: the rest of a late answer, or one that nobody asked for, so that it is never taken
-  // for the answer to the next command. The faults are take_waiting's.
+  // Drops what is still coming (AnswerTiming::drain_line). The faults are take_waiting's.
   void drain_line();
-  // True once silent_after takes in a row found nothing at all.
+  // The question just asked is given up with nothing heard; after silent_after of them in a
+  // row the radio counts as off (radio_silent) and a take waits only briefly for an answer to
+  // begin, until any byte is heard. Every opening starts with the radio counted as there.
+  void note_unanswered();
   bool radio_silent() const;
   // Drains the output (bounded), drops DTR and RTS, releases the port; waiting bytes are lost.
   // Never throws; does nothing when closed.
@@ -113,8 +94,6 @@ class RadioLink {
   bool is_open() const;
 
  private:
-  RadioAnswer take_answer_as_it_comes();
-
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "link/radio_line.h"
 #include "link/radio_link.h"
 
 namespace tq27 {
@@ -34,12 +32,5 @@ struct MemoryBank {
 // The label of position 18, the mode digit, of a receive answer: "LSB", "USB", " CW", " FM",
 // " AM", "FSK", and three horizontal lines (cp437 196) for any other character or none.
 std::string memory_mode_label(std::string_view answer);
-
-// Clears the screen, opens the line, asks for channels 00-99 ("MR00nn;")
-// and then the transmit data of 90-99 ("MR10nn;"), 80 counts apart, with a progress text on
-// row 12; closes the link. Reads no keys. Each answer is waited for beyond its pause when it
-// is late (RadioLink::take_answer); one that is not that channel's whole answer is asked for
-// again, up to three times in all, and the last one is stored as taken, never trimmed.
-void read_memory_bank(Console& console, RadioLine& line, MemoryBank& bank);
 
 }  // namespace tq27

@@ -1,7 +1,7 @@
 #include "memory/memory_display.h"
 
-#include "memory/memory_bank.h"
 #include "memory/memory_pages.h"
+#include "memory/read_memory_bank.h"
 
 namespace tq27 {
 

@@ -1,8 +1,9 @@
+#include "memory/read_memory_bank.h"
+
 #include <string>
 
 #include "link/messages.h"
 #include "memory/memory_answer.h"
-#include "memory/memory_bank.h"
 
 namespace tq27 {
 
@@ -24,16 +25,19 @@ std::string progress_text(std::string_view heading, int channel, std::string_vie
 constexpr int memory_query_tries = 3;
 
 // Asks for one channel until the answer is that channel's whole answer, draining the line
-// before each new try so that a late answer is not taken for the next. A radio that has not
-// answered at all for several queries is not asked again: it is off or not connected. The
-// answer kept is the last one taken, as it came.
+// before each new try so that a late answer is not taken for the next. An empty answer is
+// asked again like any damaged one, unless the radio counts as off: a channel that stays
+// unanswered is one question left unanswered, and only a run of them counts the radio as off
+// (RadioLink::note_unanswered), so a late radio that has no answer for one channel keeps the
+// next. The answer kept is the last one taken, as it came.
 RadioAnswer ask_channel(RadioLink& link, const std::string& query, char bank, int channel) {
   for (int attempt = 1;; ++attempt) {
     link.send_line(query);
     link.settle(memory_query_counts);
     RadioAnswer answer = link.take_answer();
-    if (is_memory_answer_for(answer, bank, channel) || attempt == memory_query_tries ||
-        (answer.empty() && link.radio_silent())) {
+    if (is_memory_answer_for(answer, bank, channel)) return answer;
+    if (attempt == memory_query_tries || (answer.empty() && link.radio_silent())) {
+      if (answer.empty()) link.note_unanswered();
       return answer;
     }
     link.drain_line();

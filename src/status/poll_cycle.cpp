@@ -4,6 +4,7 @@
 
 #include "link/messages.h"
 #include "status/operator_commands.h"
+#include "status/status_fields.h"
 
 namespace tq27 {
 namespace {
@@ -11,7 +12,11 @@ namespace {
 RadioAnswer exchange(RadioLink& link, std::string_view command) {
   link.send_line(command);
   link.settle(status_settle_count);
-  return link.take_answer();
+  RadioAnswer answer = link.take_answer();
+  // Each query is asked once a cycle: nothing back leaves it unanswered, and a run of such
+  // cycles counts the radio as off, so that Alt X is not kept waiting.
+  if (answer.empty()) link.note_unanswered();
+  return answer;
 }
 
 std::string_view switch_text(std::string_view answer, int position, std::string_view on,
@@ -27,8 +32,10 @@ void map_function(std::string& label, std::string_view digit) {
   if (const auto found = FunctionTable::label(digit)) label = *found;
 }
 
-void field(Console& console, int row, int column, std::string_view text) {
-  console.locate(row, column);
+// The line end moves the cursor to the next row and erases nothing.
+void field(Console& console, StatusField which, std::string_view text) {
+  const FieldPlace& place = place_of(which);
+  console.locate(place.row, place.column);
   console.print_line(text);
 }
 
@@ -57,25 +64,26 @@ bool query_radio(RadioLink& link, StatusState& state) {
 }
 
 void render_status(Console& console, StatusState& state) {
+  using enum StatusField;
   const std::string_view status = state.if_answer;
-  field(console, 7, 28, switch_text(status, 24, "RIT", "   "));
-  field(console, 7, 32, switch_text(status, 25, "XIT", "   "));
-  field(console, 7, 38, switch_text(status, 33, "Split", "     "));
-  field(console, 9, 7, FrequencyText(status, 6));
+  field(console, rit, switch_text(status, 24, "RIT", "   "));
+  field(console, xit, switch_text(status, 25, "XIT", "   "));
+  field(console, split, switch_text(status, 33, "Split", "     "));
+  field(console, frequency, FrequencyText(status, 6));
   map_mode(state.mode_label, character_at(status, 30));
-  field(console, 9, 20, state.mode_label);
-  field(console, 9, 28,
+  field(console, mode, state.mode_label);
+  field(console, offset,
         character_at(status, 19) + " " + character_at(status, 20) + "." +
             characters(status, 21, 22));
-  field(console, 9, 40, switch_text(status, 33, "ON", "  "));
-  field(console, 9, 48, switch_text(status, 29, "Transmitting", "  Receiving  "));
+  field(console, split_on, switch_text(status, 33, "ON", "  "));
+  field(console, transmit, switch_text(status, 29, "Transmitting", "  Receiving  "));
   map_function(state.function_label, character_at(status, 31));
-  field(console, 14, 7, state.function_label);
-  field(console, 14, 17, characters(status, 27, 28));
-  field(console, 14, 24, FrequencyText(state.fa_answer, 6));
-  field(console, 14, 38, FrequencyText(state.fb_answer, 6));
+  field(console, function, state.function_label);
+  field(console, channel, characters(status, 27, 28));
+  field(console, vfo_a, FrequencyText(state.fa_answer, 6));
+  field(console, vfo_b, FrequencyText(state.fb_answer, 6));
   map_mode(state.mode_label, character_at(state.mr_answer, 18));
-  field(console, 14, 52, FrequencyText(state.mr_answer, 10) + "  " + state.mode_label);
+  field(console, memory, FrequencyText(state.mr_answer, 10) + "  " + state.mode_label);
 }
 
 CycleEnd poll_cycle(Console& console, RadioLink& link, StatusState& state) {

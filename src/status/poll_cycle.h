@@ -14,7 +14,8 @@ inline constexpr int status_settle_count = 150;
 enum class CycleEnd { next_cycle, leave };
 
 // "IF;", "FA;", "FB;" and the memory query of the status answer's channel, each answer stored
-// in state and checked for its prefix. A late answer is waited for (RadioLink::take_answer).
+// in state and checked for its prefix. A late answer is waited for (RadioLink::take_answer);
+// an empty one leaves its query unanswered (RadioLink::note_unanswered).
 // False at the first answer that fails its check: nothing more is sent, and the line is
 // drained so that the rest of a late answer does not meet the next cycle's "IF;".
 bool query_radio(RadioLink& link, StatusState& state);

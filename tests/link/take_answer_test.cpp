@@ -1,154 +1,276 @@
-// The take of an answer on real lines: a radio that answers late, a USB adapter that passes
-// the answer on in pieces, stray bytes, two answers at once, a radio that is off. Times are
-// since the command was sent; a memory query's pause (80 counts) ends at 100 ms.
+// The timing of an answer on real lines: a radio that answers late, a USB adapter that passes
+// the answer on in pieces, stray bytes, two answers at once, a radio that is off. The timing
+// runs on a receive buffer of scripted arrivals in fake time; times are since the command's
+// pause ended, and an arrival at or before 0 is waiting when the take begins.
+
+#include "link/answer_timing.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/failure.h"
-#include "support/fake_serial_port.h"
 #include "link/radio_link.h"
+#include "support/fake_serial_port.h"
 
 namespace tq27 {
 namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
-using testing::FakeClock;
-using testing::FakeLine;
+using Arrivals = std::vector<std::pair<milliseconds, std::string>>;
 
 const std::string memory_answer = "MR0 050001425000020    ;";
 const std::string status_answer = "IF00014250000     +052010 0502000    ;";
 
-class TakeAnswer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    link_.open({"COM1", 2});
-    sent_at_ = clock_.now;
+// The receive buffer: each arrival joins it when the fake clock reaches its time.
+class ScriptedBuffer : public ReceiveBuffer {
+ public:
+  explicit ScriptedBuffer(const std::chrono::microseconds& now) : now_(now) {}
+  Arrivals arrivals;  // in time order
+
+  bool bytes_waiting() override {
+    arrive_due();
+    return !waiting_.empty();
   }
-  // The pause of a memory query, then the take.
-  RadioAnswer ask() {
-    link_.send_line("MR0005;");
-    link_.settle(80);
-    return link_.take_answer();
-  }
-  milliseconds since_sent() const {
-    return std::chrono::duration_cast<milliseconds>(clock_.now - sent_at_);
+  void take_onto(RadioAnswer& answer) override {
+    arrive_due();
+    answer += std::exchange(waiting_, {});
   }
 
-  FakeClock clock_;
-  std::shared_ptr<FakeLine> line_ = std::make_shared<FakeLine>();
-  RadioLink link_{testing::fake_hooks(line_, clock_)};
-  std::chrono::steady_clock::time_point sent_at_;
+ private:
+  void arrive_due() {
+    while (!arrivals.empty() && arrivals.front().first <= now_) {
+      waiting_ += arrivals.front().second;
+      arrivals.erase(arrivals.begin());
+    }
+  }
+  const std::chrono::microseconds& now_;
+  std::string waiting_;
+};
+
+class TakeAnswer : public ::testing::Test {
+ protected:
+  milliseconds since_pause() const { return std::chrono::duration_cast<milliseconds>(now_); }
+  // Arrivals at these times from now on.
+  void arriving(Arrivals from_now) {
+    for (auto& [at, bytes] : from_now) buffer_.arrivals.emplace_back(since_pause() + at, bytes);
+  }
+  // A question the radio leaves unanswered: the take finds nothing, the asker gives up.
+  void unanswered_question() {
+    EXPECT_EQ(timing_.take_answer(buffer_), "");
+    timing_.note_unanswered();
+  }
+  // How long `action` took on the fake clock.
+  template <typename Action>
+  milliseconds time_of(Action action) {
+    const auto before = since_pause();
+    action();
+    return since_pause() - before;
+  }
+
+  std::chrono::microseconds now_{0};
+  int pauses_ = 0;  // before_pause: the screen catches up before the take waits on
+  LinkClock clock_{[this] { return std::chrono::steady_clock::time_point(now_); },
+                   [this](std::chrono::microseconds length) { now_ += length; },
+                   [this] { ++pauses_; }};
+  AnswerTiming timing_{clock_};
+  ScriptedBuffer buffer_{now_};
 };
 
 struct ArrivalCase {
   const char* name;
-  std::vector<std::pair<milliseconds, std::string>> arrivals;
+  Arrivals arrivals;
   std::string taken;
-  milliseconds taken_at;  // when the take returned, since the command was sent
+  milliseconds taken_at;  // when the take returned
 };
 
-class TakeAnswerPatterns : public TakeAnswer,
-                           public ::testing::WithParamInterface<ArrivalCase> {};
+class TakeAnswerPatterns : public TakeAnswer, public ::testing::WithParamInterface<ArrivalCase> {};
 
 TEST_P(TakeAnswerPatterns, TakesTheWholeAnswerAndNoMore) {
   const ArrivalCase& c = GetParam();
-  line_->arrivals = c.arrivals;
-  EXPECT_EQ(ask(), c.taken);
-  EXPECT_EQ(since_sent(), c.taken_at);
+  buffer_.arrivals = c.arrivals;
+  EXPECT_EQ(timing_.take_answer(buffer_), c.taken);
+  EXPECT_EQ(since_pause(), c.taken_at);
+  // The screen catches up once before any wait, and not at all for an answer taken at once.
+  EXPECT_EQ(pauses_, c.taken_at == 0ms && !c.taken.empty() && c.taken.back() == ';' ? 0 : 1);
 }
 
 const std::string cut_head = memory_answer.substr(0, 9);
 const std::string cut_tail = memory_answer.substr(9);
 
+// A radio 150 ms late behind a USB adapter with a 16 ms latency timer: the query's 8 bytes
+// take 18 ms, so the answer begins 68 ms after the pause ended, and the adapter passes on
+// what it holds every 16 ms.
+Arrivals late_behind_adapter(const std::string& answer) {
+  Arrivals pieces;
+  for (std::size_t at = 0; at < answer.size(); at += 7) {
+    pieces.emplace_back(milliseconds(84 + 16 * static_cast<int>(at / 7)), answer.substr(at, 7));
+  }
+  return pieces;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Line, TakeAnswerPatterns,
     ::testing::Values(
         // A prompt radio: whole by the end of the pause, taken at once, as ever.
-        ArrivalCase{"Whole", {{78ms, memory_answer}}, memory_answer, 100ms},
+        ArrivalCase{"Whole", {{-22ms, memory_answer}}, memory_answer, 0ms},
         // Cut at the pause: the rest is waited for, up to its ";".
-        ArrivalCase{"CutAtThePause", {{90ms, cut_head}, {120ms, cut_tail}}, memory_answer, 120ms},
+        ArrivalCase{"CutAtThePause", {{-10ms, cut_head}, {20ms, cut_tail}}, memory_answer, 20ms},
+        // A gap longer than the quiet gap ends the answer: the rest is the next take's.
+        ArrivalCase{"RestAfterTheQuietGap", {{-10ms, cut_head}, {45ms, cut_tail}}, cut_head, 30ms},
         // Nothing by the pause, then late: waited for.
-        ArrivalCase{"NothingThenLate", {{250ms, memory_answer}}, memory_answer, 250ms},
+        ArrivalCase{"NothingThenLate", {{150ms, memory_answer}}, memory_answer, 150ms},
         // A USB adapter's 16 ms timer: the answer in pieces with gaps.
         ArrivalCase{"AdapterPieces",
-                    {{116ms, memory_answer.substr(0, 7)},
-                     {132ms, memory_answer.substr(7, 7)},
-                     {148ms, memory_answer.substr(14, 7)},
-                     {164ms, memory_answer.substr(21)}},
+                    {{16ms, memory_answer.substr(0, 7)},
+                     {32ms, memory_answer.substr(7, 7)},
+                     {48ms, memory_answer.substr(14, 7)},
+                     {64ms, memory_answer.substr(21)}},
                     memory_answer,
-                    164ms},
+                    64ms},
+        ArrivalCase{"LateBehindAnAdapter", late_behind_adapter(memory_answer), memory_answer,
+                    132ms},
         // Bytes that never end with ";": returned once the line has been quiet for 30 ms.
-        ArrivalCase{"StrayBytes", {{50ms, "x"}}, "x", 130ms},
-        ArrivalCase{"CutForGood", {{90ms, cut_head}}, cut_head, 130ms},
+        ArrivalCase{"StrayBytes", {{-50ms, "x"}}, "x", 30ms},
+        ArrivalCase{"CutForGood", {{-10ms, cut_head}}, cut_head, 30ms},
         // Two answers: the first whole, the second begun; both, whole, as one text.
         ArrivalCase{"TwoAnswers",
-                    {{60ms, "FA00014250000;IF0001"}, {115ms, status_answer.substr(6)}},
+                    {{-40ms, "FA00014250000;IF0001"}, {15ms, status_answer.substr(6)}},
                     "FA00014250000;" + status_answer,
-                    115ms},
-        // Later than the take waits for: nothing now; the line is drained before a re-ask.
-        ArrivalCase{"TooLate", {{450ms, memory_answer}}, "", 400ms}),
+                    15ms},
+        // The last moment the start of an answer is waited for, and just after it.
+        ArrivalCase{"BeginsAsTheWaitEnds", {{300ms, memory_answer}}, memory_answer, 300ms},
+        ArrivalCase{"TooLate", {{301ms, memory_answer}}, "", 300ms}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TakeAnswer, AStreamThatNeverEndsIsCutAfterTheLongestAnswersTime) {
-  for (int t = 100; t < 2000; t += 5) line_->arrivals.push_back({milliseconds(t), "#"});
-  const RadioAnswer answer = ask();
-  EXPECT_FALSE(answer.empty());
-  EXPECT_LE(since_sent(), 100ms + answer_limit + 1ms);
+  for (int t = 0; t < 2000; t += 5) buffer_.arrivals.emplace_back(milliseconds(t), "#");
+  const RadioAnswer answer = timing_.take_answer(buffer_);
+  EXPECT_EQ(answer, std::string(answer.size(), '#'));
+  EXPECT_GE(answer.size(), 50u);
+  EXPECT_LE(since_pause(), answer_limit + 1ms);
 }
 
-TEST_F(TakeAnswer, ARadioThatIsOffCostsLittleOnceItIsKnownSilent) {
-  EXPECT_EQ(ask(), "");
-  EXPECT_FALSE(link_.radio_silent());
-  EXPECT_EQ(since_sent(), 100ms + late_start_wait);
-  EXPECT_EQ(ask(), "");
-  EXPECT_TRUE(link_.radio_silent());
-  // From now on each take waits only briefly beyond its pause.
-  const auto before = clock_.now;
-  EXPECT_EQ(ask(), "");
-  EXPECT_EQ(std::chrono::duration_cast<milliseconds>(clock_.now - before), 100ms + silent_start_wait);
-  // Anything heard makes the radio count as there again.
-  line_->arrivals = {{since_sent() + 10ms, memory_answer}};
-  EXPECT_EQ(ask(), memory_answer);
-  EXPECT_FALSE(link_.radio_silent());
+TEST_F(TakeAnswer, EmptyTakesAloneNeverCountTheRadioAsOff) {
+  // A question asked again is still one question: its takes wait the full time, every one.
+  for (int take = 0; take < 2 * silent_after; ++take) {
+    EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer(buffer_), ""); }), late_start_wait);
+  }
+  EXPECT_FALSE(timing_.radio_silent());
+}
+
+TEST_F(TakeAnswer, ARunOfUnansweredQuestionsCountsTheRadioAsOffUntilAByteIsHeard) {
+  for (int question = 1; question < silent_after; ++question) unanswered_question();
+  EXPECT_FALSE(timing_.radio_silent());
+  unanswered_question();
+  EXPECT_TRUE(timing_.radio_silent());
+  // From now on each take waits only briefly for an answer to begin.
+  EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer(buffer_), ""); }), silent_start_wait);
+  // A prompt answer is still taken whole, and anything heard counts the radio as there.
+  arriving({{10ms, memory_answer}});
+  EXPECT_EQ(timing_.take_answer(buffer_), memory_answer);
+  EXPECT_FALSE(timing_.radio_silent());
+  EXPECT_EQ(time_of([&] { timing_.take_answer(buffer_); }), late_start_wait);
+}
+
+TEST_F(TakeAnswer, AByteHeardWhileDrainingCountsTheRadioAsThere) {
+  for (int question = 0; question < silent_after; ++question) unanswered_question();
+  ASSERT_TRUE(timing_.radio_silent());
+  arriving({{10ms, "M"}});
+  timing_.drain_line(buffer_);
+  EXPECT_FALSE(timing_.radio_silent());
+}
+
+TEST_F(TakeAnswer, AnsweredQuestionsBreakTheRun) {
+  for (int round = 0; round < 3; ++round) {
+    for (int question = 1; question < silent_after; ++question) unanswered_question();
+    arriving({{0ms, memory_answer}});
+    EXPECT_EQ(timing_.take_answer(buffer_), memory_answer);
+  }
+  EXPECT_FALSE(timing_.radio_silent());
+}
+
+TEST_F(TakeAnswer, ForgettingTheRadioCountsItAsThere) {
+  for (int question = 0; question < silent_after; ++question) unanswered_question();
+  timing_.forget_radio();
+  EXPECT_FALSE(timing_.radio_silent());
 }
 
 TEST_F(TakeAnswer, DrainingDropsALateAnswerSoTheNextTakeIsClean) {
-  line_->arrivals = {{420ms, memory_answer}, {440ms, "x;"}};
-  EXPECT_EQ(ask(), "");
-  link_.drain_line();
+  buffer_.arrivals = {{320ms, memory_answer}, {340ms, "x;"}};
+  EXPECT_EQ(timing_.take_answer(buffer_), "");
+  timing_.drain_line(buffer_);
   // Quiet for 30 ms after the last byte came.
-  EXPECT_EQ(since_sent(), 470ms);
-  line_->arrivals = {{since_sent() + 90ms, memory_answer}};
-  EXPECT_EQ(ask(), memory_answer);
+  EXPECT_EQ(since_pause(), 370ms);
+  arriving({{-10ms, memory_answer}});
+  EXPECT_EQ(timing_.take_answer(buffer_), memory_answer);
 }
 
-TEST_F(TakeAnswer, MoreThanTheBufferHoldsAsOneAnswerIsAnOverflow) {
-  line_->arrivals = {{90ms, std::string(300, '#')}, {110ms, std::string(300, '#')}};
-  try {
-    ask();
-    FAIL() << "no overflow reported";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), ErrorCode::communication_buffer_overflow);
+TEST_F(TakeAnswer, DrainingAQuietLineCostsTheQuietGap) {
+  EXPECT_EQ(time_of([&] { timing_.drain_line(buffer_); }), quiet_gap);
+  EXPECT_EQ(pauses_, 1);
+}
+
+TEST_F(TakeAnswer, DrainingALineThatNeverGoesQuietEnds) {
+  for (int t = 0; t < 5000; t += 10) buffer_.arrivals.emplace_back(milliseconds(t), "#");
+  const milliseconds took = time_of([&] { timing_.drain_line(buffer_); });
+  EXPECT_GE(took, drain_line_limit);
+  EXPECT_LE(took, drain_line_limit + quiet_gap);
+}
+
+// The same timing on the link's own receive buffer: its faults are the link's.
+class TakeAnswerOnTheLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link_.open({"COM1", 2});
+    link_.send_line("MR0005;");
+    link_.settle(80);
   }
+  template <typename Action>
+  ErrorCode fault_of(Action action) {
+    try {
+      action();
+    } catch (const Failure& failure) {
+      return failure.code();
+    }
+    ADD_FAILURE() << "no fault reported";
+    return ErrorCode::illegal_function_call;
+  }
+
+  testing::FakeSerial serial_;
+  RadioLink link_{serial_.hooks()};
+};
+
+TEST_F(TakeAnswerOnTheLink, ALateAnswerIsWaitedFor) {
+  serial_.line->arrivals = {{250ms, memory_answer}};
+  EXPECT_EQ(link_.take_answer(), memory_answer);
+  EXPECT_EQ(serial_.clock.elapsed(), 250ms);
 }
 
-TEST_F(TakeAnswer, AHungUpLineWhileWaitingIsDeviceIoError) {
-  line_->fail_everything.reset();
-  link_.send_line("MR0005;");
-  link_.settle(80);
-  line_->fail_everything = PortError::Kind::io;
-  try {
+TEST_F(TakeAnswerOnTheLink, MoreThanTheBufferHoldsAsOneAnswerIsAnOverflow) {
+  serial_.line->arrivals = {{90ms, std::string(300, '#')}, {110ms, std::string(300, '#')}};
+  EXPECT_EQ(fault_of([&] { link_.take_answer(); }), ErrorCode::communication_buffer_overflow);
+}
+
+TEST_F(TakeAnswerOnTheLink, AHungUpLineWhileWaitingIsDeviceIoError) {
+  serial_.line->fail_everything = PortError::Kind::io;
+  EXPECT_EQ(fault_of([&] { link_.take_answer(); }), ErrorCode::device_io_error);
+  EXPECT_EQ(fault_of([&] { link_.drain_line(); }), ErrorCode::device_io_error);
+}
+
+TEST_F(TakeAnswerOnTheLink, EveryOpeningCountsTheRadioAsThere) {
+  for (int question = 0; question < silent_after; ++question) {
     link_.take_answer();
-    FAIL() << "no fault reported";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), ErrorCode::device_io_error);
+    link_.note_unanswered();
   }
+  ASSERT_TRUE(link_.radio_silent());
+  link_.open({"COM1", 2});
+  EXPECT_FALSE(link_.radio_silent());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "console/console.h"
 #include "base/failure.h"
 #include "memory/memory_bank.h"
+#include "memory/read_memory_bank.h"
 #include "memory/memory_display.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
@@ -20,6 +22,7 @@
 namespace tq27 {
 namespace {
 
+using namespace std::chrono_literals;
 using memory_testing::full_bank;
 using memory_testing::lines3;
 using memory_testing::row_with;
@@ -138,11 +141,12 @@ TEST_F(MemoryReadout, WithNoRadioAsksUntilItIsKnownSilentAndShowsTheFixedPieces)
   radio_answers([](const std::string&) { return std::string(); });
   MemoryBank bank;
   read_memory_bank(console, screen_line(), bank);
-  // Channel 00 is asked again once; after two silent takes the radio counts as off, and every
-  // other query goes out once.
-  EXPECT_EQ(radio->heard.size(), 111u);
-  EXPECT_EQ(times_asked["MR0000;"], 2);
-  EXPECT_EQ(times_asked["MR0001;"], 1);
+  // Channels 00 to 02 are asked three times each; after a run of three unanswered channels
+  // the radio counts as off, and every other query goes out once.
+  EXPECT_EQ(radio->heard.size(), 116u);
+  EXPECT_EQ(times_asked["MR0000;"], 3);
+  EXPECT_EQ(times_asked["MR0002;"], 3);
+  EXPECT_EQ(times_asked["MR0003;"], 1);
   for (int channel = 0; channel <= 99; ++channel) {
     const auto index = static_cast<std::size_t>(channel);
     EXPECT_EQ(bank.receive_answer[index], "");
@@ -152,54 +156,87 @@ TEST_F(MemoryReadout, WithNoRadioAsksUntilItIsKnownSilentAndShowsTheFixedPieces)
   EXPECT_EQ(row_when_asked["MR0006;"], row_with(20, "Reading Memory  5  .. " + lines3));
   EXPECT_EQ(row_when_asked["MR1090;"], row_with(20, "Reading Memory  99  .. " + lines3));
   EXPECT_EQ(row(12), row_with(18, "TX Reading Memory  99  .. \xC4\xC4"));
+  // The first three channels cost three pauses, three full waits and two drains each; once
+  // the radio is off, a query costs its pause and the short wait.
+  EXPECT_EQ(serial.clock.elapsed(), 3 * (3 * (100ms + late_start_wait) + 2 * quiet_gap) +
+                                        107 * (100ms + silent_start_wait));
 }
 
 // An answer that is not the channel's whole answer is asked for again, up to three times in
-// all; what is kept is the last answer, exactly as it was taken.
+// all; what is kept is the last answer, exactly as it was taken. The radio answers at once,
+// or late (a radio 150 ms late behind a USB adapter's 16 ms timer).
 TEST_F(MemoryReadout, DamagedAnswersAreAskedAgainThenKeptAsTaken) {
-  const std::string three = radio_bank.receive_answer[3];
-  const std::string four = radio_bank.receive_answer[4];
-  const std::string seven = radio_bank.receive_answer[7];
+  const auto& answer = radio_bank.receive_answer;
   struct Case {
     const char* query;
     std::vector<std::string> replies;  // one per time asked; the last one repeats
     int times_asked;
     std::string kept;
+    bool late = false;
   };
   const std::vector<Case> cases = {
-      {"MR0003;", {three.substr(0, 10), three}, 2, three},         // cut, then whole
-      {"MR0004;", {three, four}, 2, four},                          // another channel's
-      {"MR0005;", {"", radio_bank.receive_answer[5]}, 2, radio_bank.receive_answer[5]},
-      {"MR0007;", {"?;" + seven + "\r\n"}, 3, "?;" + seven + "\r\n"},  // stray bytes
-      {"MR0008;", {"IF0001425\x1a"}, 3, "IF0001425\x1a"},           // wrong prefix, byte 26
-      {"MR0009;", {four}, 3, four},
-      {"MR1095;", {"MR1 95000"}, 3, "MR1 95000"},                   // cut short
-      {"MR1096;", {radio_bank.receive_answer[96]}, 3, radio_bank.receive_answer[96]},
+      {"MR0003;", {answer[3].substr(0, 10), answer[3]}, 2, answer[3]},  // cut, then whole
+      {"MR0004;", {answer[3], answer[4]}, 2, answer[4]},               // another channel's
+      {"MR0005;", {"", answer[5]}, 2, answer[5]},
+      {"MR0007;", {"?;" + answer[7] + "\r\n"}, 3, "?;" + answer[7] + "\r\n"},  // stray bytes
+      {"MR0008;", {"IF0001425\x1a"}, 3, "IF0001425\x1a"},  // wrong prefix, byte 26
+      {"MR0009;", {answer[4]}, 3, answer[4]},
+      // A channel the radio has no answer for is asked three times; the late radio's answer
+      // to the next is kept, and the read-out stays in step.
+      {"MR0017;", {""}, 3, ""},
+      {"MR0018;", {answer[18]}, 1, answer[18], true},
+      {"MR0019;", {answer[19]}, 1, answer[19], true},
+      // Two unanswered channels in a row: the radio still counts as there.
+      {"MR0030;", {""}, 3, ""},
+      {"MR0031;", {""}, 3, ""},
+      {"MR0032;", {"", answer[32]}, 2, answer[32]},
+      // Three: it counts as off, and an empty answer is kept without asking again, until
+      // the radio is heard.
+      {"MR0040;", {""}, 3, ""},
+      {"MR0041;", {""}, 3, ""},
+      {"MR0042;", {""}, 3, ""},
+      {"MR0043;", {"", answer[43]}, 1, ""},
+      {"MR0044;", {answer[44]}, 1, answer[44]},
+      {"MR0045;", {"", answer[45]}, 2, answer[45]},
+      {"MR1095;", {"MR1 95000"}, 3, "MR1 95000"},  // cut short
+      {"MR1096;", {answer[96]}, 3, answer[96]},
   };
-  std::map<std::string, std::vector<std::string>> scripted;
-  for (const Case& c : cases) scripted[c.query] = c.replies;
+  std::map<std::string, const Case*> scripted;
+  for (const Case& c : cases) scripted[c.query] = &c;
   std::map<std::string, std::size_t> asked;
   const auto from_bank = radio_with(radio_bank);
-  radio_answers([&](const std::string& line) {
+  radio_answers([&](const std::string& line) -> std::string {
     const auto found = scripted.find(line);
     if (found == scripted.end()) return from_bank(line);
-    const std::size_t k = std::min(asked[line]++, found->second.size() - 1);
-    return found->second[k];
+    const Case& c = *found->second;
+    const std::string reply = c.replies[std::min(asked[line]++, c.replies.size() - 1)];
+    if (!c.late) return reply;
+    // The query's 8 bytes take 18 ms, the radio 150 ms more; the adapter passes on what it
+    // holds every 16 ms.
+    const auto heard_at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(radio->now() - radio->opened_at);
+    for (std::size_t at = 0; at < reply.size(); at += 7) {
+      radio->arrivals.emplace_back(heard_at + 184ms + 16ms * static_cast<int>(at / 7),
+                                   reply.substr(at, 7));
+    }
+    return "";
   });
   MemoryBank bank;
   read_memory_bank(console, screen_line(), bank);
+  std::size_t asked_again = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     EXPECT_EQ(times_asked[c.query], c.times_asked);
+    asked_again += static_cast<std::size_t>(c.times_asked - 1);
     const int channel = std::stoi(std::string(c.query).substr(4, 2));
     const bool transmit = c.query[2] == '1';
     EXPECT_EQ(transmit ? bank.transmit_answer_of(channel)
                        : bank.receive_answer[static_cast<std::size_t>(channel)],
               c.kept);
   }
-  // Every other channel was asked once.
-  EXPECT_EQ(times_asked["MR0006;"], 1);
-  EXPECT_EQ(radio->heard.size(), 110u + 1 + 1 + 1 + 2 * 5);
+  // Every other channel was asked once, and kept whole.
+  EXPECT_EQ(radio->heard.size(), 110u + asked_again);
+  EXPECT_EQ(bank.receive_answer[20], answer[20]);
   EXPECT_EQ(bank.mode_label[8], lines3);
   // The progress row shows the answer kept, at its fixed positions.
   EXPECT_EQ(row_when_asked["MR0005;"], row_with(20, "Reading Memory  4  14.204.40 USB"));

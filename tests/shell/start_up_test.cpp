@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fake_serial_port.h"
 #include "support/fake_terminal.h"
 #include "support/terminal_keys.h"
 
@@ -34,6 +39,56 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"xID004;", RadioModel::not_recognised},  // a stray byte shifts it
                       ModelCase{"ID00", RadioModel::not_recognised},     // shorter than five
                       ModelCase{"ID007;", RadioModel::not_recognised}));
+
+// The identification on the line: open, "ID;", 100 counts (125 ms), the take, close, and
+// nothing else; a late or missing answer is waited for in 1 ms steps.
+struct IdentificationCase {
+  const char* name;
+  std::function<void(testing::FakeLine&)> radio;
+  std::string id_answer;
+  RadioModel model;
+  int waited_ms;  // the steps of the wait beyond the pause
+};
+
+class Identification : public ::testing::TestWithParam<IdentificationCase> {};
+
+TEST_P(Identification, OneExchangeOnItsOwnOpening) {
+  const IdentificationCase& c = GetParam();
+  testing::FakeSerial serial;
+  c.radio(*serial.line);
+  RadioLine line(serial.hooks());
+  line.choose_port("COM2");
+  FakeTerminal terminal;
+  Console console{terminal};
+  RunState run{console, line, {}, {}, {}};
+  EXPECT_EQ(identify_radio(run), c.model);
+  EXPECT_EQ(run.id_answer, c.id_answer);
+  std::vector<std::string> expected = {"open /dev/fake-com2 4800,n,8,2", "line ID;", "sleep 125000"};
+  expected.insert(expected.end(), static_cast<std::size_t>(c.waited_ms), "sleep 1000");
+  if (!c.id_answer.empty()) expected.push_back("take " + c.id_answer);
+  expected.push_back("close");
+  EXPECT_EQ(serial.line->events_of({"open", "line", "sleep", "take", "close"}), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Radios, Identification,
+    ::testing::Values(
+        IdentificationCase{"Prompt",
+                           [](testing::FakeLine& radio) {
+                             radio.respond = [](const std::string& line) {
+                               return line == "ID;" ? std::string("ID004;") : std::string();
+                             };
+                           },
+                           "ID004;", RadioModel::ts440s, 0},
+        // The answer begins 40 ms after the pause.
+        IdentificationCase{"Late",
+                           [](testing::FakeLine& radio) {
+                             radio.arrivals = {{std::chrono::milliseconds(165), "ID005;"}};
+                           },
+                           "ID005;", RadioModel::r5000, 40},
+        IdentificationCase{"Silent", [](testing::FakeLine&) {}, "", RadioModel::not_recognised,
+                           300}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct PortFixture : ::testing::Test {
   FakeTerminal terminal;

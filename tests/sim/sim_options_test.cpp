@@ -26,7 +26,8 @@ TEST(SimOptions, TakesEveryOption) {
                                      "--silent", "--late", "40", "--stray", "--garbage", "--flood",
                                      "--control-bytes", "--drop-after", "7", "--unknown", "silent",
                                      "--faults-after", "9", "--jitter", "30", "--adapter", "16",
-                                     "--seed", "4294967295"});
+                                     "--seed", "4294967295", "--no-answer", "MR0017",
+                                     "--no-answer", "FB"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const SimOptions& o = *parsed.options;
   EXPECT_EQ(o.model, Model::r5000);
@@ -44,6 +45,7 @@ TEST(SimOptions, TakesEveryOption) {
   EXPECT_EQ(o.jitter, milliseconds(30));
   EXPECT_EQ(o.adapter, milliseconds(16));
   EXPECT_EQ(o.seed, 4294967295u);
+  EXPECT_EQ(o.faults.no_answer, (std::vector<std::string>{"MR0017", "FB"}));
 }
 
 struct BadLine {
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--frobnicate"}, "--frobnicate"}, BadLine{{"ts440"}, "ts440"},
                       BadLine{{"--adapter", "-16"}, "-16"}, BadLine{{"--jitter"}, "--jitter"},
                       BadLine{{"--seed", "-1"}, "-1"}, BadLine{{"--seed", "4294967296"}, "4294967296"},
-                      BadLine{{"--seed"}, "--seed"}));
+                      BadLine{{"--seed"}, "--seed"}, BadLine{{"--no-answer"}, "--no-answer"},
+                      BadLine{{"--no-answer", ""}, "--no-answer"}));
 
 TEST(SimOptions, HelpAndVersionAreNotErrors) {
   const auto help = parse_options({"--demo", "--help"});
@@ -112,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--garbage"}, std::vector<std::string>{"--flood"},
                       std::vector<std::string>{"--control-bytes"},
                       std::vector<std::string>{"--faults-after", "2"},
-                      std::vector<std::string>{"--drop-after", "2"}));
+                      std::vector<std::string>{"--drop-after", "2"},
+                      std::vector<std::string>{"--no-answer", "MR0017"}));
 
 TEST(SimOptions, HelpSaysWhatIsPrinted) {
   EXPECT_NE(usage_text().find("prints the path of the pseudo-terminal's slave"),

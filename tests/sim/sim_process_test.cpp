@@ -349,6 +349,18 @@ TEST(SimFaults, FaultsAfterSparesTheFirstCommands) {
   }
 }
 
+TEST(SimFaults, NoAnswerLeavesOneCommandUnansweredAndObeysIt) {
+  SimProcess sim({"--no-answer", "MR0017", "--no-answer", "SP1"});
+  Port port(sim.pty_path());
+  port.write("MR0017;\rMR0018;\rSP1;\rIF;\r");
+  const std::string answers = port.read(24 + 38);
+  ASSERT_EQ(answers.size(), 24u + 38u);
+  EXPECT_EQ(answers.substr(0, 6), "MR0 18");
+  EXPECT_EQ(answers.substr(24, 2), "IF");
+  EXPECT_EQ(answers[24 + 32], '1');  // split is on
+  EXPECT_EQ(port.read(1, 300ms), "");
+}
+
 TEST(SimFaults, FloodComesAtOnceOnTheFirstQueryOnly) {
   SimProcess sim({"--flood"});
   Port port(sim.pty_path());

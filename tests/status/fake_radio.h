@@ -45,6 +45,12 @@ class FakeRadio {
   int& opens = serial_.line->opens;
   bool& open = serial_.line->open;
   LineSettings& settings = serial_.line->settings;  // of the last opening
+  // What the link did, in order (FakeLine::events); kept only when a test asks for it.
+  bool& keep_events = serial_.line->keep_events;
+  std::vector<std::string>& events = serial_.line->events;
+  std::vector<std::string> events_of(std::initializer_list<std::string_view> kinds) const {
+    return serial_.line->events_of(kinds);
+  }
 };
 
 }  // namespace tq27::testing

@@ -6,6 +6,7 @@
 #include "support/fake_terminal.h"
 #include "radio_answers.h"
 #include "status/poll_cycle.h"
+#include "status/status_fields.h"
 #include "status/status_screen.h"
 
 namespace tq27 {
@@ -36,24 +37,6 @@ struct RenderCase {
   std::vector<Field> expected;  // after the last
 };
 
-// Where the cycle may write: everything else must stay as the frame was drawn.
-struct Cell {
-  int row;
-  int column;
-  int width;
-};
-const std::vector<Cell> field_map = {
-    {7, 28, 3},  {7, 32, 3},  {7, 38, 5},  {9, 7, 9},   {9, 20, 3},  {9, 28, 6},  {9, 40, 2},
-    {9, 48, 13}, {14, 7, 6},  {14, 17, 2}, {14, 24, 9}, {14, 38, 9}, {14, 52, 14},
-};
-
-bool in_field(int row, int column) {
-  for (const Cell& cell : field_map) {
-    if (cell.row == row && column >= cell.column && column < cell.column + cell.width) return true;
-  }
-  return false;
-}
-
 class RenderStatusTest : public ::testing::TestWithParam<RenderCase> {
  protected:
   void SetUp() override {
@@ -76,7 +59,7 @@ class RenderStatusTest : public ::testing::TestWithParam<RenderCase> {
   void expect_frame_whole() const {
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c) {
-        if (in_field(r, c)) continue;
+        if (in_status_field(r, c)) continue;  // everything else stays as drawn
         ASSERT_EQ(console.screen().cell(r, c), frame.cell(r, c)) << "row " << r << " column " << c;
       }
     }

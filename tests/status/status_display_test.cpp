@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,54 @@ TEST_F(StatusDisplayTest, OpensTheLinkWithTwoStopBitsAndClosesItOnAltX) {
   EXPECT_EQ(status_queries, 2);
   EXPECT_EQ(cells(9, 7, 9), "14.250.00");
 }
+
+// The poll on the line, exchange by exchange: each query, its 150 counts (187.5 ms), one take,
+// and nothing else between them; one opening for the whole display. A cycle that gets no
+// answer waits for one in 1 ms steps (300 ms, 20 ms once the radio counts as off), drains the
+// line (30 ms quiet) and starts again with "IF;".
+struct LineCase {
+  const char* name;
+  std::set<int> unanswered;  // the cycles (from 1) in which the radio answers nothing
+  int cycles;                // Alt X comes in the last
+  std::vector<int> waited_ms;  // per cycle: 0 for a complete one
+};
+
+class StatusDisplayLine : public StatusDisplayTest,
+                          public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(StatusDisplayLine, EachCycleIsFourExchangesOfOneHundredAndFiftyCounts) {
+  const LineCase& c = GetParam();
+  radio.keep_events = true;
+  keys_at_query = {{c.cycles, terminal_keys::alt_x}};
+  radio.respond = [this, &c, inner = radio.respond](const std::string& line) {
+    if (line == "IF;") silent = c.unanswered.count(status_queries + 1) > 0;
+    return inner(line);
+  };
+  status_display(console, screen_line());
+
+  std::vector<std::string> expected = {"open /dev/fake-com1 4800,n,8,2"};
+  for (const int waited : c.waited_ms) {
+    if (waited > 0) {
+      expected.insert(expected.end(), {"line IF;", "sleep 187500"});
+      expected.insert(expected.end(), static_cast<std::size_t>(waited), "sleep 1000");
+      continue;
+    }
+    for (const std::string query : {"IF;", "FA;", "FB;", "MR0005;"}) {
+      expected.insert(expected.end(),
+                      {"line " + query, "sleep 187500", "take " + state_of_radio.respond(query)});
+    }
+  }
+  expected.push_back("close");
+  EXPECT_EQ(radio.events_of({"open", "line", "sleep", "take", "close"}), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cycles, StatusDisplayLine,
+    ::testing::Values(LineCase{"Complete", {}, 3, {0, 0, 0}},
+                      LineCase{"AbandonedThenComplete", {1}, 2, {330, 0}},
+                      // Three cycles unanswered count the radio as off.
+                      LineCase{"Silent", {1, 2, 3, 4, 5}, 5, {330, 330, 330, 50, 50}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StatusDisplayTest, F4WalksFromVfoAToBToMemoryAndBackToA) {
   keys_at_query = {{1, terminal_keys::f4}, {2, terminal_keys::f4}, {3, terminal_keys::f4},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "status/status_fields.h"
 #include "support/fake_terminal.h"
 
 namespace tq27 {
@@ -90,6 +91,26 @@ TEST_F(StatusScreenTest, ReplacesWhateverTheScreenHeldBefore) {
   for (int r = 1; r <= 25; ++r) {
     EXPECT_EQ(console.screen().row_text(r), expected[static_cast<std::size_t>(r)]) << "row " << r;
   }
+}
+
+// The fields the poll cycle writes lie in the blanks of their cells, apart from each other,
+// so that no write touches a frame character, a header or another field.
+TEST_F(StatusScreenTest, EveryFieldStandsInBlanksOfItsCell) {
+  draw_status_screen(console);
+  int field_cells = 0;
+  for (const FieldPlace& place : status_fields) {
+    SCOPED_TRACE(place.shows);
+    const std::string row = console.screen().row_text(place.row);
+    EXPECT_EQ(row.substr(static_cast<std::size_t>(place.column - 1),
+                         static_cast<std::size_t>(place.width)),
+              std::string(static_cast<std::size_t>(place.width), ' '));
+    field_cells += place.width;
+  }
+  int cells_in_a_field = 0;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) cells_in_a_field += in_status_field(r, c) ? 1 : 0;
+  }
+  EXPECT_EQ(cells_in_a_field, field_cells);
 }
 
 }  // namespace

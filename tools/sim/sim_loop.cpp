@@ -108,6 +108,8 @@ void SimLoop::handle(const CommandSplitter::Command& command, TimePoint arrived)
   }
 
   const Reply reply = command.overlong ? Reply{Reply::Kind::unknown, {}} : radio_.handle(command.text);
+  const auto& no_answer = options_.faults.no_answer;
+  if (std::find(no_answer.begin(), no_answer.end(), command.text) != no_answer.end()) return;
   std::string text;
   if (reply.kind == Reply::Kind::answer) text = reply.text;
   if (reply.kind == Reply::Kind::unknown && !options_.faults.unknown_silent) text = "?;";

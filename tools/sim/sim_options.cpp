@@ -37,6 +37,7 @@ std::string usage_text() {
          "                [--unknown answer|silent]\n"
          "                [--silent] [--late MS] [--stray] [--garbage] [--flood]\n"
          "                [--control-bytes] [--faults-after N] [--drop-after N]\n"
+         "                [--no-answer CMD]\n"
          "       tq27-sim --help | --version\n"
          "\n"
          "A simulated Kenwood TS-440S (or R-5000) on a pseudo-terminal, for running tq27\n"
@@ -67,6 +68,8 @@ std::string usage_text() {
          "  --control-bytes          escape and control bytes inside IF and MR answers\n"
          "  --faults-after N         the faults spare the first N commands (default 0)\n"
          "  --drop-after N           close the line after N commands, as if unplugged\n"
+         "  --no-answer CMD          never answer CMD (as sent, without \";\", e.g. MR0017),\n"
+         "                           as a channel the radio has nothing for; repeatable\n"
          "\n"
          "  -h, --help               print this text and exit\n"
          "  --version                print the version and exit\n"
@@ -146,6 +149,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       const auto count = parse_count(text, 1);
       if (!count) return fail("--drop-after: \"" + text + "\" is not a count of 1 or more");
       options.faults.drop_after = *count;
+    } else if (arg == "--no-answer") {
+      if (!value(text) || text.empty()) return fail("--no-answer needs a command, such as MR0017");
+      options.faults.no_answer.push_back(text);
     } else if (arg == "--faults-after") {
       if (!value(text)) return fail("--faults-after needs a count");
       const auto count = parse_count(text, 0);

@@ -21,6 +21,9 @@ struct FaultOptions {
   std::optional<long> drop_after;  // the pty is closed after this many commands
   long after = 0;  // the answer faults spare this many commands first (ID gets through)
   bool unknown_silent = false;     // no "?;" for an unknown command
+  // Commands (their text without ";") never answered, as a channel the radio has nothing
+  // for; not spared by `after`.
+  std::vector<std::string> no_answer;
 };
 
 struct SimOptions {
