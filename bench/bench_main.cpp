@@ -19,6 +19,7 @@
 #include "large_csv_table.h"
 #include "late_radio_table.h"
 #include "log_times.h"
+#include "shared_radio_table.h"
 
 namespace {
 
@@ -176,12 +177,13 @@ void print_prompt_radio_table() {
 
 }  // namespace
 
-// Every table; with --late-radio, --bridge or --large-csv only that one.
+// Every table; with --late-radio, --bridge, --large-csv or --shared only that one.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only.empty()) print_prompt_radio_table();
   if (only.empty() || only == "--late-radio") tq27::bench::print_late_radio_table();
   if (only.empty() || only == "--bridge") tq27::bench::print_bridge_delay_table();
   if (only.empty() || only == "--large-csv") tq27::bench::print_large_csv_table();
+  if (only.empty() || only == "--shared") tq27::bench::print_shared_radio_table();
   return 0;
 }

@@ -104,6 +104,7 @@ bool RadioLine::run_queued() {
   // What was queued by now; work that this work queues waits for the next boundary, so the
   // screen's own exchanges keep their turn.
   std::size_t count = queued_.size();
+  heard_at_boundary_.clear();
   try {
     while (count-- > 0 && !queued_.empty()) {
       LineWork work = std::move(queued_.front());
@@ -123,15 +124,30 @@ void RadioLine::before_line(std::string_view text) {
   if (!running_work_) run_queued();
   if (text == command::transmit) transmitting_ = true;
   if (text == command::receive) transmitting_ = false;
-  if (!only_asks(text)) heard_.clear();
+  if (!only_asks(text)) {
+    heard_.clear();
+    heard_at_boundary_.clear();
+  }
 }
 
 void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
   if (!is_heard_query(text)) return;
-  std::erase_if(heard_, [text](const Heard& heard) { return heard.query == text; });
+  // Only a screen's own polls are kept for later: a client's read elsewhere (at the menu, say)
+  // is its own exchange, so a change at the radio's front panel is never missed. Within one
+  // boundary, though, the clients' reads share what the first of them asked.
+  std::deque<Heard>& kept = running_work_ ? heard_at_boundary_ : heard_;
+  std::erase_if(kept, [text](const Heard& heard) { return heard.query == text; });
   if (has_prefix(answer, text) && answer.back() == ';') {
-    heard_.push_back({std::string(text), answer, now()});
+    kept.push_back({std::string(text), answer, now()});
   }
+}
+
+std::optional<RadioAnswer> RadioLine::answer_at_this_boundary(std::string_view query) const {
+  if (!running_work_) return std::nullopt;
+  for (const Heard& heard : heard_at_boundary_) {
+    if (heard.query == query) return heard.answer;
+  }
+  return std::nullopt;
 }
 
 std::optional<RadioAnswer> RadioLine::recent_answer(std::string_view query,

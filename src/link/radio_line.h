@@ -78,11 +78,14 @@ class RadioLine {
   bool run_queued();
   bool work_waiting() const { return !queued_.empty(); }
 
-  // The latest answer to a query ("IF;", "FA;", "FB;") that began with the query's letters and
-  // ended with ";", taken no longer than max_age ago, and with no other command line sent
+  // The latest answer to a screen's query ("IF;", "FA;", "FB;": the status display's poll) that
+  // began with the query's letters and ended with ";", taken no longer than max_age ago, and with no other command line sent
   // since then (a set may have changed what it tells); nullopt otherwise.
   std::optional<RadioAnswer> recent_answer(std::string_view query,
                                            Clock::duration max_age) const;
+  // While queued work runs: the answer to a query that earlier work of this boundary asked,
+  // with no other command line sent since.
+  std::optional<RadioAnswer> answer_at_this_boundary(std::string_view query) const;
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
 
@@ -107,6 +110,7 @@ class RadioLine {
   bool transmitting_ = false;
   std::deque<LineWork> queued_;
   std::deque<Heard> heard_;  // one per query, newest last
+  std::deque<Heard> heard_at_boundary_;
 };
 
 }  // namespace tq27

@@ -28,6 +28,8 @@ class KnownAccess : public rigctl::RadioAccess {
  private:
   std::string known(std::string_view query) const {
     if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
+    // A client's next request, let in by the answer to its last within this boundary.
+    if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
     throw rigctl::NeedsLine();
   }
   const RadioLine& line_;
@@ -48,6 +50,7 @@ class LineAccess : public rigctl::RadioAccess {
   std::string ask(std::string_view query) {
     if (line_ != nullptr) {
       if (auto answer = line_->recent_answer(query, known_answer_age)) return *answer;
+      if (auto answer = line_->answer_at_this_boundary(query)) return *answer;
     }
     link_.send_line(query);
     link_.settle(query_counts);

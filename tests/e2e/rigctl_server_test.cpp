@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -28,6 +30,68 @@ int free_port() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(fd);
   return ntohs(address.sin_port);
+}
+
+// A logger or a digital-mode program on its own connection, asking frequency, mode, VFO and
+// split ten times a second until it is stopped; counts the answers it got.
+class PollingClient {
+ public:
+  explicit PollingClient(int port) : thread_([this, port] { run(port); }) {}
+  ~PollingClient() {
+    stop_ = true;
+    thread_.join();
+  }
+  PollingClient(const PollingClient&) = delete;
+  PollingClient& operator=(const PollingClient&) = delete;
+  int answers() const { return answers_; }
+
+ private:
+  void run(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      return;
+    }
+    timeval limit{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    while (!stop_) {
+      const auto next = std::chrono::steady_clock::now() + 100ms;
+      // f, m (two lines), v, s (two lines): six lines of answer.
+      const std::string requests = "f\nm\nv\ns\n";
+      if (::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) < 0) break;
+      int lines = 0;
+      char c = 0;
+      while (lines < 6 && ::recv(fd, &c, 1, 0) == 1) {
+        if (c == '\n') ++lines;
+      }
+      if (lines < 6) break;
+      ++answers_;
+      std::this_thread::sleep_until(next);
+    }
+    ::close(fd);
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answers_{0};
+  std::thread thread_;
+};
+
+// The command lines the radio heard that begin with `prefix`, in order, with their byte 13.
+std::vector<std::string> heard_lines(const std::string& received, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < received.size()) {
+    const std::size_t end = received.find('\r', at);
+    if (end == std::string::npos) break;
+    const std::string line = received.substr(at, end - at);
+    if (line.starts_with(prefix)) lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
 }
 
 class RigctlServer : public ::testing::Test {
@@ -56,7 +120,9 @@ class RigctlServer : public ::testing::Test {
     return session->wait_for("Alt X for Main Menu");
   }
 
-  Simulator sim;
+  // The radio's channels are written here when it stops.
+  TempDir dump_folder;
+  Simulator sim{{"--dump", dump_folder.file("radio.dump")}};
   int port = 0;
   std::string address;
   std::optional<TerminalSession> session;
@@ -76,6 +142,21 @@ TEST_F(RigctlServer, RigctlReadsAndSetsWhileTheStatusDisplayRuns) {
   EXPECT_EQ(rigctl("v"), "VFOB");
   EXPECT_EQ(rigctl("S 1 VFOA"), "");
   EXPECT_EQ(rigctl("s"), "1 VFOA");
+  session->key("M-x");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+}
+
+TEST_F(RigctlServer, TwoClientsPollingAtOnceAndTheScreenShowsTheirChanges) {
+  ASSERT_TRUE(at_status_display());
+  PollingClient first(port);
+  PollingClient second(port);
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return first.answers() > 10 && second.answers() > 10; }));
+  EXPECT_EQ(rigctl("F 3573000"), "");
+  EXPECT_EQ(rigctl("M CW 0"), "");
+  EXPECT_TRUE(session->wait_for_row(9, "03.573.00")) << session->screen_text();
+  EXPECT_TRUE(session->wait_for_row(9, "CW")) << session->screen_text();
+  const int before = first.answers();
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return first.answers() > before + 5; }));
   session->key("M-x");
   ASSERT_TRUE(session->wait_for("ALT D for Display"));
 }
@@ -139,6 +220,42 @@ TEST_F(RigctlServer, TheTitleNamesTheServerAndItsClients) {
   EXPECT_TRUE(wait_until(default_deadline, [&] {
     return session->title() == "tq27 - rigctld " + address + ", 1 client";
   })) << session->title();
+}
+
+// The read-out and the load with a client polling all the while: the saved file is exactly the
+// radio's channels, and the radio gets exactly the file's writes, in order.
+TEST_F(RigctlServer, AClientDuringTheReadOutAndTheLoadChangesNoChannel) {
+  std::optional<PollingClient> client;
+  client.emplace(port);
+  ASSERT_TRUE(wait_until(default_deadline, [&] { return client->answers() > 3; }));
+  ASSERT_TRUE(read_out_and_save(*session));
+  ASSERT_TRUE(session->wait_for("ALT D for Display", 30s));  // the save is done by then
+  const std::string saved = read_file(session->workdir() + "/PVN440.MEM");
+  EXPECT_GT(client->answers(), 20);  // the client was served during the read-out
+
+  const std::size_t from = sim.received().size();
+  session->key("M-l");
+  ASSERT_TRUE(session->wait_for("Memories are now loaded into the radio", 60s))
+      << session->screen_text();
+  session->type("k");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+  client.reset();
+  ASSERT_TRUE(end_program_at_menu(*session));
+  ASSERT_EQ(sim.stop(), 0);
+  EXPECT_EQ(saved, read_file(dump_folder.file("radio.dump")))
+      << "the read-out did not take every channel whole";
+
+  // Each line of the file, "MW" and its characters 3-24, as the load writes it.
+  std::vector<std::string> expected;
+  std::size_t at = 0;
+  while (at < saved.size()) {
+    const std::size_t end = saved.find("\r\n", at);
+    if (end == std::string::npos) break;
+    expected.push_back("MW" + saved.substr(at + 3, 22));
+    at = end + 2;
+  }
+  ASSERT_EQ(expected.size(), 110u);
+  EXPECT_EQ(heard_lines(sim.received().substr(from), "MW"), expected);
 }
 
 TEST(RigctlServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {

@@ -212,6 +212,53 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(RadioLineRecent, AClientsOwnReadIsNotKeptForTheNext) {
+  FakeSerial serial;
+  serial.line->respond = [](const std::string& text) -> std::string {
+    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
+  };
+  RadioLine line(serial.hooks());
+  line.choose_port("COM1");
+  line.hold();
+  line.queue([](RadioLink& link) {
+    link.send_line("IF;");
+    link.settle(150);
+    link.take_answer();
+  });
+  line.run_queued();
+  EXPECT_FALSE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
+}
+
+TEST(RadioLineRecent, ClientsShareOneQueryWithinABoundaryUntilASet) {
+  FakeSerial serial;
+  serial.line->respond = [](const std::string& text) -> std::string {
+    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
+  };
+  RadioLine line(serial.hooks());
+  line.choose_port("COM1");
+  line.hold();
+  std::vector<bool> shared;
+  const auto read = [&](RadioLink& link) {
+    if (line.answer_at_this_boundary("IF;")) {
+      shared.push_back(true);
+      return;
+    }
+    shared.push_back(false);
+    link.send_line("IF;");
+    link.settle(150);
+    link.take_answer();
+  };
+  line.queue(read);
+  line.queue(read);
+  line.queue([](RadioLink& link) { link.send_line("MD1;"); });
+  line.queue(read);
+  line.run_queued();
+  line.queue(read);  // the next boundary asks again
+  line.run_queued();
+  EXPECT_EQ(shared, (std::vector<bool>{false, true, false, false}));
+  EXPECT_FALSE(line.answer_at_this_boundary("IF;").has_value());
+}
+
 TEST(RadioLineTransmit, LettingGoOfAKeyedRadioPutsItBackToReceiveFirst) {
   FakeSerial serial;
   RadioLine line(serial.hooks());
