@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "link/radio_link.h"
 
@@ -51,6 +52,7 @@ struct ArrivalCase {
   std::vector<std::pair<milliseconds, std::string>> arrivals;
   std::string taken;
   milliseconds taken_at;  // when the take returned, since the command was sent
+  friend void PrintTo(const ArrivalCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TakeAnswerPatterns : public TakeAnswer,
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     115ms},
         // Later than the take waits for: nothing now; the line is drained before a re-ask.
         ArrivalCase{"TooLate", {{450ms, memory_answer}}, "", 400ms}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(TakeAnswer, AStreamThatNeverEndsIsCutAfterTheLongestAnswersTime) {
   for (int t = 100; t < 2000; t += 5) line_->arrivals.push_back({milliseconds(t), "#"});

@@ -11,6 +11,7 @@
 #include "memory/memory_fixture.h"
 #include "memory/memory_row.h"
 #include "memory_source.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("a,b\"c\"d"), std::string("{raw} \\x41 }{"),
                       std::string("   "), std::string(" lead;"), std::string("trail "),
                       std::string("raw {MR0}"), std::string("\x1b[2J\x07\x08\x7f\x9b"),
-                      std::string("\0\x1a\xff", 3), every_byte()));
+                      std::string("\0\x1a\xff", 3), every_byte()),
+    tq27::testing::CaseName());
 
 // What tq27 itself saves: the file on disk, read back by tq27-mem, exported and imported,
 // is the same file byte for byte.
@@ -221,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"raw_and_a_row_for_one_channel", "3,7.03,,,CW,\r\n#tq27 raw 3 {x}\r\n", 3, 0,
                   "Location 3 again; line 2 has it"},
         FaultCase{"raw_with_more_cells", "#tq27 raw 3 {x},7.03\r\n", 2, 0, "does not read"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 TEST(TableFaults, AreAllReportedAndControlBytesAreEscaped) {
   const ImportedTable table = import_channel_csv(

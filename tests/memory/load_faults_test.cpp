@@ -11,6 +11,7 @@
 #include "console/failure.h"
 #include "memory/load_fixture.h"
 #include "memory/load_memories.h"
+#include "support/case_names.h"
 #include "support/rerun_test.h"
 
 namespace tq27 {
@@ -32,6 +33,7 @@ struct FaultCase {
   std::size_t writes;          // memory writes on the line before the fault
   bool menu_stays;             // the fault came before the screen was cleared
   bool port_opened = true;
+  friend void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const std::vector<FaultCase> fault_cases = {
@@ -104,7 +106,7 @@ TEST_P(LoadFault, EndsWithTheReportAndClosesTheLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadFault, ::testing::ValuesIn(fault_cases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 TEST_F(LoadFixture, NoFileIsReportedAsTheMemoryLayersFileNotFound) {
   try {

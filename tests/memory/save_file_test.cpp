@@ -18,6 +18,7 @@
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/case_names.h"
 #include "support/rerun_test.h"
 #include "support/rerun_test.h"
 
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"close_io_error", EIO, "Device I/O error", failing_close},
         FailureCase{"rename_forbidden", EACCES, "Permission denied", failing_rename},
         FailureCase{"rename_onto_folder", EISDIR, "Path/File access error", failing_rename}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 // The system itself refuses: a file-size limit makes write(2) fail with EFBIG part-way, as a
 // full disk would, with no privilege needed.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace tq27 {
 namespace {
 
@@ -32,6 +34,9 @@ TEST(CommandLine, HelpNamesThePortsAndSaysThereAreNoOtherArguments) {
 struct Refused {
   std::vector<std::string> args;
   const char* names;  // the argument as the message shows it
+  friend void PrintTo(const Refused& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.args);
+  }
 };
 
 class RefusedCommandLines : public ::testing::TestWithParam<Refused> {};
@@ -53,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{{"--help", "extra"}, "extra"},
                       Refused{{"--version", "--help"}, "--help"},
                       Refused{{"/dev/ttyUSB0", "--help"}, "/dev/ttyUSB0"},
-                      Refused{{"\x1b[2J\x07"}, "\\x1B[2J\\x07"}));
+                      Refused{{"\x1b[2J\x07"}, "\\x1B[2J\\x07"}),
+    tq27::testing::CaseName(&Refused::args));
 
 }  // namespace
 }  // namespace tq27

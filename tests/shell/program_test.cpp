@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/failure.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                      throw TerminalUnavailable("cannot use the terminal (TERM=\x1b[2J)");
                    },
                    "tq27: cannot use the terminal (TERM=\\x1B[2J)\n"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

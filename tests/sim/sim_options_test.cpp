@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace tq27sim {
 namespace {
 
@@ -49,6 +51,9 @@ TEST(SimOptions, TakesEveryOption) {
 struct BadLine {
   std::vector<std::string> args;
   const char* says;
+  friend void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.args);
+  }
 };
 
 class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
@@ -71,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--frobnicate"}, "--frobnicate"}, BadLine{{"ts440"}, "ts440"},
                       BadLine{{"--adapter", "-16"}, "-16"}, BadLine{{"--jitter"}, "--jitter"},
                       BadLine{{"--seed", "-1"}, "-1"}, BadLine{{"--seed", "4294967296"}, "4294967296"},
-                      BadLine{{"--seed"}, "--seed"}));
+                      BadLine{{"--seed"}, "--seed"}),
+    tq27::testing::CaseName(&BadLine::args));
 
 TEST(SimOptions, HelpAndVersionAreNotErrors) {
   const auto help = parse_options({"--demo", "--help"});
@@ -112,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--garbage"}, std::vector<std::string>{"--flood"},
                       std::vector<std::string>{"--control-bytes"},
                       std::vector<std::string>{"--faults-after", "2"},
-                      std::vector<std::string>{"--drop-after", "2"}));
+                      std::vector<std::string>{"--drop-after", "2"}),
+    tq27::testing::CaseName());
 
 TEST(SimOptions, HelpSaysWhatIsPrinted) {
   EXPECT_NE(usage_text().find("prints the path of the pseudo-terminal's slave"),
