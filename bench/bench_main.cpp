@@ -175,7 +175,7 @@ void print_prompt_radio_table() {
 
 }  // namespace
 
-// Both tables; with --late-radio only the read-out against a late radio.
+// The three tables; with --late-radio or --bridge only that one.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only.empty()) print_prompt_radio_table();
