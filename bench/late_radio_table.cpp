@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
 #include "log_times.h"
+#include "support/crlf_lines.h"
 
 namespace tq27::bench {
 namespace {
@@ -20,21 +20,10 @@ constexpr int adapter_ms = 16;  // an FTDI adapter's default latency timer
 constexpr double counted_pauses_s = 109 * 80 * 1.25 / 1000;
 constexpr int memory_lines = 110;
 
-// The quoted lines of a memory file, CR LF taken off.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // Lines of the saved file that are not the radio's; a missing line counts as damaged.
 int damaged_lines(const std::string& saved, const std::string& radio) {
-  const std::vector<std::string> got = lines_of(saved);
-  const std::vector<std::string> held = lines_of(radio);
+  const std::vector<std::string> got = testing::crlf_lines(saved);
+  const std::vector<std::string> held = testing::crlf_lines(radio);
   int damaged = 0;
   for (int i = 0; i < memory_lines; ++i) {
     const auto k = static_cast<std::size_t>(i);

@@ -26,6 +26,7 @@
 #include "console/keys.h"
 #include "console/screen_model.h"
 #include "console/signals.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -169,6 +170,7 @@ struct ShortTerminalCase {
   int cursor_row;
   std::vector<std::string> shown;
   std::vector<std::string> hidden;
+  friend void PrintTo(const ShortTerminalCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class At24Rows : public ::testing::TestWithParam<ShortTerminalCase> {};
@@ -201,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"ROW1TEXT", "ROW24TEXT"}, {"ROW25TEXT"}},
                       ShortTerminalCase{"CursorOnRow25ShowsRows2To25", 25,
                                         {"ROW24TEXT", "ROW25TEXT"}, {"ROW1TEXT"}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST(CursesTerminalPty, AnUnchangedScreenWritesNothingAndAChangeOnlyItsCells) {
   const PtyRun run = run_on_pty(25, 80, [] {
@@ -299,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "cannot use the terminal (TERM=no-such-terminal)"},
                       RefusedCase{"KeysNotFromATerminal", "xterm", true,
                                   "standard input is not a terminal"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 // With stdout redirected and no controlling terminal (started by a service, say), the screen
 // goes to the terminal the keys come from, and nothing of it into the file.

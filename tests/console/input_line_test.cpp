@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "base/failure.h"
 #include "console/keys.h"
+#include "support/case_names.h"
 #include "support/fake_terminal.h"
 
 namespace tq27 {
@@ -26,6 +27,7 @@ struct ResultCase {
   std::string typed;  // without the Enter
   std::string result;
   const char* shown = nullptr;  // the line after "? ", when not what was typed
+  friend void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class InputResult : public ::testing::TestWithParam<ResultCase> {};
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // F1, Up, Tab, Ctrl+A and Alt+X put nothing in the line.
                       ResultCase{"ExtendedKeysAndControlCharactersAreIgnored",
                                  "1\x1bOP\x1b[A\t\x01\x1bx" "2", "12", "12"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 // Lines that leave more than blanks after their field: "Redo from start", then the prompt
 // again, which here takes a good line.
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"TrailingComma", "1,", ""},
                       ResultCase{"TextAfterTheClosingQuote", "\"a\"b", ""},
                       ResultCase{"CommaAfterTheClosingQuote", "\"a\" ,", ""}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 TEST(InputLine, KeepRowLeavesTheCursorWhereEnterFoundIt) {
   FakeTerminal terminal;

@@ -8,6 +8,7 @@
 
 #include "console/key_decoder.h"
 #include "console/keys.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -31,6 +32,7 @@ struct KeyCase {
   const char* name;
   std::string bytes;
   Keys keys;
+  friend void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"NulThenHighByteIsCtrlSpaceAlone", std::string("\0\x85", 2),
                               {keys::ctrl_space}},
                       KeyCase{"Utf8TextIsIgnored", "a\xc3\xa9\xe2\x94\x80z", {"a", "z"}}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     AltKeys, KeyTable,
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ALoneEscIsEsc", "\x1b", {"\x1b"}},
                       KeyCase{"TwoEscsAreTwoKeys", "\x1b\x1b", {"\x1b", "\x1b"}},
                       KeyCase{"EscThenAnArrowIsEscThenTheArrow", "\x1b\x1b[A", {"\x1b", keys::up}}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyTable,
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {keys::f1, keys::f2, keys::f3, keys::f4, ext(63)}},
         KeyCase{"KeypadEnterAndDigits", "\x1bOM\x1bOp\x1bOy\x1bOk", {"\r", "0", "9", "+"}},
         KeyCase{"KeysBetweenLetters", "a\x1bOPb\x1b[Ac", {"a", keys::f1, "b", keys::up, "c"}}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 // What no key of ours is: swallowed whole, nothing of it comes out as letters.
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"LeftUnfinished", "\x1b[12", {}},
                       KeyCase{"OverLong", "\x1b[" + std::string(200, '1') + "Ax", {"x"}},
                       KeyCase{"OverLongCutShort", "\x1b[" + std::string(200, ';') + "\rx", {"\r", "x"}}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 TEST(KeyDecoderTiming, ALoneEscWaitsForTheDelay) {
   KeyDecoder decoder(100ms);

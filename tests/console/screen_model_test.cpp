@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "console/screen_model.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -36,6 +37,7 @@ struct ScreenCase {
   std::map<int, std::string> rows;  // row -> its text without trailing blanks
   int cursor_row;
   int cursor_column;
+  friend void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ScreenModelCases : public ::testing::TestWithParam<ScreenCase> {};
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ScreenModel& s) { s.print(text('q', 90)); },
                    {{1, text('q', 80)}, {2, text('q', 10)}},
                    2, 11}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     BandAndClear, ScreenModelCases,
@@ -190,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {},
                    1, 1}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Tab, ScreenModelCases,
@@ -219,11 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{1, ""}},
                    1, 10}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 struct LimitCase {
   const char* name;
   std::function<void(ScreenModel&)> call;
+  friend void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class OutsideLimits : public ::testing::TestWithParam<LimitCase> {};
@@ -256,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ViewRowsTop0", [](ScreenModel& s) { s.view_rows(0, 5); }},
                       LimitCase{"ViewRowsBottom26", [](ScreenModel& s) { s.view_rows(1, 26); }},
                       LimitCase{"ViewRowsUpsideDown", [](ScreenModel& s) { s.view_rows(9, 8); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 TEST(ScreenModel, Row25CanBeLocatedFromAnyBand) {
   ScreenModel screen;

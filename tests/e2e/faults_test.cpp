@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/harness.h"
+#include "support/case_names.h"
 
 namespace tq27::e2e {
 namespace {
@@ -81,6 +82,7 @@ TEST(RadioFaults, SilentRadioKeepsTheLastValuesAndAltXLeaves) {
 struct BadAnswerCase {
   const char* name;
   std::vector<std::string> options;
+  friend void PrintTo(const BadAnswerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BadAnswers : public ::testing::TestWithParam<BadAnswerCase> {};
@@ -106,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswerCase{"stray", {"--stray"}},
                       BadAnswerCase{"garbage", {"--garbage"}},
                       BadAnswerCase{"control", {"--control-bytes"}}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 // A radio that answers 150 ms after each command: the screen still shows its state, and
 // follows a change made on it.
@@ -141,6 +143,7 @@ struct FatalFaultCase {
   const char* name;
   std::vector<std::string> options;
   const char* report;
+  friend void PrintTo(const FatalFaultCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FatalFaults : public ::testing::TestWithParam<FatalFaultCase> {};
@@ -162,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Communication-buffer overflow in module LINK"},
                       FatalFaultCase{"DroppedLine", {"--drop-after", "6"},
                                      "Device I/O error in module LINK"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 // Another serial program's lock file (LCK..pts_N in /run/lock) keeps tq27 off the port, and
 // the report's detail names the holder.
@@ -218,6 +221,7 @@ struct SignalCase {
   const char* name;
   int signal_number;
   const char* screen;  // "question", "menu", "status", "pages"
+  friend void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Signals : public ::testing::TestWithParam<SignalCase> {};
@@ -265,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"HupOnStatus", SIGHUP, "status"},
                       SignalCase{"IntOnStatus", SIGINT, "status"},
                       SignalCase{"TermOnPages", SIGTERM, "pages"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 TEST(TerminalSizes, EightyByTwentyFourShowsTheStatusScreen) {
   Simulator sim;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/crlf_lines.h"
 
 namespace tq27::e2e {
 namespace {
@@ -15,15 +16,11 @@ namespace {
 // The answers of a memory file's lines (each a double quote, the answer, a double quote,
 // CR LF), or nothing when the file is not in that shape.
 std::vector<std::string> saved_answers(const std::string& file) {
+  if (!file.empty() && !file.ends_with("\r\n")) return {};
   std::vector<std::string> answers;
-  std::size_t at = 0;
-  while (at < file.size()) {
-    const std::size_t end = file.find("\r\n", at);
-    if (end == std::string::npos || end - at < 2 || file[at] != '"' || file[end - 1] != '"') {
-      return {};
-    }
-    answers.push_back(file.substr(at + 1, end - at - 2));
-    at = end + 2;
+  for (const std::string& line : testing::crlf_lines(file)) {
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') return {};
+    answers.push_back(line.substr(1, line.size() - 2));
   }
   return answers;
 }

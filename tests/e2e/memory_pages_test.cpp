@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/case_names.h"
 
 namespace tq27::e2e {
 namespace {
@@ -210,6 +211,7 @@ TEST_F(MemoryEndToEnd, AltMShowsTheChannelsAndAltSSavesWhatTheRadioAnswered) {
 struct SlowLineCase {
   const char* name;
   std::vector<std::string> line;  // the simulator's options for the line
+  friend void PrintTo(const SlowLineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SlowRadio : public MemoryEndToEnd, public ::testing::WithParamInterface<SlowLineCase> {};
@@ -243,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, SlowRadio,
                                           {"--latency", "40", "--jitter", "20", "--adapter", "16"}},
                              SlowLineCase{"Late150Adapter16",
                                           {"--latency", "150", "--adapter", "16"}}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27::e2e

@@ -8,24 +8,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "support/crlf_lines.h"
 
 namespace tq27::e2e {
 namespace {
-
-std::vector<std::string> file_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(at));
-      break;
-    }
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 // Replaces one cell's text on the row of a channel, as a spreadsheet edit would.
 bool edit_cell(std::string& csv, const std::string& location, const std::string& old_text,
@@ -86,8 +72,9 @@ TEST(MemoryTable, AChannelEditedInTheCsvReachesTheRadio) {
   }
   ASSERT_EQ(radio.stop(), 0);
 
-  const std::vector<std::string> before = file_lines(radio_before);
-  const std::vector<std::string> after = file_lines(read_file(folder.file("radio-b.dump")));
+  const std::vector<std::string> before = testing::crlf_lines(radio_before);
+  const std::vector<std::string> after =
+      testing::crlf_lines(read_file(folder.file("radio-b.dump")));
   ASSERT_EQ(before.size(), 110u);
   ASSERT_EQ(after.size(), 110u);
   for (std::size_t line = 0; line < before.size(); ++line) {

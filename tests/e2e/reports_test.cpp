@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/harness.h"
+#include "support/case_names.h"
 
 namespace tq27::e2e {
 namespace {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     Redirections, RedirectedOutput,
     ::testing::Values(RedirectCase{"Stdout", "> out.txt", false},
                       RedirectCase{"StdoutAndStderr", "> out.txt 2> err.txt", true}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 // The no-communications report is followed on stderr by what the operator needs to find the
 // fault: the device, its settings and what came back.
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SilenceCase{"Silent", {"--silent"}, "nothing came back to \"ID;\""},
                       SilenceCase{"Noise", {"--garbage"},
                                   " bytes came back that are no identification answer: \""}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 // A terminal the program cannot draw on gets a clear word on stderr and exit status 1, and
 // nothing is drawn.
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnusableCase{"Dumb", "dumb", "", "tq27: the terminal (TERM=dumb) cannot move"},
                       UnusableCase{"KeysFromAFile", nullptr, " < /dev/null",
                                    "tq27: standard input is not a terminal"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27::e2e

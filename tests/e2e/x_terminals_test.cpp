@@ -9,6 +9,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/x_terminal.h"
+#include "support/case_names.h"
 
 namespace tq27::e2e {
 namespace {
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stock, RealTerminal,
     ::testing::Values(XTerminalCase{"Xterm", XTerminalKind::xterm, "\xc3\xa4"},  // "ä"
                       XTerminalCase{"RxvtUnicode", XTerminalKind::urxvt, "\x1b" "d"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 // A signal from outside and a crash give xterm its setting back as Alt X does.
 struct WayOutCase {
@@ -111,7 +112,7 @@ TEST_P(XtermWayOut, GivesTheTerminalItsAltBack) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, XtermWayOut,
     ::testing::Values(WayOutCase{"Term", SIGTERM}, WayOutCase{"Segfault", SIGSEGV}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27::e2e

@@ -27,6 +27,7 @@
 #include "link/radio_link.h"
 #include "link/termios_port.h"
 #include "link/uucp_lock.h"
+#include "support/case_names.h"
 #include "support/rerun_test.h"
 
 namespace tq27 {
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                {sends("IF0001"),
                 radio_unplugged(),
                 take_fails(ErrorCode::device_io_error)}}),
-    [](const ::testing::TestParamInfo<Script>& script) { return std::string(script.param.name); });
+    tq27::testing::CaseName());
 
 // --- What goes out on the line -----------------------------------------------------------
 

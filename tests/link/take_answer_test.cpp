@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "support/case_names.h"
 #include "link/radio_link.h"
 #include "support/fake_serial_port.h"
 
@@ -87,6 +88,7 @@ struct ArrivalCase {
   Arrivals arrivals;
   std::string taken;
   milliseconds taken_at;  // when the take returned
+  friend void PrintTo(const ArrivalCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TakeAnswerPatterns : public TakeAnswer, public ::testing::WithParamInterface<ArrivalCase> {};

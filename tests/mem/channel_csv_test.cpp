@@ -12,6 +12,7 @@
 #include "memory/memory_fixture.h"
 #include "memory/memory_row.h"
 #include "memory_source.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("   "), std::string(" lead;"), std::string("trail "),
                       std::string("raw {MR0}"), std::string("\x1b[2J\x07\x08\x7f\x9b"),
                       std::string("\0\x1a\xff", 3), every_byte(),
-                      std::string(8000, '\x1b')));  // four times as long, escaped
+                      std::string(8000, '\x1b')),  // four times as long, escaped
+    tq27::testing::CaseName());
 
 // What tq27 itself saves: the file on disk, read back by tq27-mem, exported and imported,
 // is the same file byte for byte (unless every channel is empty: a header alone is refused).
@@ -235,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"record_too_long",
                   "1,7.03,,,CW,\"" + std::string(70'000, 'c') + "\"\r\n2,31,,,USB,\r\n", 2, 6,
                   "column 6 (Comment): a record longer than 65536 bytes"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 TEST(TableFaults, AreAllReportedAndControlBytesAreEscaped) {
   const ImportedTable table = import_channel_csv(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "csv_table.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotingCase{"quote_inside_unquoted", "h1,h2,h3\r\n1,2,ab\"c\r\n", 2, 3},
                       QuotingCase{"never_closed", "h1,h2,h3\r\n1,2,3\r\n4,\"open\r\nstill\r\n", 3, 2},
                       QuotingCase{"after_a_multiline_field", "h1,h2,h3\r\n\"a\nb\",x\"y\r\n", 3, 2}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 // What a reading holds is bounded by the longest record, not by the file: a longer one ends
 // the reading before the parser holds it, named by the line it begins on.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memory/memory_row.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"control_bytes_for_the_channel", "MR0 \x1b[0001425000020    ;", 3, MemoryData::receive, Kind::odd, {}, "not a memory answer"},
         AnswerCase{"control_byte_for_the_mode", "MR0 0300014250000\x1b" "0    ;", 3, MemoryData::receive, Kind::odd, {}, "not a digit"},
         AnswerCase{"garbage_of_the_right_length", "abcdefghijklmnopqrstuvwx", 3, MemoryData::receive, Kind::odd, {}, "not a memory answer"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 TEST(ModeNames, AreTheNamesChannelListsUseAndReadInAnyCase) {
   const std::vector<std::pair<char, std::string>> modes = {
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"transmit_not_answered", rx_usb, "", MemoryRow::Kind::raw, MemoryRow::Transmit::same, 0},
         SplitCase{"transmit_without_receive", "MR0 930000000000000    ;", "MR1 930002134500020    ;", MemoryRow::Kind::raw, MemoryRow::Transmit::same, 0},
         SplitCase{"receive_cut", "MR0 9300021", "MR1 930002134500020    ;", MemoryRow::Kind::raw, MemoryRow::Transmit::same, 0}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 TEST(ChannelRow, BelowNinetyHasNoTransmitSide) {
   MemoryBank bank;

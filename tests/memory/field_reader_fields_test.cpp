@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tq27 {
 namespace {
 
@@ -42,6 +44,7 @@ struct FieldCase {
   std::vector<std::string> fields;
   // The fields that lost bytes 0 (a field changed so is not what the file holds); none if empty.
   std::vector<bool> dropped = {};
+  friend void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const std::string answer_00 = "MR0 000001425000020    ;";
@@ -116,7 +119,7 @@ TEST_P(ReadFields, FromSourceOneByteAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadFields, ::testing::ValuesIn(field_cases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 // The file the memory page saves, answers of every shape, read back byte for byte.
 std::string saved_line(std::string_view answer) { return "\"" + std::string(answer) + "\"\r\n"; }

@@ -13,6 +13,7 @@
 #include "base/failure.h"
 #include "memory/load_fixture.h"
 #include "memory/load_memories.h"
+#include "support/case_names.h"
 #include "support/rerun_test.h"
 
 namespace tq27 {
@@ -36,6 +37,7 @@ struct FaultCase {
   std::string detail;       // a piece of its host detail
   std::size_t writes = 0;   // memory writes on the line before the fault
   bool port_opened = false;  // the file was sound, so the port was opened
+  friend void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 };
 
 void write_fields(const std::vector<std::string>& fields) {
@@ -207,7 +209,7 @@ TEST_P(LoadFault, EndsWithTheReportAndClosesTheLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadFault, ::testing::ValuesIn(fault_cases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 TEST_F(LoadFixture, NoFileIsReportedAsTheMemoryLayersFileNotFound) {
   try {

@@ -10,6 +10,7 @@
 
 #include "memory/load_memories.h"
 #include "memory/load_fixture.h"
+#include "support/case_names.h"
 #include "support/terminal_keys.h"
 
 namespace tq27 {
@@ -47,6 +48,7 @@ struct ProgressCase {
   std::vector<std::string> fields;
   // Row 15 (trailing blanks dropped) as it stands when the pause after write n (0-109) begins.
   std::map<int, std::string> rows;
+  friend void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const std::vector<ProgressCase> progress_cases = {
@@ -118,7 +120,7 @@ TEST_P(LoadProgress, SendsEveryFieldAndShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadProgress, ::testing::ValuesIn(progress_cases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 TEST_F(LoadFixture, OpensWithOneStopBitThenWritesAndPausesInTurn) {
   const auto fields = radio_fields();

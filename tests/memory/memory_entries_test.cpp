@@ -8,6 +8,7 @@
 #include "memory/memory_bank.h"
 #include "memory/memory_fixture.h"
 #include "memory/memory_pages.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -21,6 +22,7 @@ struct LabelCase {
   const char* name;
   std::string answer;
   std::string label;
+  friend void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MemoryModeLabel : public ::testing::TestWithParam<LabelCase> {};
@@ -49,12 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
         // current answer's 12th character, a frequency digit "2", and is read all the same.
         LabelCase{"late_answer_in_front", "0    ;" + usb_05, "USB"},
         LabelCase{"two_late_bytes_in_front", ";\r" + usb_05, lines3}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 struct EntryCase {
   const char* name;
   std::string answer;
   std::string entry;
+  friend void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ChannelEntry : public ::testing::TestWithParam<EntryCase> {};
@@ -89,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"no_answer", "", "05  ..  " + lines3 + "        "},
         // A late answer's tail in front shifts the fixed positions; nothing is realigned.
         EntryCase{"late_answer_in_front", "0    ;" + usb_05, "05   0.500.01  USB        "}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 // Three entries to a row hold only while no entry is wider than a column of 26, whatever
 // the radio (or a late answer, or line noise) put in the bank.

@@ -20,6 +20,7 @@
 #include "memory/memory_bank.h"
 #include "memory/memory_file.h"
 #include "memory/memory_fixture.h"
+#include "support/case_names.h"
 #include "support/rerun_test.h"
 
 namespace tq27 {
@@ -485,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"backup_link_no_room", ENOSPC, "Disk full", failing_link},
         FailureCase{"rename_forbidden", EACCES, "Permission denied", failing_rename},
         FailureCase{"rename_onto_folder", EISDIR, "Path/File access error", failing_rename}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 // A file system without hard links (FAT on a memory stick) gets a copy with the same mode.
 TEST_F(SaveMemoryFile, WithoutHardLinksTheBackupIsACopy) {

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "package/installed_files.h"
 #include "package/shell_command.h"
+#include "support/case_names.h"
 
 namespace tq27::package {
 namespace {
@@ -74,13 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgramRun{"bin/tq27 COM1", 2, "(see tq27 --help)\n", false},
                       ProgramRun{"bin/tq27 --help --version", 2, "(see tq27 --help)\n", false},
                       ProgramRun{"bin/tq27-sim --link", 2, "(see tq27-sim --help)\n", false}),
-    [](const ::testing::TestParamInfo<ProgramRun>& run_of) {
-      std::string name;
-      for (const char c : std::string(run_of.param.command)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      }
-      return name;
-    });
+    tq27::testing::CaseName(&ProgramRun::command));
 
 class InstalledManualPages : public Installed, public ::testing::WithParamInterface<std::string> {};
 
@@ -101,7 +95,8 @@ TEST_P(InstalledManualPages, RenderWithoutWarningsAndHaveAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, InstalledManualPages,
-                         ::testing::Values("share/man/man1/tq27.1", "share/man/man1/tq27-sim.1"));
+                         ::testing::Values("share/man/man1/tq27.1", "share/man/man1/tq27-sim.1"),
+                         tq27::testing::CaseName());
 
 TEST_F(Installed, TheProgramsPageNamesItsKeysPortsAndFile) {
   const CommandResult text = run("MANWIDTH=80 man -l " + shell_quote(path("share/man/man1/tq27.1")));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace tq27 {
 namespace {
 
@@ -66,6 +68,9 @@ TEST(CommandLine, NoOptionServesNothing) {
 struct Refused {
   std::vector<std::string> args;
   const char* names;  // the argument as the message shows it
+  friend void PrintTo(const Refused& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.args);
+  }
 };
 
 class RefusedCommandLines : public ::testing::TestWithParam<Refused> {};
@@ -89,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{{"/dev/ttyUSB0", "--help"}, "/dev/ttyUSB0"},
                       Refused{{"\x1b[2J\x07"}, "\\x1B[2J\\x07"},
                       Refused{{"--rigctld", "--help"}, "--rigctld"},
-                      Refused{{"--rigctldx"}, "--rigctldx"}));
+                      Refused{{"--rigctldx"}, "--rigctldx"}),
+    tq27::testing::CaseName(&Refused::args));
 
 class RefusedServerAddresses : public ::testing::TestWithParam<const char*> {};
 

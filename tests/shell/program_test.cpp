@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                      throw TerminalUnavailable("cannot use the terminal (TERM=\x1b[2J)");
                    },
                    "tq27: cannot use the terminal (TERM=\\x1B[2J)\n"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 // How the run ended, as the session hands it back, gives the exit status a shell, a script or
 // a service manager sees.

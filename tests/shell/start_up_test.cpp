@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/fake_serial_port.h"
+#include "support/case_names.h"
 #include "support/fake_terminal.h"
 #include "support/terminal_keys.h"
 
@@ -22,6 +23,9 @@ using testing::row;
 struct ModelCase {
   const char* answer;
   RadioModel model;
+  friend void PrintTo(const ModelCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.answer));
+  }
 };
 
 class ModelOf : public ::testing::TestWithParam<ModelCase> {};
@@ -38,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"XXXX4", RadioModel::ts440s},      // the first four play no part
                       ModelCase{"xID004;", RadioModel::not_recognised},  // a stray byte shifts it
                       ModelCase{"ID00", RadioModel::not_recognised},     // shorter than five
-                      ModelCase{"ID007;", RadioModel::not_recognised}));
+                      ModelCase{"ID007;", RadioModel::not_recognised}),
+    tq27::testing::CaseName(&ModelCase::answer));
 
 // The identification on the line: open, "ID;", 100 counts (125 ms), the take, close, and
 // nothing else; a late or missing answer is waited for in 1 ms steps.
@@ -139,6 +144,7 @@ struct NoCommunicationsCase {
   const char* name;
   std::string id_answer;
   std::string told;  // the end of the line, after the device and the settings
+  friend void PrintTo(const NoCommunicationsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class NoCommunicationsDetail : public ::testing::TestWithParam<NoCommunicationsCase> {};
@@ -175,12 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
         NoCommunicationsCase{"UnknownRadio", "ID007;",
                              "the radio answered \"ID007;\", which is neither a TS-440S "
                              "(\"ID004;\") nor an R-5000 (\"ID005;\")"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 struct GreetingCase {
+  const char* name;
   RadioModel model;
   const char* row9;
   const char* row11;
+  friend void PrintTo(const GreetingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Greeting : public ::testing::TestWithParam<GreetingCase> {};
@@ -202,10 +210,13 @@ TEST_P(Greeting, StandsAtRowsNineAndEleven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Radios, Greeting,
-    ::testing::Values(GreetingCase{RadioModel::ts440s, " I see that you are using a Kenwood TS-440S",
+    ::testing::Values(GreetingCase{"Ts440s", RadioModel::ts440s,
+                                   " I see that you are using a Kenwood TS-440S",
                                    " Any Key to Continue"},
-                      GreetingCase{RadioModel::r5000, "I see that you are using the Kenwood  R-5000",
-                                   "Any Key to Continue"}));
+                      GreetingCase{"R5000", RadioModel::r5000,
+                                   "I see that you are using the Kenwood  R-5000",
+                                   "Any Key to Continue"}),
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

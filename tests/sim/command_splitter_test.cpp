@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tq27sim {
 namespace {
 
@@ -21,8 +23,10 @@ std::vector<std::string> split(CommandSplitter& splitter, const std::vector<std:
 }
 
 struct SplitCase {
+  const char* name;
   std::vector<std::string> chunks;
   std::vector<std::string> commands;
+  friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Splitting : public ::testing::TestWithParam<SplitCase> {};
@@ -35,17 +39,20 @@ TEST_P(Splitting, CutsAtSemicolons) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Splitting,
     ::testing::Values(
-        SplitCase{{"IF;\r"}, {"IF"}},
-        SplitCase{{"IF;\rFA;\rFB;\r"}, {"IF", "FA", "FB"}},
-        SplitCase{{"I", "F", ";"}, {"IF"}},                  // split across reads
-        SplitCase{{"MR00", "05", ";\r"}, {"MR0005"}},
-        SplitCase{{"M\rR0\r005;"}, {"MR0005"}},             // a CR anywhere is skipped
-        SplitCase{{"\r\r;"}, {""}},                         // nothing but a lone ";"
-        SplitCase{{"mw0 05 x;"}, {"mw0 05 x"}},             // case and blanks kept for the radio
-        SplitCase{{"FA;\n"}, {"FA"}},                       // a line feed stays for the next one
-        SplitCase{{"IF"}, {}},                              // not closed yet
-        SplitCase{{std::string(70, 'A') + ";IF;"}, {"!", "IF"}},
-        SplitCase{{std::string(64, 'A') + ";"}, {std::string(64, 'A')}}));
+        SplitCase{"OneCommand", {"IF;\r"}, {"IF"}},
+        SplitCase{"ThreeInOneRead", {"IF;\rFA;\rFB;\r"}, {"IF", "FA", "FB"}},
+        SplitCase{"SplitAcrossReads", {"I", "F", ";"}, {"IF"}},
+        SplitCase{"MemoryQueryInPieces", {"MR00", "05", ";\r"}, {"MR0005"}},
+        SplitCase{"CarriageReturnsAnywhereAreSkipped", {"M\rR0\r005;"}, {"MR0005"}},
+        SplitCase{"NothingButASemicolon", {"\r\r;"}, {""}},
+        SplitCase{"CaseAndBlanksKeptForTheRadio", {"mw0 05 x;"}, {"mw0 05 x"}},
+        SplitCase{"LineFeedStaysForTheNextCommand", {"FA;\n"}, {"FA"}},
+        SplitCase{"NotClosedYet", {"IF"}, {}},
+        SplitCase{"OverlongIsMarkedAndTheNextIsWhole", {std::string(70, 'A') + ";IF;"},
+                  {"!", "IF"}},
+        SplitCase{"SixtyFourCharactersAreNotOverlong", {std::string(64, 'A') + ";"},
+                  {std::string(64, 'A')}}),
+    tq27::testing::CaseName());
 
 TEST(SplittingState, UnfinishedCommandWaitsForTheRest) {
   CommandSplitter splitter;

@@ -3,25 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "sim_process.h"
+#include "support/crlf_lines.h"
 
 namespace tq27sim {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& file) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < file.size()) {
-    const std::size_t end = file.find("\r\n", at);
-    lines.push_back(file.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 TEST(MemoryFile, FormatsEveryChannelAsItsAnswer) {
   RadioModel radio(Model::ts440);
   const std::string file = format_memory_file(radio);
-  const auto lines = lines_of(file);
+  const auto lines = tq27::testing::crlf_lines(file);
   ASSERT_EQ(lines.size(), 110u);
   EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
   EXPECT_EQ(lines[0], "\"" + radio.memory_answer(false, 0) + "\"");

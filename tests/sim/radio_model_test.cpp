@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tq27sim {
 namespace {
 
@@ -23,6 +25,9 @@ std::string at(const std::string& answer, std::size_t a, std::size_t b) {
 struct QueryCase {
   const char* command;
   const char* answer;
+  friend void PrintTo(const QueryCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.command));
+  }
 };
 
 class Ts440Queries : public ::testing::TestWithParam<QueryCase> {};
@@ -53,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"I", "?;"}, QueryCase{"", ""}, QueryCase{"FA1234", "?;"},
         QueryCase{"FA0001425000A", "?;"}, QueryCase{"MD7", "?;"}, QueryCase{"MD0", "?;"},
         QueryCase{"SP2", "?;"}, QueryCase{"FN3", "?;"}, QueryCase{"MW2 05", "?;"},
-        QueryCase{"MW0 ", "?;"}, QueryCase{"MW1 05000070300003", "?;"}));
+        QueryCase{"MW0 ", "?;"}, QueryCase{"MW1 05000070300003", "?;"}),
+    tq27::testing::CaseName(&QueryCase::command));
 
 TEST(RadioModelAnswers, StatusAnswerHasTheRadiosLayout) {
   RadioModel radio(Model::ts440);
@@ -70,6 +76,13 @@ struct SetCase {
   std::vector<const char*> commands;
   std::size_t from, to;  // IF positions
   const char* expected;
+  // Its commands and the status positions it looks at, "MC05 FN2 IF3to13".
+  std::string words() const {
+    std::string text;
+    for (const char* command : commands) text += std::string(command) + " ";
+    return text + "IF" + std::to_string(from) + "to" + std::to_string(to);
+  }
+  friend void PrintTo(const SetCase& c, std::ostream* out) { *out << c.words(); }
 };
 
 class SetCommands : public ::testing::TestWithParam<SetCase> {};
@@ -114,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{{"MC90", "FN2", "TX"}, 3, 13, "00014225000"},
         SetCase{{"MC95", "FN2", "TX"}, 3, 13, "00028500000"},  // no transmit data: stays
         SetCase{{"FN1", "UP", "UP"}, 3, 13, "00007050020"},
-        SetCase{{"MC99", "FN2", "UP"}, 27, 28, "00"}));
+        SetCase{{"MC99", "FN2", "UP"}, 27, 28, "00"}),
+    tq27::testing::CaseName(&SetCase::words));
 
 TEST(RadioModelOffsets, RitOffsetStopsAtItsLimit) {
   RadioModel radio(Model::ts440);

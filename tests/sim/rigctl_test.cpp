@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim_process.h"
+#include "support/case_names.h"
 
 namespace tq27sim::testing {
 namespace {
@@ -30,6 +31,7 @@ std::string rigctl(const std::string& port, const std::string& commands,
 struct LineCase {
   const char* name;
   std::vector<std::string> sim_args;
+  friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RigctlAgrees : public ::testing::TestWithParam<LineCase> {};
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // the ";" still gets whole answers.
                       LineCase{"LateBehindAnAdapter",
                                {"--latency", "60", "--jitter", "40", "--adapter", "16"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27sim::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace tq27sim {
 namespace {
 
@@ -51,6 +53,9 @@ TEST(SimOptions, TakesEveryOption) {
 struct BadLine {
   std::vector<std::string> args;
   const char* says;
+  friend void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.args);
+  }
 };
 
 class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
@@ -74,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--adapter", "-16"}, "-16"}, BadLine{{"--jitter"}, "--jitter"},
                       BadLine{{"--seed", "-1"}, "-1"}, BadLine{{"--seed", "4294967296"}, "4294967296"},
                       BadLine{{"--seed"}, "--seed"}, BadLine{{"--no-answer"}, "--no-answer"},
-                      BadLine{{"--no-answer", ""}, "--no-answer"}));
+                      BadLine{{"--no-answer", ""}, "--no-answer"}),
+    tq27::testing::CaseName(&BadLine::args));
 
 TEST(SimOptions, HelpAndVersionAreNotErrors) {
   const auto help = parse_options({"--demo", "--help"});
@@ -116,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--control-bytes"},
                       std::vector<std::string>{"--faults-after", "2"},
                       std::vector<std::string>{"--drop-after", "2"},
-                      std::vector<std::string>{"--no-answer", "MR0017"}));
+                      std::vector<std::string>{"--no-answer", "MR0017"}),
+    tq27::testing::CaseName());
 
 TEST(SimOptions, HelpSaysWhatIsPrinted) {
   EXPECT_NE(usage_text().find("prints the path of the pseudo-terminal's slave"),

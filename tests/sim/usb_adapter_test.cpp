@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tq27sim {
 namespace {
 
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterCase{"TwoAnswersInOnePacket", milliseconds(16),
                     {{microseconds(1000), 2, ch}, {microseconds(9000), 2, ch}},
                     {{microseconds(16000), 4}}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tq27::testing::CaseName());
 
 TEST(UsbAdapter, HoldsNothingUntilItsPacketIsDue) {
   UsbAdapter adapter(milliseconds(16), plugged_in);

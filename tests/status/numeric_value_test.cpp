@@ -5,12 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace tq27 {
 namespace {
 
 struct NumberCase {
   std::string text;
   std::optional<double> value;
+  friend void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.text);
+  }
 };
 
 class NumericValueTest : public ::testing::TestWithParam<NumberCase> {};
@@ -35,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Reading stops at what cannot continue the number.
                       NumberCase{"12abc", 12}, NumberCase{"1.2.3", 1.2}, NumberCase{"1,5", 1},
                       NumberCase{"--5", 0}, NumberCase{"5-3", 5},
-                      NumberCase{std::string("5\0" "7", 3), 5}));
+                      NumberCase{std::string("5\0" "7", 3), 5}),
+    tq27::testing::CaseName(&NumberCase::text));
 
 INSTANTIATE_TEST_SUITE_P(
     Exponents, NumericValueTest,
@@ -44,14 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1 E 2", 100},
                       // A letter without digits ends the number before it.
                       NumberCase{"1E", 1}, NumberCase{"1E-", 1}, NumberCase{"3EX", 3},
-                      NumberCase{"1e308", 1e308}, NumberCase{"1e-400", 0}));
+                      NumberCase{"1e308", 1e308}, NumberCase{"1e-400", 0}),
+    tq27::testing::CaseName(&NumberCase::text));
 
 INSTANTIATE_TEST_SUITE_P(
     NoNumber, NumericValueTest,
     ::testing::Values(NumberCase{"", 0}, NumberCase{"abc", 0}, NumberCase{"   ", 0},
                       NumberCase{".", 0}, NumberCase{"-", 0}, NumberCase{"E5", 0},
                       NumberCase{std::string("\0" "5", 2), 0},
-                      NumberCase{std::string("\0-", 2), 0}));
+                      NumberCase{std::string("\0-", 2), 0}),
+    tq27::testing::CaseName(&NumberCase::text));
 
 INSTANTIATE_TEST_SUITE_P(
     HexadecimalAndOctal, NumericValueTest,
@@ -64,17 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"-&H10", 0},
                       // Above 2^53 the integer is rounded once, to the nearest double.
                       NumberCase{"&H20000000000001", 9007199254740992.0},
-                      NumberCase{"&H20000000000003", 9007199254740996.0}));
+                      NumberCase{"&H20000000000003", 9007199254740996.0}),
+    tq27::testing::CaseName(&NumberCase::text));
 
 INSTANTIATE_TEST_SUITE_P(
     BeyondDouble, NumericValueTest,
     ::testing::Values(NumberCase{"1e309", std::nullopt}, NumberCase{"-1e400", std::nullopt},
                       NumberCase{"&H" + std::string(256, 'F'), std::nullopt},
-                      NumberCase{"&" + std::string(342, '7'), std::nullopt}));
+                      NumberCase{"&" + std::string(342, '7'), std::nullopt}),
+    tq27::testing::CaseName(&NumberCase::text));
 
 struct EntryCase {
   std::string typed_khz;
   std::optional<std::string> digits;
+  friend void PrintTo(const EntryCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.typed_khz);
+  }
 };
 
 class HzDigitsTest : public ::testing::TestWithParam<EntryCase> {};
@@ -93,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"123456", "23456000"}, EntryCase{"-5", "99995000"},
                       EntryCase{"", "00000000"}, EntryCase{"abc", "00000000"},
                       EntryCase{"1.425E4", "14250000"}, EntryCase{"14.25D3", "14250000"},
-                      EntryCase{"&H3A98", "15000000"}, EntryCase{"&O35230", "15000000"}));
+                      EntryCase{"&H3A98", "15000000"}, EntryCase{"&O35230", "15000000"}),
+    tq27::testing::CaseName(&EntryCase::typed_khz));
 
 INSTANTIATE_TEST_SUITE_P(
     TiesGoToEven, HzDigitsTest,
@@ -102,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"-0.0015", "99999998"},  // 999,999,998.5
                       // A product of 0.5 + 2^-24 lies above the tie, though 1e9 plus it
                       // rounds onto the tie in double precision.
-                      EntryCase{"0.00050000006", "00000001"}));
+                      EntryCase{"0.00050000006", "00000001"}),
+    tq27::testing::CaseName(&EntryCase::typed_khz));
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, HzDigitsTest,
@@ -115,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"1e39", std::nullopt},         // the entry beyond single precision
         EntryCase{"1e36", std::nullopt},         // the product beyond single precision
         EntryCase{"1e400", std::nullopt},        // the entry beyond double precision
-        EntryCase{"&H" + std::string(40, 'F'), std::nullopt}));
+        EntryCase{"&H" + std::string(40, 'F'), std::nullopt}),
+    tq27::testing::CaseName(&EntryCase::typed_khz));
 
 }  // namespace
 }  // namespace tq27

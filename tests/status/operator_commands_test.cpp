@@ -8,6 +8,7 @@
 
 #include "console/keys.h"
 #include "fake_radio.h"
+#include "support/case_names.h"
 #include "support/fake_terminal.h"
 #include "support/terminal_keys.h"
 #include "radio_answers.h"
@@ -54,6 +55,7 @@ struct DispatchCase {
   std::string key;
   std::vector<std::string> sent;
   CycleEnd end;
+  friend void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DispatchTest : public CommandTest, public ::testing::WithParamInterface<DispatchCase> {};
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"F5", extended_key(63), {}, CycleEnd::next_cycle},
                       DispatchCase{"ScanCodeOfF1Alone", std::string(1, '\x3B'), {},
                                    CycleEnd::next_cycle}),
-    [](const ::testing::TestParamInfo<DispatchCase>& param_info) { return param_info.param.name; });
+    tq27::testing::CaseName());
 
 struct SwitchCase {
   char character;
@@ -115,6 +117,9 @@ struct FrequencyCase {
   std::string typed_frequency;
   std::string typed_vfo;
   std::string sent;
+  friend void PrintTo(const FrequencyCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.typed_frequency);
+  }
 };
 
 class ChangeFrequencyTest : public CommandTest,
@@ -154,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrequencyCase{"abc", "b", "Fb00000000000;"},
                       FrequencyCase{"1147483.52", "A", "FA00047483520;"},
                       FrequencyCase{"&H3A98", "A", "FA00015000000;"},
-                      FrequencyCase{"1.425E4", "B", "FB00014250000;"}));
+                      FrequencyCase{"1.425E4", "B", "FB00014250000;"}),
+    tq27::testing::CaseName(&FrequencyCase::typed_frequency));
 
 // An entry that cannot be sent: a frequency beyond the radio's digits, or a VFO text with a
 // ";", which would end the frequency command early and send the rest as a command of its
@@ -165,6 +171,7 @@ struct RefusedCase {
   std::string frequency;
   std::string vfo;
   std::string notice;
+  friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const std::string frequency_refused = "Frequency out of range, nothing sent - press a key";
@@ -204,12 +211,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"SecondCommand", "14250", "A;SP1", vfo_refused},
                       RefusedCase{"SemicolonAlone", "14250", ";", vfo_refused},
                       RefusedCase{"SemicolonAfterB", "14250", "B;", vfo_refused}),
-    [](const auto& param_info) { return param_info.param.name; });
+    tq27::testing::CaseName());
 
 struct ModeCase {
   std::string name;
   std::vector<std::string> typed;  // one key each
   std::string sent;
+  friend void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ChangeModeTest : public CommandTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -244,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"Enter", {"\r"}, "MD\r;"},
                       ModeCase{"AltX", {terminal_keys::alt_x}, std::string("MD\0-;", 5)},
                       ModeCase{"F1", {terminal_keys::f1}, std::string("MD\0;;", 5)}),
-    [](const ::testing::TestParamInfo<ModeCase>& param_info) { return param_info.param.name; });
+    tq27::testing::CaseName());
 
 TEST_F(CommandTest, ModeMenuWaitsOnWhileOnlySevenEightAndNineArrive) {
   terminal.type("7");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_radio.h"
+#include "support/case_names.h"
 #include "support/fake_terminal.h"
 #include "support/terminal_keys.h"
 #include "radio_answers.h"
@@ -92,6 +93,7 @@ struct FailureCase {
   std::string failing_query;  // its answer is `answer`; the others are good
   std::string answer;
   std::vector<std::string> sent;
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PrefixCheckTest : public PollCycleTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"VfoAWrong", "FA;", "FB00007040500;", {"IF;", "FA;"}},
         FailureCase{"VfoBSilent", "FB;", "", {"IF;", "FA;", "FB;"}},
         FailureCase{"MemoryWrong", "MR0005;", "?;", {"IF;", "FA;", "FB;", "MR0005;"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
+    tq27::testing::CaseName());
 
 TEST_F(PollCycleTest, AbandonedCycleKeepsWhatTheLastCompleteCycleDrew) {
   cycle();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/fake_terminal.h"
 #include "radio_answers.h"
 #include "status/poll_cycle.h"
@@ -35,6 +36,7 @@ struct RenderCase {
   std::string name;
   std::vector<Answers> cycles;  // rendered one after the other
   std::vector<Field> expected;  // after the last
+  friend void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RenderStatusTest : public ::testing::TestWithParam<RenderCase> {
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"AnswersOfPrefixAlone",
                    {{"IF", "FA", "FB", "MR"}},
                    {{9, 7, ".."}, {9, 28, " ."}, {14, 24, ".."}, {14, 52, "..  "}}}),
-    [](const ::testing::TestParamInfo<RenderCase>& param_info) { return param_info.param.name; });
+    tq27::testing::CaseName());
 
 TEST_F(RenderStatusTest, FrameStaysWholeAfterManyCyclesOfAnyAnswer) {
   const std::vector<Answers> odd_answers = {
