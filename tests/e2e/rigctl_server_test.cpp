@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -202,21 +204,51 @@ TEST_F(RigctlServer, AClientThatKeyedAndWentLeavesTheRadioReceiving) {
   EXPECT_TRUE(sim.wait_received("RX;\r", default_deadline, keyed));
 }
 
-TEST_F(RigctlServer, EndingWhileAClientKeyedSendsReceiveBeforeTheLineGoes) {
-  // The client stays connected, keyed; the operator ends tq27.
+// How tq27 comes to an end while a client holds the radio keyed.
+struct Ending {
+  const char* name;
+  int signal_number;  // 0: the operator's Alt X at the menu
+};
+
+class RigctlServerEnding : public RigctlServer, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(RigctlServerEnding, SendsReceiveBeforeTheLineGoes) {
   testing::ChildProcess client(
-      {"/bin/sh", "-c", "(printf 'T 1\\n'; sleep 8) | socat - TCP:" + address});
+      {"/bin/sh", "-c", "(printf 'T 1\\n'; sleep 3) | socat - TCP:" + address});
   ASSERT_TRUE(sim.wait_received("TX;\r"));
   const std::size_t keyed = sim.received().find("TX;\r");
-  ASSERT_TRUE(end_program_at_menu(*session));
-  EXPECT_NE(sim.received().find("RX;\r", keyed), std::string::npos) << sim.received();
+  if (GetParam().signal_number == 0) {
+    ASSERT_TRUE(end_program_at_menu(*session));
+  } else {
+    ::kill(session->pid(), GetParam().signal_number);
+    ASSERT_TRUE(session->wait_exit().has_value());
+  }
+  EXPECT_TRUE(sim.wait_received("RX;\r", default_deadline, keyed)) << sim.received();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RigctlServerEnding,
+                         ::testing::Values(Ending{"AltX", 0}, Ending{"Sigterm", SIGTERM},
+                                           Ending{"Sighup", SIGHUP}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(RigctlServer, RigctlInteractiveOnOneConnection) {
+  ASSERT_TRUE(at_status_display());
+  // rigctl reads its commands from standard input when it is given none: one open, then each.
+  const std::string out = run_capture("printf 'f\\nF 7074000\\nf\\nm\\nq\\n' | timeout 30 rigctl -m 2 -r " +
+                                      address + " - 2>&1");
+  EXPECT_NE(out.find("14250000"), std::string::npos) << out;
+  EXPECT_NE(out.find("7074000"), std::string::npos) << out;
+  EXPECT_NE(out.find("USB"), std::string::npos) << out;
+  EXPECT_TRUE(sim.wait_received("FA00007074000;\r"));
+  session->key("M-x");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
 }
 
 TEST_F(RigctlServer, TheTitleNamesTheServerAndItsClients) {
   EXPECT_TRUE(wait_until(default_deadline, [&] {
     return session->title() == "tq27 - rigctld " + address + ", 0 clients";
   })) << session->title();
-  testing::ChildProcess client({"/bin/sh", "-c", "sleep 8 | socat - TCP:" + address});
+  testing::ChildProcess client({"/bin/sh", "-c", "sleep 3 | socat - TCP:" + address});
   EXPECT_TRUE(wait_until(default_deadline, [&] {
     return session->title() == "tq27 - rigctld " + address + ", 1 client";
   })) << session->title();

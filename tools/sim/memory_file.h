@@ -1,4 +1,6 @@
 #pragma once
+// The simulator is the radio, not the program: it keeps its own copy of the file's format and
+// includes nothing of src/ on purpose.
 // The memory file: 110 lines, each a double quote, a memory answer's bytes, a double quote,
 // CR LF. Lines 1-100 hold the receive data of channels 00-99, lines 101-110 the transmit data
 // of 90-99.
