@@ -1,6 +1,5 @@
 #include "shared_radio_table.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -26,37 +25,17 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double count_ms = 1.25;
 
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 // A client on one connection, as a logger keeps it open: a request, then its answer's lines.
 class Client {
  public:
   explicit Client(int port) {
+    // rigctld takes a moment to listen after it starts.
     for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      address.sin_port = htons(static_cast<std::uint16_t>(port));
-      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        fd_ = fd;
-      } else {
-        ::close(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      fd_ = connect_local(port);
+      if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    const int on = 1;
+    if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
   ~Client() {
     if (fd_ >= 0) ::close(fd_);
@@ -117,7 +96,7 @@ std::vector<double> latencies(int port, const std::string& request, int lines, i
 // tq27 --rigctld on a fresh simulator, at its menu.
 struct SharedRun {
   Simulator sim;
-  int port = free_port();
+  int port = free_local_port();
   TerminalSession session{program_command() + " --rigctld=127.0.0.1:" + std::to_string(port),
                           program_options(sim)};
   SharedRun() { start_program_at_menu(session); }
@@ -194,7 +173,7 @@ void print_shared_radio_table() {
   }
   {
     Simulator sim;
-    const int port = free_port();
+    const int port = free_local_port();
     testing::ChildProcess rigctld({"rigctld", "-m", "2002", "-r", sim.link_path(), "-s", "4800",
                                    "-T", "127.0.0.1", "-t", std::to_string(port)});
     row("get_freq through rigctld -m 2002 (Hamlib's TS-440)",

@@ -1,8 +1,6 @@
 #include "shell/radio_sharing.h"
 
-#include <time.h>
-
-#include <cerrno>
+#include "link/link_clock.h"
 
 namespace tq27 {
 
@@ -17,10 +15,8 @@ LinkHooks RadioSharing::serving_hooks(LinkHooks hooks, Console& console) {
       server_->pause(length, [&console] { console.catch_up(); });
       return;
     }
-    // Before the server starts (the identification), a pause is a plain sleep.
-    timespec wait{static_cast<time_t>(length.count() / 1000000),
-                  static_cast<long>(length.count() % 1000000) * 1000};
-    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) console.catch_up();
+    // Before the server starts (the identification), a pause is the link's plain sleep.
+    LinkClock({}, {}, [&console] { console.catch_up(); }).sleep(length);
   };
   return hooks;
 }

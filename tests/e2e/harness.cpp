@@ -44,7 +44,8 @@ std::vector<std::string> code_points(std::string_view text) {
 
 std::atomic<int> session_counter{0};
 
-// A TCP port on 127.0.0.1 that nothing listens on now.
+}  // namespace
+
 int free_local_port() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -60,16 +61,26 @@ int free_local_port() {
   return port;
 }
 
-bool accepts_connections(int port) {
+int connect_local(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool connected =
-      fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+namespace {
+
+bool accepts_connections(int port) {
+  const int fd = connect_local(port);
   if (fd >= 0) ::close(fd);
-  return connected;
+  return fd >= 0;
 }
 
 }  // namespace

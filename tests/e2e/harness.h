@@ -32,6 +32,11 @@ bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
   }
 }
 
+// A TCP port on 127.0.0.1 that nothing listens on now.
+int free_local_port();
+// A connection to 127.0.0.1:port, its descriptor; -1 when nothing takes it.
+int connect_local(int port);
+
 // Runs a shell command and returns what it printed on stdout.
 std::string run_capture(const std::string& command);
 

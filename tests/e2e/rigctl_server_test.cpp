@@ -21,19 +21,6 @@
 namespace tq27::e2e {
 namespace {
 
-// A port that nothing listens on now.
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 // A logger or a digital-mode program on its own connection, asking frequency, mode, VFO and
 // split ten times a second until it is stopped; counts the answers it got.
 class PollingClient {
@@ -49,15 +36,8 @@ class PollingClient {
 
  private:
   void run(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      ::close(fd);
-      return;
-    }
+    const int fd = connect_local(port);
+    if (fd < 0) return;
     timeval limit{2, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     while (!stop_) {
@@ -99,7 +79,7 @@ std::vector<std::string> heard_lines(const std::string& received, const std::str
 class RigctlServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    port = free_port();
+    port = free_local_port();
     address = "127.0.0.1:" + std::to_string(port);
     session.emplace(program_command() + " --rigctld=" + address, program_options(sim));
     ASSERT_TRUE(start_program_at_menu(*session));
@@ -291,7 +271,7 @@ TEST_F(RigctlServer, AClientDuringTheReadOutAndTheLoadChangesNoChannel) {
 }
 
 TEST(RigctlServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {
-  const int port = free_port();
+  const int port = free_local_port();
   const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;

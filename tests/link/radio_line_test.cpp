@@ -18,6 +18,13 @@ namespace {
 
 using testing::FakeSerial;
 
+// The radio answers "IF;" with its status (14.250 MHz, USB, VFO A) and nothing else.
+void answer_status_queries(FakeSerial& serial) {
+  serial.line->respond = [](const std::string& text) -> std::string {
+    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
+  };
+}
+
 // Where, in a screen's exchange ("IF;", pause, take), a client's request arrives.
 enum class Arrival { before_command, in_the_pause, after_the_take };
 
@@ -167,9 +174,7 @@ class RecentAnswer : public ::testing::TestWithParam<RecentCase> {};
 
 TEST_P(RecentAnswer, IsTheLatestPollUnlessItIsOldOrASetFollowed) {
   FakeSerial serial;
-  serial.line->respond = [](const std::string& text) -> std::string {
-    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
-  };
+  answer_status_queries(serial);
   RadioLine line(serial.hooks());
   line.choose_port("COM1");
   RadioLine::Use use = line.open(2);
@@ -214,9 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RadioLineRecent, AClientsOwnReadIsNotKeptForTheNext) {
   FakeSerial serial;
-  serial.line->respond = [](const std::string& text) -> std::string {
-    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
-  };
+  answer_status_queries(serial);
   RadioLine line(serial.hooks());
   line.choose_port("COM1");
   line.hold();
@@ -231,9 +234,7 @@ TEST(RadioLineRecent, AClientsOwnReadIsNotKeptForTheNext) {
 
 TEST(RadioLineRecent, ClientsShareOneQueryWithinABoundaryUntilASet) {
   FakeSerial serial;
-  serial.line->respond = [](const std::string& text) -> std::string {
-    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
-  };
+  answer_status_queries(serial);
   RadioLine line(serial.hooks());
   line.choose_port("COM1");
   line.hold();
