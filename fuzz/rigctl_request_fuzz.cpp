@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "rigctl/radio_access.h"
+#include "link/radio_access.h"
 #include "rigctl/request.h"
 #include "rigctl/rig_session.h"
 

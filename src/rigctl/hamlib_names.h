@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "rigctl/radio_access.h"
+#include "link/radio_access.h"
 
 namespace tq27::rigctl {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "link/messages.h"
-#include "rigctl/status_reading.h"
+#include "link/status_reading.h"
 
 namespace tq27::rigctl::radio_command {
 

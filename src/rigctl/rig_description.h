@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "rigctl/radio_access.h"
+#include "link/radio_access.h"
 
 namespace tq27::rigctl {
 

@@ -9,7 +9,7 @@
 #include "rigctl/hamlib_names.h"
 #include "rigctl/radio_commands.h"
 #include "rigctl/rig_description.h"
-#include "rigctl/status_reading.h"
+#include "link/status_reading.h"
 
 namespace tq27::rigctl {
 namespace {

@@ -25,7 +25,7 @@
 
 #include <string>
 
-#include "rigctl/radio_access.h"
+#include "link/radio_access.h"
 #include "rigctl/request.h"
 
 namespace tq27::rigctl {

@@ -13,7 +13,7 @@
 #include "console/signals.h"
 #include "net/tcp_listener.h"
 #include "shell/main_menu.h"
-#include "shell/radio_sharing.h"
+#include "sharing/radio_sharing.h"
 #include "shell/start_up.h"
 
 namespace tq27 {

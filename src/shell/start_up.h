@@ -2,11 +2,10 @@
 // The start of a run: which port, which radio, and the greeting or the report that there is
 // no communication.
 
+#include "link/radio_model.h"
 #include "shell/run_state.h"
 
 namespace tq27 {
-
-enum class RadioModel { ts440s, r5000, not_recognised };
 
 // Asks "Which Com Port  1 or 2 " until the answer is exactly 1 or 2; chooses the line's port.
 void ask_port(RunState& run);

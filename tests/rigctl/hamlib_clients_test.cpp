@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "radio_model.h"
-#include "rigctl/radio_access.h"
+#include "link/radio_access.h"
 #include "rigctl/request.h"
 #include "rigctl/rig_session.h"
 #include "support/process.h"

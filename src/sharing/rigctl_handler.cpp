@@ -1,8 +1,8 @@
-#include "rigctl/rigctl_handler.h"
+#include "sharing/rigctl_handler.h"
 
 #include "link/messages.h"
+#include "link/radio_access.h"
 #include "rigctl/answer.h"
-#include "rigctl/radio_access.h"
 #include "rigctl/request.h"
 #include "rigctl/rig_session.h"
 
@@ -12,38 +12,38 @@ namespace {
 // The poll's own pause, for a client's own exchange.
 constexpr int query_counts = 150;
 
-std::string_view query_for(rigctl::Vfo vfo) {
-  return vfo == rigctl::Vfo::a ? command::vfo_a_query : command::vfo_b_query;
+std::string_view query_for(Vfo vfo) {
+  return vfo == Vfo::a ? command::vfo_a_query : command::vfo_b_query;
 }
 
 // Answers from the latest poll; anything else needs the line.
-class KnownAccess : public rigctl::RadioAccess {
+class KnownAccess : public RadioAccess {
  public:
-  KnownAccess(const RadioLine& line, rigctl::RadioModelKind kind) : line_(line), kind_(kind) {}
-  rigctl::RadioModelKind kind() const override { return kind_; }
+  KnownAccess(const RadioLine& line, RadioModelKind kind) : line_(line), kind_(kind) {}
+  RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override { return known(command::status_query); }
-  std::string vfo_answer(rigctl::Vfo vfo) override { return known(query_for(vfo)); }
-  void send(std::string_view) override { throw rigctl::NeedsLine(); }
+  std::string vfo_answer(Vfo vfo) override { return known(query_for(vfo)); }
+  void send(std::string_view) override { throw NeedsLine(); }
 
  private:
   std::string known(std::string_view query) const {
     if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
     // A client's next request, let in by the answer to its last within this boundary.
     if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
-    throw rigctl::NeedsLine();
+    throw NeedsLine();
   }
   const RadioLine& line_;
-  rigctl::RadioModelKind kind_;
+  RadioModelKind kind_;
 };
 
 // The radio's own exchanges, at a boundary of the line; the latest poll still saves a query.
-class LineAccess : public rigctl::RadioAccess {
+class LineAccess : public RadioAccess {
  public:
-  LineAccess(RadioLink& link, const RadioLine* line, rigctl::RadioModelKind kind)
+  LineAccess(RadioLink& link, const RadioLine* line, RadioModelKind kind)
       : link_(link), line_(line), kind_(kind) {}
-  rigctl::RadioModelKind kind() const override { return kind_; }
+  RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override { return ask(command::status_query); }
-  std::string vfo_answer(rigctl::Vfo vfo) override { return ask(query_for(vfo)); }
+  std::string vfo_answer(Vfo vfo) override { return ask(query_for(vfo)); }
   void send(std::string_view command_text) override { link_.send_line(command_text); }
 
  private:
@@ -55,12 +55,12 @@ class LineAccess : public rigctl::RadioAccess {
     link_.send_line(query);
     link_.settle(query_counts);
     RadioAnswer answer = link_.take_answer();
-    if (answer.empty()) throw rigctl::RadioNotAnswering();
+    if (answer.empty()) throw RadioNotAnswering();
     return answer;
   }
   RadioLink& link_;
   const RadioLine* line_;
-  rigctl::RadioModelKind kind_;
+  RadioModelKind kind_;
 };
 
 Reply reply_to(const rigctl::Request& request, std::string bytes) {
@@ -74,7 +74,7 @@ std::optional<Reply> RigctlHandler::answer_now(std::string_view line, const Radi
   KnownAccess known(radio_line, kind());
   try {
     return reply_to(request, rigctl::respond(request, known));
-  } catch (const rigctl::NeedsLine&) {
+  } catch (const NeedsLine&) {
     return std::nullopt;
   }
 }
@@ -92,8 +92,8 @@ Reply RigctlHandler::timed_out(std::string_view line) {
   return Reply{rigctl::format_answer(request, failed), false};
 }
 
-rigctl::RadioModelKind RigctlHandler::kind() const {
-  return receiver_only_ ? rigctl::RadioModelKind::r5000 : rigctl::RadioModelKind::ts440s;
+RadioModelKind RigctlHandler::kind() const {
+  return receiver_only_ ? RadioModelKind::r5000 : RadioModelKind::ts440s;
 }
 
 }  // namespace tq27

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "rigctl/radio_access.h"
+#include "link/radio_access.h"
 
-namespace tq27::rigctl {
+namespace tq27 {
 
 enum class RadioFunction { vfo_a, vfo_b, memory };  // status position 31: "0", "1", "2"
 
@@ -30,4 +30,4 @@ std::optional<StatusReading> read_status(std::string_view answer);
 // "FA" or "FB" (as vfo says), eleven digits of hertz and ";".
 std::optional<long long> read_vfo_answer(std::string_view answer, Vfo vfo);
 
-}  // namespace tq27::rigctl
+}  // namespace tq27

@@ -1,4 +1,4 @@
-#include "shell/radio_sharing.h"
+#include "sharing/radio_sharing.h"
 
 #include "link/link_clock.h"
 
@@ -23,7 +23,7 @@ LinkHooks RadioSharing::serving_hooks(LinkHooks hooks, Console& console) {
 
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   console_ = &console;
-  handler_.set_receiver_only(model == RadioModel::r5000);
+  handler_.set_receiver_only(receiver_only(model));
   handler_.use_line(&line);
   line.hold();
   server_ = std::make_unique<RigServer>(listener_, line, handler_);

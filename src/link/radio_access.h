@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tq27::rigctl {
+namespace tq27 {
 
 enum class RadioModelKind { ts440s, r5000 };  // "ID004;" / "ID005;"
 enum class Vfo { a, b };
@@ -40,4 +40,4 @@ class NeedsLine : public std::runtime_error {
   NeedsLine() : std::runtime_error("the request needs the line") {}
 };
 
-}  // namespace tq27::rigctl
+}  // namespace tq27

@@ -10,10 +10,10 @@
 
 #include "console/console.h"
 #include "link/radio_line.h"
+#include "link/radio_model.h"
 #include "net/tcp_listener.h"
-#include "rigctl/rig_server.h"
-#include "rigctl/rigctl_handler.h"
-#include "shell/start_up.h"
+#include "sharing/rig_server.h"
+#include "sharing/rigctl_handler.h"
 
 namespace tq27 {
 

@@ -1,8 +1,8 @@
-#include "rigctl/status_reading.h"
+#include "link/status_reading.h"
 
 #include "link/messages.h"
 
-namespace tq27::rigctl {
+namespace tq27 {
 namespace {
 
 bool all_digits(std::string_view text) {
@@ -79,4 +79,4 @@ std::optional<long long> read_vfo_answer(std::string_view answer, Vfo vfo) {
   return number_of(digits);
 }
 
-}  // namespace tq27::rigctl
+}  // namespace tq27

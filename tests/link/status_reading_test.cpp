@@ -1,12 +1,13 @@
-#include "rigctl/status_reading.h"
+#include "link/status_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "fake_radio.h"
+#include "support/status_answer.h"
 
-namespace tq27::rigctl {
+
+namespace tq27 {
 namespace {
 
 TEST(ReadStatus, ReadsEveryFieldAtItsPosition) {
@@ -93,4 +94,4 @@ TEST(ReadVfoAnswer, ReadsTheNamedVfoOnly) {
 }
 
 }  // namespace
-}  // namespace tq27::rigctl
+}  // namespace tq27

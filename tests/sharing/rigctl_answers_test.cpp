@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link/radio_line.h"
-#include "rigctl/rigctl_handler.h"
+#include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
 
 namespace tq27 {

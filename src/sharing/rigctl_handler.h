@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "rigctl/radio_access.h"
-#include "rigctl/request_handler.h"
+#include "link/radio_access.h"
+#include "sharing/request_handler.h"
 
 namespace tq27 {
 
@@ -26,7 +26,7 @@ class RigctlHandler : public RequestHandler {
   Reply timed_out(std::string_view request) override;
 
  private:
-  rigctl::RadioModelKind kind() const;
+  RadioModelKind kind() const;
 
   bool receiver_only_ = false;
   const RadioLine* line_ = nullptr;

@@ -1,4 +1,4 @@
-#include "rigctl/rig_server.h"
+#include "sharing/rig_server.h"
 
 #include <poll.h>
 #include <time.h>

@@ -20,7 +20,7 @@
 #include "net/event_poll.h"
 #include "net/tcp_connection.h"
 #include "net/tcp_listener.h"
-#include "rigctl/request_handler.h"
+#include "sharing/request_handler.h"
 
 namespace tq27 {
 

@@ -2,7 +2,7 @@
 // many clients at once, each answered in order; a client that misbehaves or goes loses nothing
 // for the others; a request that cannot reach the radio in time gets its time-out answer.
 
-#include "rigctl/rig_server.h"
+#include "sharing/rig_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "link/radio_line.h"
-#include "rigctl/rigctl_handler.h"
+#include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
 
 namespace tq27 {
