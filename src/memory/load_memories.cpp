@@ -7,6 +7,7 @@
 
 #include "base/failure.h"
 #include "link/messages.h"
+#include "link/pause_counts.h"
 #include "memory/field_reader.h"
 #include "memory/memory_file.h"
 #include "memory/plain_file.h"
@@ -15,7 +16,6 @@ namespace tq27 {
 namespace {
 
 constexpr int progress_row = 15;
-constexpr int write_pause = 200;
 
 // The file's 110 fields, read whole and checked before anything is written to the radio, so
 // that a load writes the whole file or nothing. A file that fails is refused with the first
@@ -139,7 +139,7 @@ void load_memories(Console& console, RadioLine& line) {
         writing = false;
         ++written;
         show_progress(console, pass.column, pass.title, text, mode_label);
-        link.settle(write_pause);
+        link.settle(pause_counts::memory_write);
       }
     }
   } catch (const Failure& failure) {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "link/messages.h"
+#include "link/pause_counts.h"
 #include "memory/memory_answer.h"
 
 namespace tq27 {
 
 namespace {
 
-constexpr int memory_query_counts = 80;
 constexpr int progress_row = 12;
 constexpr int receive_progress_column = 20;
 constexpr int transmit_progress_column = 18;
@@ -33,7 +33,7 @@ constexpr int memory_query_tries = 3;
 RadioAnswer ask_channel(RadioLink& link, const std::string& query, char bank, int channel) {
   for (int attempt = 1;; ++attempt) {
     link.send_line(query);
-    link.settle(memory_query_counts);
+    link.settle(pause_counts::memory_query);
     RadioAnswer answer = link.take_answer();
     if (is_memory_answer_for(answer, bank, channel)) return answer;
     if (attempt == memory_query_tries || (answer.empty() && link.radio_silent())) {

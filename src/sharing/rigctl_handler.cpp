@@ -1,6 +1,7 @@
 #include "sharing/rigctl_handler.h"
 
 #include "link/messages.h"
+#include "link/pause_counts.h"
 #include "link/radio_access.h"
 #include "rigctl/answer.h"
 #include "rigctl/request.h"
@@ -8,9 +9,6 @@
 
 namespace tq27 {
 namespace {
-
-// The poll's own pause, for a client's own exchange.
-constexpr int query_counts = 150;
 
 std::string_view query_for(Vfo vfo) {
   return vfo == Vfo::a ? command::vfo_a_query : command::vfo_b_query;
@@ -53,7 +51,7 @@ class LineAccess : public RadioAccess {
       if (auto answer = line_->answer_at_this_boundary(query)) return *answer;
     }
     link_.send_line(query);
-    link_.settle(query_counts);
+    link_.settle(pause_counts::status_query);  // the poll's own pause
     RadioAnswer answer = link_.take_answer();
     if (answer.empty()) throw RadioNotAnswering();
     return answer;

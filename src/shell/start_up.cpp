@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "link/messages.h"
+#include "link/pause_counts.h"
 
 namespace tq27 {
 namespace {
@@ -37,7 +38,7 @@ RadioModel identify_radio(RunState& run) {
   RadioLine::Use use = run.line.open(identification_stop_bits);
   RadioLink& link = use.link();
   link.send_line(command::identification);
-  link.settle(100);
+  link.settle(pause_counts::identification);
   run.id_answer = link.take_answer();
   use.close();
   run.model_digit = character_at(run.id_answer, 5);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "link/messages.h"
+#include "link/pause_counts.h"
 #include "status/operator_commands.h"
 #include "status/status_fields.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 RadioAnswer exchange(RadioLink& link, std::string_view command) {
   link.send_line(command);
-  link.settle(status_settle_count);
+  link.settle(pause_counts::status_query);
   RadioAnswer answer = link.take_answer();
   // Each query is asked once a cycle: nothing back leaves it unanswered, and a run of such
   // cycles counts the radio as off, so that Alt X is not kept waiting.

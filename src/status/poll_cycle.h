@@ -8,9 +8,6 @@
 
 namespace tq27 {
 
-// Settle counts between each status-poll command and the taking of its answer.
-inline constexpr int status_settle_count = 150;
-
 enum class CycleEnd { next_cycle, leave };
 
 // "IF;", "FA;", "FB;" and the memory query of the status answer's channel, each answer stored
