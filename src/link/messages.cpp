@@ -9,6 +9,10 @@ std::string characters(std::string_view text, int first, int last) {
   return std::string(text.substr(start, static_cast<std::size_t>(last - first + 1)));
 }
 
+std::string characters(std::string_view text, AnswerPlace place) {
+  return characters(text, place.first, place.last);
+}
+
 std::string character_at(std::string_view text, int position) {
   return characters(text, position, position);
 }
@@ -53,7 +57,7 @@ std::string memory_payload(std::string_view answer) { return characters(answer, 
 namespace command {
 
 std::string status_memory_query(std::string_view if_answer) {
-  return "MR00" + characters(if_answer, 27, 28) + ";";
+  return "MR00" + characters(if_answer, status_layout::channel) + ";";
 }
 
 std::string receive_memory_query(int channel) { return "MR00" + channel_text(channel) + ";"; }
@@ -66,18 +70,31 @@ std::string set_frequency(std::string_view vfo_text, std::string_view hz_digits)
 
 std::string set_mode(std::string_view mode_key) { return "MD" + std::string(mode_key) + ";"; }
 
+std::string split(bool on) { return on ? "SP1;" : "SP0;"; }
+
 std::optional<std::string> toggle_split(std::string_view if_answer) {
-  const std::string split = character_at(if_answer, 33);
-  if (split == "0") return "SP1;";
-  if (split == "1") return "SP0;";
+  const std::string now = character_at(if_answer, status_layout::split);
+  if (now == "0") return split(true);
+  if (now == "1") return split(false);
   return std::nullopt;
 }
 
+std::string select_function(RadioFunction function) {
+  switch (function) {
+    case RadioFunction::vfo_b:
+      return "FN1;";
+    case RadioFunction::memory:
+      return "FN2;";
+    default:
+      return "FN0;";
+  }
+}
+
 std::optional<std::string> step_function(std::string_view if_answer) {
-  const std::string function = character_at(if_answer, 31);
-  if (function == "0") return "FN1;";
-  if (function == "1") return "FN2;";
-  if (function == "2") return "FN0;";
+  const std::string now = character_at(if_answer, status_layout::function);
+  if (now == "0") return select_function(RadioFunction::vfo_b);
+  if (now == "1") return select_function(RadioFunction::memory);
+  if (now == "2") return select_function(RadioFunction::vfo_a);
   return std::nullopt;
 }
 

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "link/status_layout.h"
+
 namespace tq27 {
 
 // Characters first..last (1-based) of text, those that exist.
 std::string characters(std::string_view text, int first, int last);
+std::string characters(std::string_view text, AnswerPlace place);
 // The character at position (1-based), or the empty text.
 std::string character_at(std::string_view text, int position);
 
@@ -29,7 +32,7 @@ struct FunctionTable {
 };
 
 // Characters p, p+1, ".", p+2..p+4, ".", p+5..p+6 of answer: 14.250.00 for 14.25 MHz.
-// p is 6 for status and VFO answers, 10 for memory answers.
+// p is status_layout::shown_frequency (6) for status and VFO answers, 10 for memory answers.
 std::string FrequencyText(std::string_view answer, int p);
 
 // The channel as two digits, "00" to "99".
@@ -47,10 +50,10 @@ inline constexpr std::string_view identification = "ID;";
 inline constexpr std::string_view status_query = "IF;";
 inline constexpr std::string_view vfo_a_query = "FA;";
 inline constexpr std::string_view vfo_b_query = "FB;";
-// Transmit and receive (a TS-440S; status position 29 tells which).
+// Transmit and receive (a TS-440S; status_layout::transmitting tells which).
 inline constexpr std::string_view transmit = "TX;";
 inline constexpr std::string_view receive = "RX;";
-// "MR00" + characters 27-28 of the status answer + ";".
+// "MR00" + the status answer's channel + ";".
 std::string status_memory_query(std::string_view if_answer);
 // "MR00" + channel_text + ";" for channels 0-99.
 std::string receive_memory_query(int channel);
@@ -60,9 +63,14 @@ std::string transmit_memory_query(int channel);
 std::string set_frequency(std::string_view vfo_text, std::string_view hz_digits);
 // "MD" + mode_key + ";".
 std::string set_mode(std::string_view mode_key);
-// "SP1;" when status position 33 is "0", "SP0;" when it is "1", else nothing.
+// "SP1;" split on, "SP0;" off.
+std::string split(bool on);
+// "SP1;" when the status answer shows split off ("0"), "SP0;" when on ("1"), else nothing.
 std::optional<std::string> toggle_split(std::string_view if_answer);
-// "FN1;", "FN2;", "FN0;" for status position 31 "0", "1", "2", else nothing.
+// "FN0;" VFO A, "FN1;" VFO B, "FN2;" memory.
+std::string select_function(RadioFunction function);
+// The next function after the status answer's: "FN1;", "FN2;", "FN0;" from "0", "1", "2", else
+// nothing.
 std::optional<std::string> step_function(std::string_view if_answer);
 // "MW" + memory_payload(field), ending at the payload's first ";" so that one field is never
 // more than one command, and with a ";" added where it has none, so that it never runs into

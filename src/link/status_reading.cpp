@@ -30,19 +30,23 @@ std::optional<bool> flag_at(std::string_view answer, int position) {
 }  // namespace
 
 std::optional<StatusReading> read_status(std::string_view answer) {
-  const bool full = answer.size() == 38 && answer[37] == ';';
-  const bool short_form = answer.size() == 34 && answer[33] == ';';
-  if (!(full || short_form) || answer.substr(0, 2) != "IF") return std::nullopt;
+  namespace at = status_layout;
+  const auto ends_at = [answer](int end) {
+    return answer.size() == static_cast<std::size_t>(end) && character_at(answer, end) == ";";
+  };
+  if (!(ends_at(at::end) || ends_at(at::receiver_end)) || characters(answer, at::prefix) != "IF") {
+    return std::nullopt;
+  }
 
-  const std::string hz = characters(answer, 3, 13);
-  const std::string sign = character_at(answer, 19);
-  const std::string offset = characters(answer, 20, 23);
-  const std::string channel = characters(answer, 27, 28);
-  const std::string function = character_at(answer, 31);
-  const auto rit = flag_at(answer, 24);
-  const auto xit = flag_at(answer, 25);
-  const auto transmitting = flag_at(answer, 29);
-  const auto split = flag_at(answer, 33);
+  const std::string hz = characters(answer, at::hz);
+  const std::string sign = character_at(answer, at::offset_sign);
+  const std::string offset = characters(answer, at::offset_hz);
+  const std::string channel = characters(answer, at::channel);
+  const std::string function = character_at(answer, at::function);
+  const auto rit = flag_at(answer, at::rit);
+  const auto xit = flag_at(answer, at::xit);
+  const auto transmitting = flag_at(answer, at::transmitting);
+  const auto split = flag_at(answer, at::split);
   if (!all_digits(hz) || (sign != "+" && sign != "-") || !all_digits(offset) ||
       !all_digits(channel) || !rit || !xit || !transmitting || !split) {
     return std::nullopt;
@@ -64,17 +68,19 @@ std::optional<StatusReading> read_status(std::string_view answer) {
   reading.xit = *xit;
   reading.channel = static_cast<int>(number_of(channel));
   reading.transmitting = *transmitting;
-  reading.mode = answer[29];
+  reading.mode = character_at(answer, at::mode).front();
   reading.split = *split;
   return reading;
 }
 
 std::optional<long long> read_vfo_answer(std::string_view answer, Vfo vfo) {
+  namespace at = vfo_layout;
   const std::string_view prefix = vfo == Vfo::a ? "FA" : "FB";
-  if (answer.size() != 14 || answer.substr(0, 2) != prefix || answer[13] != ';') {
+  if (answer.size() != static_cast<std::size_t>(at::end) ||
+      characters(answer, at::prefix) != prefix || character_at(answer, at::end) != ";") {
     return std::nullopt;
   }
-  const std::string_view digits = answer.substr(2, 11);
+  const std::string digits = characters(answer, at::hz);
   if (!all_digits(digits)) return std::nullopt;
   return number_of(digits);
 }

@@ -1,9 +1,8 @@
 #pragma once
-// The radio's set commands that only the network protocol sends; transmit and receive are the
-// link's, which watches them so that a shared radio is never left transmitting.
+// The radio's set commands the network protocol sends, as link/messages builds them; transmit
+// and receive are watched by the link so that a shared radio is never left transmitting.
 
 #include <string>
-#include <string_view>
 
 #include "link/messages.h"
 #include "link/status_reading.h"
@@ -11,20 +10,9 @@
 namespace tq27::rigctl::radio_command {
 
 using command::receive;
+using command::split;
 using command::transmit;
 
-// "FN0;" VFO A, "FN1;" VFO B, "FN2;" memory.
-inline std::string select(RadioFunction function) {
-  switch (function) {
-    case RadioFunction::vfo_b:
-      return "FN1;";
-    case RadioFunction::memory:
-      return "FN2;";
-    default:
-      return "FN0;";
-  }
-}
-
-inline std::string split(bool on) { return on ? "SP1;" : "SP0;"; }
+inline std::string select(RadioFunction function) { return command::select_function(function); }
 
 }  // namespace tq27::rigctl::radio_command

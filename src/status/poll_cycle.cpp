@@ -66,23 +66,26 @@ bool query_radio(RadioLink& link, StatusState& state) {
 
 void render_status(Console& console, StatusState& state) {
   using enum StatusField;
+  namespace at = status_layout;
   const std::string_view status = state.if_answer;
-  field(console, rit, switch_text(status, 24, "RIT", "   "));
-  field(console, xit, switch_text(status, 25, "XIT", "   "));
-  field(console, split, switch_text(status, 33, "Split", "     "));
-  field(console, frequency, FrequencyText(status, 6));
-  map_mode(state.mode_label, character_at(status, 30));
+  field(console, rit, switch_text(status, at::rit, "RIT", "   "));
+  field(console, xit, switch_text(status, at::xit, "XIT", "   "));
+  field(console, split, switch_text(status, at::split, "Split", "     "));
+  field(console, frequency, FrequencyText(status, at::shown_frequency));
+  map_mode(state.mode_label, character_at(status, at::mode));
   field(console, mode, state.mode_label);
+  // The offset's kHz digit, a point, its hundreds and tens of hertz.
+  const int khz = at::offset_hz.first;
   field(console, offset,
-        character_at(status, 19) + " " + character_at(status, 20) + "." +
-            characters(status, 21, 22));
-  field(console, split_on, switch_text(status, 33, "ON", "  "));
-  field(console, transmit, switch_text(status, 29, "Transmitting", "  Receiving  "));
-  map_function(state.function_label, character_at(status, 31));
+        character_at(status, at::offset_sign) + " " + character_at(status, khz) + "." +
+            characters(status, khz + 1, khz + 2));
+  field(console, split_on, switch_text(status, at::split, "ON", "  "));
+  field(console, transmit, switch_text(status, at::transmitting, "Transmitting", "  Receiving  "));
+  map_function(state.function_label, character_at(status, at::function));
   field(console, function, state.function_label);
-  field(console, channel, characters(status, 27, 28));
-  field(console, vfo_a, FrequencyText(state.fa_answer, 6));
-  field(console, vfo_b, FrequencyText(state.fb_answer, 6));
+  field(console, channel, characters(status, at::channel));
+  field(console, vfo_a, FrequencyText(state.fa_answer, vfo_layout::shown_frequency));
+  field(console, vfo_b, FrequencyText(state.fb_answer, vfo_layout::shown_frequency));
   map_mode(state.mode_label, character_at(state.mr_answer, 18));
   field(console, memory, FrequencyText(state.mr_answer, 10) + "  " + state.mode_label);
 }

@@ -1,0 +1,60 @@
+// The status answer's table of places against an answer laid out as the radio sends it (the
+// tests' own builder, which follows the radio's documentation without the table): each place
+// holds its own field and none of its neighbours'.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link/messages.h"
+#include "link/status_layout.h"
+#include "support/status_answer.h"
+
+namespace tq27 {
+namespace {
+
+TEST(StatusLayout, EachPlaceHoldsItsField) {
+  namespace at = status_layout;
+  // Neighbouring fields differ, so a place one off reads another field's text.
+  const std::string answer =
+      if_answer({.hz = 7'050'120, .offset = -1234, .rit = '1', .xit = '0', .channel = 42,
+                 .transmitting = '1', .mode = '3', .function = '2', .split = '1'});
+  struct Case {
+    const char* field;
+    std::string read;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"prefix", characters(answer, at::prefix), "IF"},
+      {"hz", characters(answer, at::hz), "00007050120"},
+      {"shown frequency", FrequencyText(answer, at::shown_frequency), "07.050.12"},
+      {"offset sign", character_at(answer, at::offset_sign), "-"},
+      {"offset", characters(answer, at::offset_hz), "1234"},
+      {"rit", character_at(answer, at::rit), "1"},
+      {"xit", character_at(answer, at::xit), "0"},
+      {"channel", characters(answer, at::channel), "42"},
+      {"transmitting", character_at(answer, at::transmitting), "1"},
+      {"mode", character_at(answer, at::mode), "3"},
+      {"function", character_at(answer, at::function), "2"},
+      {"split", character_at(answer, at::split), "1"},
+      {"end", character_at(answer, at::end), ";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(c.read, c.expected);
+  }
+  EXPECT_EQ(answer.size(), static_cast<std::size_t>(at::end));
+  // The R-5000's answer is the same without the four blanks before the ";".
+  EXPECT_EQ(characters(answer, at::receiver_end, at::end - 1), "    ");
+}
+
+TEST(StatusLayout, VfoAnswersShareTheStatusFrequency) {
+  const std::string answer = "FB00007050120;";
+  EXPECT_EQ(characters(answer, vfo_layout::prefix), "FB");
+  EXPECT_EQ(characters(answer, vfo_layout::hz), "00007050120");
+  EXPECT_EQ(FrequencyText(answer, vfo_layout::shown_frequency), "07.050.12");
+  EXPECT_EQ(answer.size(), static_cast<std::size_t>(vfo_layout::end));
+}
+
+}  // namespace
+}  // namespace tq27
