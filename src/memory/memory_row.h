@@ -10,13 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "link/tuning_range.h"
 #include "memory/memory_bank.h"
 
 namespace tq27 {
-
-// What the TS-440S receives, and so what a channel may be tuned to: 100 kHz to 30 MHz.
-inline constexpr std::uint64_t lowest_tuned_hz = 100'000;
-inline constexpr std::uint64_t highest_tuned_hz = 30'000'000;
 
 // The two kinds of memory data: "MR0" answers hold a channel's receive data, "MR1" answers
 // the transmit data of a split channel 90-99.

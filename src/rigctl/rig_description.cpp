@@ -1,7 +1,9 @@
 #include "rigctl/rig_description.h"
 
+#include <string>
 #include <string_view>
 
+#include "link/tuning_range.h"
 #include "rigctl/hamlib_names.h"
 
 namespace tq27::rigctl {
@@ -44,7 +46,8 @@ std::string dump_state_lines(RadioModelKind kind) {
   std::string lines = "1\n";  // the protocol version: settings and "done" follow
   lines += receiver ? "2015\n" : "2002\n";
   lines += "0\n";  // the ITU region, no longer used
-  lines += range("100000", "30000000", all_modes, "-1", "-1");
+  lines += range(std::to_string(lowest_tuned_hz), std::to_string(highest_tuned_hz), all_modes,
+                 "-1", "-1");
   lines += range_end;
   if (!receiver) lines += transmit_ranges();
   lines += range_end;

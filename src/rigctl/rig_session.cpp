@@ -10,12 +10,10 @@
 #include "rigctl/radio_commands.h"
 #include "rigctl/rig_description.h"
 #include "link/status_reading.h"
+#include "link/tuning_range.h"
 
 namespace tq27::rigctl {
 namespace {
-
-constexpr long long lowest_hz = 100'000;
-constexpr long long highest_hz = 30'000'000;
 
 // An answer from the radio that is not of its layout.
 struct Garbled {};
@@ -101,7 +99,7 @@ class Session {
   // The argument as a frequency the radio tunes.
   static std::optional<long long> tunable(std::string_view text) {
     const auto hz = whole_hertz(text);
-    if (!hz || *hz < lowest_hz || *hz > highest_hz) return std::nullopt;
+    if (!hz || *hz < lowest_tuned_hz || *hz > highest_tuned_hz) return std::nullopt;
     return hz;
   }
   void send_frequency(Vfo vfo, long long hz) {
