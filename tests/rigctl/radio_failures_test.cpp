@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "fake_radio.h"
+#include "fake_radio_access.h"
 #include "rigctl/request.h"
 #include "rigctl/rig_session.h"
 
 namespace tq27::rigctl {
 namespace {
 
-using Failure = FakeRadio::Failure;
+using Failure = FakeRadioAccess::Failure;
 
-std::string answer(const std::string& line, FakeRadio& radio) {
+std::string answer(const std::string& line, FakeRadioAccess& radio) {
   return respond(parse_request(line), radio);
 }
 
@@ -28,7 +28,7 @@ struct SilentCase {
 class SilentRadio : public ::testing::TestWithParam<SilentCase> {};
 
 TEST_P(SilentRadio, AnswersTimeOutAndSendsNothing) {
-  FakeRadio radio;
+  FakeRadioAccess radio;
   radio.reads_fail = Failure::silent;
   EXPECT_EQ(answer(GetParam().line, radio), GetParam().answer);
   EXPECT_TRUE(radio.sent.empty());
@@ -51,14 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
     silent_name);
 
 TEST(SilentRadio, ASendThatCannotGoOutIsATimeOut) {
-  FakeRadio radio;
+  FakeRadioAccess radio;
   radio.sends_fail = Failure::silent;
   EXPECT_EQ(answer("T 1", radio), "RPRT -5\n");
   EXPECT_EQ(answer("+M LSB 0", radio), "set_mode: LSB 0\nRPRT -5\n");
 }
 
 TEST(SilentRadio, TheOtherVfoSilentAfterTheStatus) {
-  struct StatusOnly : FakeRadio {
+  struct StatusOnly : FakeRadioAccess {
     std::string vfo_answer(Vfo) override { throw RadioNotAnswering(); }
   } radio;
   EXPECT_EQ(answer("i", radio), "RPRT -5\n");
@@ -66,14 +66,14 @@ TEST(SilentRadio, TheOtherVfoSilentAfterTheStatus) {
 }
 
 TEST(GarbledAnswer, IsAProtocolError) {
-  FakeRadio radio;
+  FakeRadioAccess radio;
   radio.status = "?;";
   EXPECT_EQ(answer("f", radio), "RPRT -8\n");
   EXPECT_EQ(answer("+v", radio), "get_vfo:\nRPRT -8\n");
   EXPECT_EQ(answer("F 7074000", radio), "RPRT -8\n");
   EXPECT_TRUE(radio.sent.empty());
 
-  FakeRadio late;
+  FakeRadioAccess late;
   late.vfo_b = "FB00007050000;FB";
   EXPECT_EQ(answer("i", late), "RPRT -8\n");
 }
@@ -81,7 +81,7 @@ TEST(GarbledAnswer, IsAProtocolError) {
 // The server first tries a request against an access that knows only the latest poll; it
 // throws NeedsLine for anything else, and the request is run again when the line is free.
 TEST(NeedsLine, AReadThatNeedsTheLinePassesThrough) {
-  FakeRadio cached;
+  FakeRadioAccess cached;
   cached.reads_fail = Failure::needs_line;
   EXPECT_THROW(answer("f", cached), NeedsLine);
   EXPECT_THROW(answer("F 7074000", cached), NeedsLine);
@@ -89,14 +89,14 @@ TEST(NeedsLine, AReadThatNeedsTheLinePassesThrough) {
 }
 
 TEST(NeedsLine, ASetIsCarriedOutWhenRunAgainOnTheLine) {
-  FakeRadio cached;
+  FakeRadioAccess cached;
   cached.sends_fail = Failure::needs_line;
   const Request request = parse_request("+F 7074000");
   EXPECT_THROW(respond(request, cached), NeedsLine);
   EXPECT_EQ(cached.asked, std::vector<std::string>{"IF;"});
   EXPECT_TRUE(cached.sent.empty());
 
-  FakeRadio line;
+  FakeRadioAccess line;
   EXPECT_EQ(respond(request, line), "set_freq: 7074000\nRPRT 0\n");
   EXPECT_EQ(line.sent, std::vector<std::string>{"FA00007074000;"});
 }
@@ -110,10 +110,10 @@ struct LineCase {
 class NeedsNoLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(NeedsNoLine, AnswersAsOnTheLine) {
-  FakeRadio cached;
+  FakeRadioAccess cached;
   cached.reads_fail = Failure::needs_line;
   cached.sends_fail = Failure::needs_line;
-  FakeRadio line;
+  FakeRadioAccess line;
   EXPECT_EQ(answer(GetParam().line, cached), answer(GetParam().line, line));
   EXPECT_TRUE(line.asked.empty());
   EXPECT_TRUE(line.sent.empty());
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     line_name);
 
 TEST(NeedsNoLine, AReceiverAnswersItsTransmitterWithoutTheRadio) {
-  FakeRadio cached;
+  FakeRadioAccess cached;
   cached.model = RadioModelKind::r5000;
   cached.reads_fail = Failure::needs_line;
   EXPECT_EQ(answer("t", cached), "0\n");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fake_radio.h"
+#include "fake_radio_access.h"
 #include "rigctl/request.h"
 #include "rigctl/rig_session.h"
 
@@ -13,7 +13,7 @@ namespace tq27::rigctl {
 namespace {
 
 std::string answer(const std::string& line, RadioModelKind kind) {
-  FakeRadio radio;
+  FakeRadioAccess radio;
   radio.model = kind;
   return respond(parse_request(line), radio);
 }

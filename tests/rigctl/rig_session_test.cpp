@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_radio.h"
+#include "fake_radio_access.h"
 #include "rigctl/request.h"
 
 namespace tq27::rigctl {
@@ -14,25 +14,27 @@ namespace {
 
 using Sent = std::vector<std::string>;
 
-FakeRadio ts440(const StatusFields& fields = {}) {
-  FakeRadio radio;
+FakeRadioAccess ts440(const StatusFields& fields = {}) {
+  FakeRadioAccess radio;
   radio.status = if_answer(fields);
   return radio;
 }
 
-FakeRadio r5000(const StatusFields& fields = {}) {
-  FakeRadio radio = ts440(fields);
+FakeRadioAccess r5000(const StatusFields& fields = {}) {
+  FakeRadioAccess radio = ts440(fields);
   radio.model = RadioModelKind::r5000;
   return radio;
 }
 
-FakeRadio on_vfo_b() { return ts440({.hz = 7'050'000, .function = '1'}); }
-FakeRadio in_memory() { return ts440({.hz = 7'030'000, .channel = 5, .mode = '3', .function = '2'}); }
+FakeRadioAccess on_vfo_b() { return ts440({.hz = 7'050'000, .function = '1'}); }
+FakeRadioAccess in_memory() {
+  return ts440({.hz = 7'030'000, .channel = 5, .mode = '3', .function = '2'});
+}
 
 struct AnswerCase {
   const char* name;
   std::string line;
-  FakeRadio radio;
+  FakeRadioAccess radio;
   std::string answer;
   Sent sent;
 };
@@ -41,7 +43,7 @@ class Respond : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(Respond, AnswersAndSendsAsExpected) {
   const AnswerCase& c = GetParam();
-  FakeRadio radio = c.radio;
+  FakeRadioAccess radio = c.radio;
   EXPECT_EQ(respond(parse_request(c.line), radio), c.answer) << c.line;
   EXPECT_EQ(radio.sent, c.sent) << c.line;
   // Line time: no answer of the radio is asked for twice.
@@ -54,14 +56,14 @@ TEST_P(Respond, AnswersAndSendsAsExpected) {
 struct AskedCase {
   const char* name;
   std::string line;
-  FakeRadio radio;
+  FakeRadioAccess radio;
   Sent asked;
 };
 
 class Asks : public ::testing::TestWithParam<AskedCase> {};
 
 TEST_P(Asks, OnlyWhatTheAnswerNeeds) {
-  FakeRadio radio = GetParam().radio;
+  FakeRadioAccess radio = GetParam().radio;
   respond(parse_request(GetParam().line), radio);
   EXPECT_EQ(radio.asked, GetParam().asked);
 }

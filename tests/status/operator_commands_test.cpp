@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "fake_radio.h"
+#include "fake_serial_radio.h"
 #include "support/case_names.h"
 #include "support/fake_terminal.h"
 #include "support/terminal_keys.h"
@@ -17,7 +17,7 @@
 namespace tq27 {
 namespace {
 
-using testing::FakeRadio;
+using testing::FakeSerialRadio;
 using testing::FakeTerminal;
 using testing::status_answer;
 using testing::StatusFields;
@@ -45,7 +45,7 @@ class CommandTest : public ::testing::Test {
 
   FakeTerminal terminal;
   Console console{terminal};
-  FakeRadio radio;
+  FakeSerialRadio radio;
   RadioLink link{radio.hooks()};
   StatusState state;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_radio.h"
+#include "fake_serial_radio.h"
 #include "support/case_names.h"
 #include "support/fake_terminal.h"
 #include "support/terminal_keys.h"
@@ -15,7 +15,7 @@
 namespace tq27 {
 namespace {
 
-using testing::FakeRadio;
+using testing::FakeSerialRadio;
 using testing::FakeTerminal;
 using testing::RadioState;
 using testing::status_answer;
@@ -46,7 +46,7 @@ class PollCycleTest : public ::testing::Test {
 
   FakeTerminal terminal;
   Console console{terminal};
-  FakeRadio radio;
+  FakeSerialRadio radio;
   RadioState state_of_radio;
   RadioLink link{radio.hooks()};
   StatusState state;

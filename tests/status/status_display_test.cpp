@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_radio.h"
+#include "fake_serial_radio.h"
 #include "support/fake_terminal.h"
 #include "support/screen_line.h"
 #include "support/terminal_keys.h"
@@ -16,7 +16,7 @@
 namespace tq27 {
 namespace {
 
-using testing::FakeRadio;
+using testing::FakeSerialRadio;
 using testing::FakeTerminal;
 using testing::RadioState;
 namespace terminal_keys = testing::terminal_keys;
@@ -52,7 +52,7 @@ class StatusDisplayTest : public ::testing::Test {
 
   FakeTerminal terminal;
   Console console{terminal};
-  FakeRadio radio;
+  FakeSerialRadio radio;
   RadioState state_of_radio;
   bool silent = false;
   int status_queries = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// A radio behind the shared fake serial line, for the status display's tests: every command
-// line the program writes is recorded and answered at once by the test's responder, and the
-// answer waits in the receive buffer for the next take. No pause takes real time.
+// A radio behind the SerialPort seam (the shared fake serial line), for the status display's
+// tests: every command line the program writes is recorded and answered at once by the test's
+// responder, and the answer waits in the receive buffer for the next take. No pause takes real
+// time.
 
 #include <functional>
 #include <stdexcept>
@@ -13,9 +14,9 @@
 
 namespace tq27::testing {
 
-class FakeRadio {
+class FakeSerialRadio {
  public:
-  FakeRadio() {
+  FakeSerialRadio() {
     serial_.line->keep_events = false;  // a screen runs for many cycles
     serial_.line->respond = [this](const std::string& line) {
       // A screen that never leaves would run the test out of memory: end it instead.
@@ -23,8 +24,8 @@ class FakeRadio {
       return respond(line);
     };
   }
-  FakeRadio(const FakeRadio&) = delete;
-  FakeRadio& operator=(const FakeRadio&) = delete;
+  FakeSerialRadio(const FakeSerialRadio&) = delete;
+  FakeSerialRadio& operator=(const FakeSerialRadio&) = delete;
 
   // The command line without its byte 13; returns what the radio sends back (maybe nothing).
   std::function<std::string(const std::string& line)> respond = [](const std::string&) {

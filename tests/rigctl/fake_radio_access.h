@@ -1,6 +1,6 @@
 #pragma once
-// A radio for the protocol's tests: answers as set, records what it was sent, and fails on
-// request the way a silent radio or the server's answer-from-the-poll access does.
+// The RadioAccess seam faked for the protocol's tests: answers as set, records what it was sent,
+// and fails on request the way a silent radio or the server's answer-from-the-poll access does.
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 
 namespace tq27::rigctl {
 
-struct FakeRadio : RadioAccess {
+struct FakeRadioAccess : RadioAccess {
   enum class Failure { none, silent, needs_line };
 
   RadioModelKind model = RadioModelKind::ts440s;
