@@ -20,7 +20,6 @@ namespace {
 using testing::FakeSerialRadio;
 using testing::FakeTerminal;
 using testing::status_answer;
-using testing::StatusFields;
 namespace terminal_keys = testing::terminal_keys;
 
 class CommandTest : public ::testing::Test {
@@ -98,8 +97,8 @@ TEST_F(CommandTest, F3AndF4SendAtMostOneCommandFromTheStatusAnswer) {
   };
   for (const SwitchCase& c : cases) {
     radio.lines.clear();
-    toggle_split(link, status_answer(StatusFields{.split = c.character}));
-    select_vfo_memory(link, status_answer(StatusFields{.function = c.character}));
+    toggle_split(link, status_answer([&c](StatusFields& f) { f.split = c.character; }));
+    select_vfo_memory(link, status_answer([&c](StatusFields& f) { f.function = c.character; }));
     std::vector<std::string> expected;
     if (c.split_command) expected.push_back(*c.split_command);
     if (c.function_command) expected.push_back(*c.function_command);

@@ -19,7 +19,6 @@ using testing::FakeSerialRadio;
 using testing::FakeTerminal;
 using testing::RadioState;
 using testing::status_answer;
-using testing::StatusFields;
 namespace terminal_keys = testing::terminal_keys;
 
 class PollCycleTest : public ::testing::Test {
@@ -69,8 +68,8 @@ TEST_F(PollCycleTest, MemoryQueryRepeatsCharacters27And28OfTheStatusAnswer) {
   };
   const std::vector<Case> cases = {
       {status_answer(), "MR0005;"},
-      {status_answer(StatusFields{.channel = "99"}), "MR0099;"},
-      {status_answer(StatusFields{.channel = "A;"}), "MR00A;;"},
+      {status_answer([](StatusFields& f) { f.channel = 99; }), "MR0099;"},
+      {with_text_at(status_answer(), 27, "A;"), "MR00A;;"},
       {"IF" + std::string(25, '0'), "MR000;"},   // 27 characters: only one of the two
       {"IF" + std::string(24, '0'), "MR00;"},    // shorter than 27
   };
@@ -126,7 +125,7 @@ TEST_F(PollCycleTest, AbandonedCycleKeepsWhatTheLastCompleteCycleDrew) {
   cycle();
   const std::string row9 = console.screen().row_text(9);
   const std::string row14 = console.screen().row_text(14);
-  state_of_radio.status.hz = "00003500000";
+  state_of_radio.status.hz = 3'500'000;
   radio.respond = [this](const std::string& line) {
     return line == "FB;" ? std::string() : state_of_radio.respond(line);
   };

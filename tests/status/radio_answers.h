@@ -3,26 +3,18 @@
 
 #include <string>
 
+#include "support/status_answer.h"
+
 namespace tq27::testing {
 
-struct StatusFields {
-  std::string hz = "00014250000";  // 11 digits
-  std::string offset = "+0520";    // sign and four digits
-  char rit = '1';
-  char xit = '0';
-  std::string channel = "05";
-  char transmit = '0';
-  char mode = '2';
-  char function = '0';
-  char split = '0';
-};
-
-// 38 characters: "IF00014250000     +052010 0502000    ;" for the defaults.
-inline std::string status_answer(const StatusFields& f) {
-  return "IF" + f.hz + "     " + f.offset + f.rit + f.xit + " " + f.channel + f.transmit + f.mode +
-         f.function + "0" + f.split + "    ;";
+// The status answer the screen's tests start from.
+inline std::string status_answer() { return if_answer(rit_on_channel_05); }
+// The same with change made to its fields.
+inline std::string status_answer(const auto& change) {
+  StatusFields fields = rit_on_channel_05;
+  change(fields);
+  return if_answer(fields);
 }
-inline std::string status_answer() { return status_answer(StatusFields{}); }
 
 inline std::string vfo_answer(char vfo, const std::string& hz) {
   return std::string("F") + vfo + hz + ";";
@@ -40,12 +32,12 @@ namespace tq27::testing {
 
 // A radio that answers the status queries from its state and follows the set commands.
 struct RadioState {
-  StatusFields status;
+  StatusFields status = rit_on_channel_05;
   std::string vfo_a = "00007040500";
   std::string vfo_b = "00021000010";
 
   std::string respond(const std::string& line) {
-    if (line == "IF;") return status_answer(status);
+    if (line == "IF;") return if_answer(status);
     if (line == "FA;") return vfo_answer('A', vfo_a);
     if (line == "FB;") return vfo_answer('B', vfo_b);
     if (line.size() == 7 && line.compare(0, 4, "MR00") == 0) return memory_answer(line.substr(4, 2));

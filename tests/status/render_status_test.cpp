@@ -16,7 +16,6 @@ namespace {
 using testing::FakeTerminal;
 using testing::memory_answer;
 using testing::status_answer;
-using testing::StatusFields;
 using testing::vfo_answer;
 
 struct Answers {
@@ -82,12 +81,6 @@ TEST_P(RenderStatusTest, WritesEachFieldInPlace) {
   expect_frame_whole();
 }
 
-StatusFields with(void (*change)(StatusFields&)) {
-  StatusFields fields;
-  change(fields);
-  return fields;
-}
-
 const Answers full{status_answer()};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,54 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
                     {14, 38, "21.000.01"},
                     {14, 52, "07.035.00   CW"}}},
         RenderCase{"RitAndXitTogether",
-                   {{status_answer(with([](StatusFields& f) { f.xit = '1'; }))}},
+                   {{status_answer([](StatusFields& f) { f.xit = '1'; })}},
                    {{7, 27, " RIT XIT "}}},
         RenderCase{"RitAndXitOff",
-                   {full, {status_answer(with([](StatusFields& f) { f.rit = '0'; }))}},
+                   {full, {status_answer([](StatusFields& f) { f.rit = '0'; })}},
                    {{7, 27, "         "}}},
         RenderCase{"SplitOn",
-                   {{status_answer(with([](StatusFields& f) { f.split = '1'; }))}},
+                   {{status_answer([](StatusFields& f) { f.split = '1'; })}},
                    {{7, 37, " Split "}, {9, 37, "   ON  "}}},
         RenderCase{"SplitOffAfterOn",
-                   {{status_answer(with([](StatusFields& f) { f.split = '1'; }))}, full},
+                   {{status_answer([](StatusFields& f) { f.split = '1'; })}, full},
                    {{7, 37, "       "}, {9, 37, "       "}}},
         RenderCase{"SplitAnythingButOneIsOff",
-                   {{status_answer(with([](StatusFields& f) { f.split = '1'; }))},
-                    {status_answer(with([](StatusFields& f) { f.split = '2'; }))}},
+                   {{status_answer([](StatusFields& f) { f.split = '1'; })},
+                    {status_answer([](StatusFields& f) { f.split = '2'; })}},
                    {{7, 38, "     "}, {9, 40, "  "}}},
         RenderCase{"TransmittingOverReceiving",
-                   {full, {status_answer(with([](StatusFields& f) { f.transmit = '1'; }))}},
+                   {full, {status_answer([](StatusFields& f) { f.transmitting = '1'; })}},
                    {{9, 47, " Transmitting  "}}},
         RenderCase{"ReceivingOverTransmitting",
-                   {{status_answer(with([](StatusFields& f) { f.transmit = '1'; }))}, full},
+                   {{status_answer([](StatusFields& f) { f.transmitting = '1'; })}, full},
                    {{9, 47, "   Receiving   "}}},
         // The memory answer's mode is unknown: item 13 shows the status mode of the cycle.
         RenderCase{"UnknownMemoryModeTakesTheStatusMode",
-                   {{status_answer(with([](StatusFields& f) { f.mode = '1'; })),
+                   {{status_answer([](StatusFields& f) { f.mode = '1'; }),
                      vfo_answer('A', "00007040500"), vfo_answer('B', "00021000010"),
                      memory_answer("05", "00007035000", '0')}},
                    {{9, 20, "LSB"}, {14, 52, "07.035.00  LSB"}}},
         // The status mode is unknown: item 5 shows what item 13 left the cycle before.
         RenderCase{"UnknownStatusModeKeepsTheMemoryModeOfTheLastCycle",
                    {full,
-                    {status_answer(with([](StatusFields& f) { f.mode = '7'; })),
+                    {status_answer([](StatusFields& f) { f.mode = '7'; }),
                      vfo_answer('A', "00007040500"), vfo_answer('B', "00021000010"),
                      memory_answer("05", "00007035000", '0')}},
                    {{9, 20, " CW"}, {14, 52, "07.035.00   CW"}}},
         RenderCase{"UnknownModesOnTheFirstCycleLeaveTheModeBlank",
-                   {{status_answer(with([](StatusFields& f) { f.mode = '0'; })),
+                   {{status_answer([](StatusFields& f) { f.mode = '0'; }),
                      vfo_answer('A', "00007040500"), vfo_answer('B', "00021000010"),
                      memory_answer("05", "00007035000", '9')}},
                    {{9, 18, "        \xB3"}, {14, 52, "07.035.00     "}}},
         RenderCase{"UnknownFunctionKeepsTheLabel",
-                   {{status_answer(with([](StatusFields& f) { f.function = '2'; }))},
-                    {status_answer(with([](StatusFields& f) { f.function = '5'; }))}},
+                   {{status_answer([](StatusFields& f) { f.function = '2'; })},
+                    {status_answer([](StatusFields& f) { f.function = '5'; })}},
                    {{14, 7, "Memory"}}},
         RenderCase{"FunctionLabelsFollowTheDigit",
-                   {full, {status_answer(with([](StatusFields& f) { f.function = '1'; }))}},
+                   {full, {status_answer([](StatusFields& f) { f.function = '1'; })}},
                    {{14, 7, "  B   "}}},
         RenderCase{"UnknownFunctionOnTheFirstCycleLeavesTheCellBlank",
-                   {{status_answer(with([](StatusFields& f) { f.function = ' '; }))}},
+                   {{status_answer([](StatusFields& f) { f.function = ' '; })}},
                    {{14, 5, "         \xB3"}}},
         // Short answers print what exists and the fixed pieces; the old values show behind.
         RenderCase{"ShortStatusAnswer",
