@@ -8,11 +8,12 @@
 #include <string>
 
 #include "link/messages.h"
+#include "support/status_answer.h"
 
 namespace tq27 {
 namespace {
 
-const std::string status_answer = "IF00014250000     +052010 0502000    ;";
+const std::string status_answer = if_answer(rit_on_channel_05);
 const std::string memory_answer = "MR0 050001425000020    ;";
 
 TEST(Characters, PiecesBeyondTheEndAreShorterOrEmpty) {

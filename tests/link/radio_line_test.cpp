@@ -12,16 +12,19 @@
 
 #include "link/messages.h"
 #include "support/fake_serial_port.h"
+#include "support/status_answer.h"
 
 namespace tq27 {
 namespace {
 
 using testing::FakeSerial;
 
+const std::string status_answer = if_answer(rit_on_channel_05);
+
 // The radio answers "IF;" with its status (14.250 MHz, USB, VFO A) and nothing else.
 void answer_status_queries(FakeSerial& serial) {
   serial.line->respond = [](const std::string& text) -> std::string {
-    return text == "IF;" ? "IF00014250000     +052010 0502000    ;" : "";
+    return text == "IF;" ? status_answer : "";
   };
 }
 
@@ -37,7 +40,7 @@ class LineBoundary : public ::testing::TestWithParam<ArrivalCase> {
  protected:
   void SetUp() override {
     serial.line->respond = [](const std::string& text) -> std::string {
-      if (text == "IF;") return "IF00014250000     +052010 0502000    ;";
+      if (text == "IF;") return status_answer;
       if (text == "FA;") return "FA00014250000;";
       return {};
     };
@@ -76,8 +79,7 @@ TEST_P(LineBoundary, WorkGoesOnTheLineOnlyBetweenTheScreensExchanges) {
   // The screen's own command and its take are never split by the client's exchange.
   const std::vector<std::string> lines = serial.line->events_of({"line", "take"});
   std::vector<std::string> expected;
-  const std::vector<std::string> screen_if = {"line IF;",
-                                              "take IF00014250000     +052010 0502000    ;"};
+  const std::vector<std::string> screen_if = {"line IF;", "take " + status_answer};
   const std::vector<std::string> client_fb = {"line FB;"};
   const std::vector<std::string> screen_fa = {"line FA;", "take FA00014250000;"};
   if (GetParam().arrival == Arrival::before_command) {
@@ -185,7 +187,7 @@ TEST_P(RecentAnswer, IsTheLatestPollUnlessItIsOldOrASetFollowed) {
   const auto known = line.recent_answer("IF;", std::chrono::milliseconds(1000));
   EXPECT_EQ(known.has_value(), GetParam().still_known);
   if (known) {
-    EXPECT_EQ(*known, "IF00014250000     +052010 0502000    ;");
+    EXPECT_EQ(*known, status_answer);
   }
 }
 

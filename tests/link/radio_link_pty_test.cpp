@@ -29,6 +29,7 @@
 #include "link/uucp_lock.h"
 #include "support/case_names.h"
 #include "support/rerun_test.h"
+#include "support/status_answer.h"
 
 namespace tq27 {
 namespace {
@@ -150,7 +151,7 @@ struct Script {
 
 void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
 
-const std::string status_answer = "IF00014250000     +052010 0502000    ;";
+const std::string status_answer = if_answer(rit_on_channel_05);
 
 class PtyExchange : public ::testing::TestWithParam<Script> {};
 

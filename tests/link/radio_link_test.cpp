@@ -8,6 +8,7 @@
 
 #include "base/failure.h"
 #include "support/fake_serial_port.h"
+#include "support/status_answer.h"
 #include "link/radio_link.h"
 
 namespace tq27 {
@@ -474,7 +475,7 @@ TEST(HasPrefix, OnlyTheFirstTwoCharactersCount) {
     bool accepted;
   };
   const Case cases[] = {
-      {"IF00014250000     +052010 0502000    ;", "IF", true},
+      {if_answer(rit_on_channel_05), "IF", true},
       {"IF", "IF", true},
       {"I", "IF", false},
       {"", "IF", false},

@@ -65,22 +65,25 @@ std::string garbled_name(const ::testing::TestParamInfo<GarbledCase>& info) {
   return info.param.name;
 }
 
+// The power-on answer, each with one place spoilt.
+const std::string power_on = if_answer({});
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadStatusGarbled,
     ::testing::Values(
         GarbledCase{"Empty", ""}, GarbledCase{"Unknown", "?;"},
-        GarbledCase{"CutShort", "IF00014250000     +000000 0002000   "},
-        GarbledCase{"TwoAnswers", "IF00014250000     +000000 0002000    ;IF"},
-        GarbledCase{"OtherPrefix", "FA00014250000     +000000 0002000    ;"},
-        GarbledCase{"LetterInFrequency", "IF0001425000x     +000000 0002000    ;"},
-        GarbledCase{"NoOffsetSign", "IF00014250000      000000 0002000    ;"},
-        GarbledCase{"LetterInOffset", "IF00014250000     +05x000 0002000    ;"},
-        GarbledCase{"RitNotAFlag", "IF00014250000     +000020 0002000    ;"},
-        GarbledCase{"ChannelNotDigits", "IF00014250000     +000000 x002000    ;"},
-        GarbledCase{"TransmitNotAFlag", "IF00014250000     +000000 0072000    ;"},
-        GarbledCase{"FunctionBeyondMemory", "IF00014250000     +000000 0002300    ;"},
-        GarbledCase{"SplitNotAFlag", "IF00014250000     +000000 0002005    ;"},
-        GarbledCase{"SemicolonMissing", "IF00014250000     +000000 0002000     "}),
+        GarbledCase{"CutShort", power_on.substr(0, 36)},
+        GarbledCase{"TwoAnswers", power_on + "IF"},
+        GarbledCase{"OtherPrefix", with_text_at(power_on, 1, "FA")},
+        GarbledCase{"LetterInFrequency", with_text_at(power_on, 13, "x")},
+        GarbledCase{"NoOffsetSign", with_text_at(power_on, 19, " ")},
+        GarbledCase{"LetterInOffset", with_text_at(power_on, 21, "5x")},
+        GarbledCase{"RitNotAFlag", with_text_at(power_on, 24, "2")},
+        GarbledCase{"ChannelNotDigits", with_text_at(power_on, 27, "x")},
+        GarbledCase{"TransmitNotAFlag", with_text_at(power_on, 29, "7")},
+        GarbledCase{"FunctionBeyondMemory", with_text_at(power_on, 31, "3")},
+        GarbledCase{"SplitNotAFlag", with_text_at(power_on, 33, "5")},
+        GarbledCase{"SemicolonMissing", with_text_at(power_on, 38, " ")}),
     garbled_name);
 
 TEST(ReadVfoAnswer, ReadsTheNamedVfoOnly) {

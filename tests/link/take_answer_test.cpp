@@ -17,6 +17,7 @@
 #include "support/case_names.h"
 #include "link/radio_link.h"
 #include "support/fake_serial_port.h"
+#include "support/status_answer.h"
 
 namespace tq27 {
 namespace {
@@ -26,7 +27,7 @@ using std::chrono::milliseconds;
 using Arrivals = std::vector<std::pair<milliseconds, std::string>>;
 
 const std::string memory_answer = "MR0 050001425000020    ;";
-const std::string status_answer = "IF00014250000     +052010 0502000    ;";
+const std::string status_answer = if_answer(rit_on_channel_05);
 
 // The receive buffer: each arrival joins it when the fake clock reaches its time.
 class ScriptedBuffer : public ReceiveBuffer {

@@ -20,13 +20,14 @@
 #include "link/radio_line.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
+#include "support/status_answer.h"
 
 namespace tq27 {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string status_answer = "IF00014250000     +000000 0002000    ;";
+const std::string status_answer = if_answer({});
 
 // One client's end of a connection, non-blocking.
 class Peer {

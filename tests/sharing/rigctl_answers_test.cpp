@@ -9,11 +9,12 @@
 #include "link/radio_line.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
+#include "support/status_answer.h"
 
 namespace tq27 {
 namespace {
 
-const std::string status_vfo_a = "IF00014250000     +052010 0502000    ;";
+const std::string status_vfo_a = if_answer(rit_on_channel_05);
 
 struct AnswerCase {
   const char* name;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "sim_process.h"
+#include "support/status_answer.h"
 
 namespace tq27sim::testing {
 namespace {
@@ -18,11 +19,11 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-const std::string power_on_status = "IF00014250000     +000000 0002000    ;";
+const std::string power_on_status = tq27::if_answer({});
 
 struct Exchange {
   const char* sent;
-  const char* answer;
+  std::string answer;
 };
 
 TEST(SimOverThePty, AnswersQueriesAsTheRadio) {
@@ -31,7 +32,7 @@ TEST(SimOverThePty, AnswersQueriesAsTheRadio) {
   Port port(sim.pty_path());
   const std::vector<Exchange> exchanges = {
       {"ID;\r", "ID004;"},
-      {"IF;\r", power_on_status.c_str()},
+      {"IF;\r", power_on_status},
       {"FA;\r", "FA00014250000;"},
       {"fb;\r", "FB00007050000;"},
       {"MR0015;\r", "MR0 150001425000020    ;"},
@@ -41,7 +42,8 @@ TEST(SimOverThePty, AnswersQueriesAsTheRadio) {
       {"MR0100;\r", "?;"},
       {"MR1089;\r", "?;"},
       // Set commands are not answered: only the query behind them is.
-      {"FA00003700000;\rMD1;\rSP1;\rFN1;\rIF;\r", "IF00007050000     +000000 0001101    ;"},
+      {"FA00003700000;\rMD1;\rSP1;\rFN1;\rIF;\r",
+       tq27::if_answer({.hz = 7'050'000, .mode = '1', .function = '1', .split = '1'})},
       {"FA;FB00021200000;FB;", "FA00003700000;FB00021200000;"},
   };
   for (const auto& exchange : exchanges) {
@@ -63,7 +65,7 @@ TEST(SimOverThePty, KeepsItsStateWhileThePortIsClosed) {
     port.write("MR0044;\rMR1094;\rMR0094;\rIF;\r");
     const std::string expected = std::string("MR0 440001812300030    ;") +
                                  "MR1 940001816000030    ;" + "MR0 940000000000000    ;" +
-                                 "IF00014250000     +000000 0002001    ;";
+                                 tq27::if_answer({.split = '1'});
     EXPECT_EQ(port.read(expected.size(), 3s), expected);
   }
 }
