@@ -28,7 +28,7 @@ void ask_port(RunState& run) {
 
 RadioModel model_of(std::string_view id_answer) {
   if (id_answer.empty()) return RadioModel::not_recognised;
-  const std::string digit = character_at(id_answer, 5);
+  const std::string digit = character_at(id_answer, identification_model_digit);
   if (digit == "4") return RadioModel::ts440s;
   if (digit == "5") return RadioModel::r5000;
   return RadioModel::not_recognised;
@@ -41,7 +41,7 @@ RadioModel identify_radio(RunState& run) {
   link.settle(pause_counts::identification);
   run.id_answer = link.take_answer();
   use.close();
-  run.model_digit = character_at(run.id_answer, 5);
+  run.model_digit = character_at(run.id_answer, identification_model_digit);
   return model_of(run.id_answer);
 }
 
