@@ -17,6 +17,14 @@ std::string character_at(std::string_view text, int position) {
   return characters(text, position, position);
 }
 
+bool all_digits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 std::string decimal_text(long long number) {
   if (number < 0) {
     // Through unsigned so that the smallest number keeps its digits.
@@ -47,12 +55,18 @@ std::string FrequencyText(std::string_view answer, int p) {
          characters(answer, p + 5, p + 6);
 }
 
+std::string memory_frequency_text(std::string_view answer) {
+  return FrequencyText(answer, memory_layout::shown_frequency);
+}
+
 std::string channel_text(int channel) {
   const std::string text = decimal_text(channel + 100);
   return text.substr(text.size() - 2);
 }
 
-std::string memory_payload(std::string_view answer) { return characters(answer, 3, 24); }
+std::string memory_payload(std::string_view answer) {
+  return characters(answer, memory_layout::payload);
+}
 
 namespace command {
 

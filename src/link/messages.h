@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/memory_layout.h"
 #include "link/status_layout.h"
 
 namespace tq27 {
@@ -16,6 +17,9 @@ std::string characters(std::string_view text, int first, int last);
 std::string characters(std::string_view text, AnswerPlace place);
 // The character at position (1-based), or the empty text.
 std::string character_at(std::string_view text, int position);
+
+// True when text is one digit or more and nothing else.
+bool all_digits(std::string_view text);
 
 // One blank (or "-" for a negative number), then the digits without leading zeros.
 std::string decimal_text(long long number);
@@ -32,13 +36,16 @@ struct FunctionTable {
 };
 
 // Characters p, p+1, ".", p+2..p+4, ".", p+5..p+6 of answer: 14.250.00 for 14.25 MHz.
-// p is status_layout::shown_frequency (6) for status and VFO answers, 10 for memory answers.
+// p is shown_frequency of the answer's layout: 6 for status and VFO answers, 10 for memory
+// answers.
 std::string FrequencyText(std::string_view answer, int p);
+// FrequencyText of a memory answer.
+std::string memory_frequency_text(std::string_view answer);
 
 // The channel as two digits, "00" to "99".
 std::string channel_text(int channel);
 
-// Characters 3-24 of a memory answer: what "MW" sends back.
+// memory_layout::payload of a memory answer: what "MW" sends back.
 std::string memory_payload(std::string_view answer);
 
 // Three horizontal lines (code page 437, 196): the label of an unknown mode on the memory

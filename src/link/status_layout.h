@@ -4,13 +4,9 @@
 // Positions count from 1 at the "I", as the radio's documentation counts them; 14-18, 26, 32
 // and 34-37 are not read.
 
-namespace tq27 {
+#include "link/answer_place.h"
 
-// Characters first..last of an answer.
-struct AnswerPlace {
-  int first;
-  int last;
-};
+namespace tq27 {
 
 // The function the status answer shows at position 31: "0", "1", "2".
 enum class RadioFunction { vfo_a, vfo_b, memory };

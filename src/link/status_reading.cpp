@@ -5,14 +5,6 @@
 namespace tq27 {
 namespace {
 
-bool all_digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 long long number_of(std::string_view digits) {
   long long value = 0;
   for (const char c : digits) value = value * 10 + (c - '0');

@@ -80,10 +80,10 @@ Failure with_load_progress(const Failure& failure, std::size_t written, bool wri
   return Failure(failure.code(), failure.module(), detail);
 }
 
-// Character 18 of a memory answer is its mode digit; "0" (an empty channel) shows
+// A memory answer's mode digit "0" (an empty channel) shows
 // as three lines, any digit ModeTable does not know leaves the label of the line before.
 void carry_mode_label(std::string_view text, std::string& label) {
-  const std::string digit = character_at(text, 18);
+  const std::string digit = character_at(text, memory_layout::mode);
   if (digit == "0") {
     label = no_mode_label;
   } else if (auto known = ModeTable::label(digit)) {
@@ -97,9 +97,9 @@ void show_progress(Console& console, int column, std::string_view title, std::st
                    std::string_view label) {
   console.locate(progress_row, column);
   console.print(title);
-  console.print(characters(text, 5, 6));
+  console.print(characters(text, memory_layout::channel));
   console.print("    ");
-  console.print(FrequencyText(text, 10));
+  console.print(memory_frequency_text(text));
   console.print("   ");
   console.print_line(label);
 }

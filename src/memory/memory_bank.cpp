@@ -5,7 +5,7 @@
 namespace tq27 {
 
 std::string memory_mode_label(std::string_view answer) {
-  return ModeTable::label(character_at(answer, 18)).value_or(no_mode_label);
+  return ModeTable::label(character_at(answer, memory_layout::mode)).value_or(no_mode_label);
 }
 
 }  // namespace tq27

@@ -20,7 +20,8 @@ constexpr int channels_per_page = 45;
 
 // An empty channel reads a zero frequency, whatever the rest of its answer holds.
 bool empty_channel(std::string_view receive_answer) {
-  return characters(receive_answer, 10, 17) == "00000000";
+  return characters(receive_answer, memory_layout::shown_frequency, memory_layout::hz.last) ==
+         "00000000";
 }
 
 void draw_footer(Console& console, std::string_view neighbours) {
@@ -63,8 +64,8 @@ void draw_split_page(Console& console, MemoryBank& bank) {
   console.print_line();
   for (int channel = first_split_channel; channel < memory_channels; ++channel) {
     const auto index = static_cast<std::size_t>(channel);
-    std::string receive_text = FrequencyText(bank.receive_answer[index], 10);
-    std::string transmit_text = FrequencyText(bank.transmit_answer_of(channel), 10);
+    std::string receive_text = memory_frequency_text(bank.receive_answer[index]);
+    std::string transmit_text = memory_frequency_text(bank.transmit_answer_of(channel));
     // Both columns follow the receive answer: a zero transmit frequency beside a live receive
     // one still shows its digits.
     if (empty_channel(bank.receive_answer[index])) {
@@ -107,7 +108,7 @@ std::string channel_entry(const MemoryBank& bank, int channel) {
   const RadioAnswer& answer = bank.receive_answer[index];
   const std::string body = empty_channel(answer)
                                ? empty_channel_body
-                               : FrequencyText(answer, 10) + "  " + bank.mode_label[index];
+                               : memory_frequency_text(answer) + "  " + bank.mode_label[index];
   return channel_text(channel) + "  " + body + "        ";
 }
 

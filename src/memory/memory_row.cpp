@@ -98,9 +98,14 @@ AnswerReading read_answer(std::string_view answer, int channel, MemoryData data)
   if (std::string fault = memory_answer_fault(answer, data_digit(data), channel); !fault.empty()) {
     return odd(std::move(fault));
   }
-  if (answer.substr(18) != "0    ;" || answer[3] != ' ') return odd("not a memory answer");
-  const std::uint64_t hz = std::stoull(std::string(answer.substr(6, 11)));
-  const char mode = answer[17];
+  namespace at = memory_layout;
+  // A whole answer has its one ";" at the end (memory_answer_fault).
+  if (characters(answer, at::radio_own) != "0    " ||
+      character_at(answer, at::bank_column) != " ") {
+    return odd("not a memory answer");
+  }
+  const std::uint64_t hz = std::stoull(characters(answer, at::hz));
+  const char mode = character_at(answer, at::mode).front();
   if (hz == 0 && mode == '0') return {AnswerReading::Kind::empty, {}, {}};
   if (!mode_name(mode)) return odd("unknown mode digit " + std::string(1, mode));
   if (hz < lowest_tuned_hz || hz > highest_tuned_hz) {

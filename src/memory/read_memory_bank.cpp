@@ -17,7 +17,7 @@ constexpr int transmit_progress_column = 18;
 // Pieces taken at fixed positions, whatever the answer holds: a late answer in front of the
 // current one is shown as it falls.
 std::string progress_text(std::string_view heading, int channel, std::string_view answer) {
-  return std::string(heading) + decimal_text(channel) + "  " + FrequencyText(answer, 10) + " ";
+  return std::string(heading) + decimal_text(channel) + "  " + memory_frequency_text(answer) + " ";
 }
 
 // A damaged answer (cut, shifted, another channel's, noise) is asked for again this many

@@ -86,8 +86,8 @@ void render_status(Console& console, StatusState& state) {
   field(console, channel, characters(status, at::channel));
   field(console, vfo_a, FrequencyText(state.fa_answer, vfo_layout::shown_frequency));
   field(console, vfo_b, FrequencyText(state.fb_answer, vfo_layout::shown_frequency));
-  map_mode(state.mode_label, character_at(state.mr_answer, 18));
-  field(console, memory, FrequencyText(state.mr_answer, 10) + "  " + state.mode_label);
+  map_mode(state.mode_label, character_at(state.mr_answer, memory_layout::mode));
+  field(console, memory, memory_frequency_text(state.mr_answer) + "  " + state.mode_label);
 }
 
 CycleEnd poll_cycle(Console& console, RadioLink& link, StatusState& state) {
