@@ -9,7 +9,7 @@
 namespace tq27 {
 namespace {
 
-// The poll's own pause, for a client's own exchange.
+// The poll's own pause: the most a client's own exchange waits for a whole answer.
 constexpr int query_counts = 150;
 
 std::string_view query_for(Vfo vfo) {
@@ -53,8 +53,7 @@ class LineAccess : public RadioAccess {
       if (auto answer = line_->answer_at_this_boundary(query)) return *answer;
     }
     link_.send_line(query);
-    link_.settle(query_counts);
-    RadioAnswer answer = link_.take_answer();
+    RadioAnswer answer = link_.take_answer_when_whole(query_counts);
     if (answer.empty()) throw RadioNotAnswering();
     return answer;
   }
