@@ -19,7 +19,9 @@
 #include "large_csv_table.h"
 #include "late_radio_table.h"
 #include "log_times.h"
+#include "process_memory.h"
 #include "shared_radio_table.h"
+#include "soak_table.h"
 
 namespace {
 
@@ -43,15 +45,6 @@ double cpu_seconds(pid_t pid) {
     if (i == 15) stime = std::stod(field);
   }
   return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-long peak_resident_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
 }
 
 double cpu_percent_over(pid_t pid, std::chrono::seconds span) {
@@ -104,7 +97,8 @@ StatusFigures measure_status_display(std::vector<std::string> sim_args) {
   if (queries.size() > 4) {
     figures.period_ms = (queries.back() - queries[1]) / static_cast<double>(queries.size() - 2) * 1000.0;
   }
-  figures.peak_mib = static_cast<double>(peak_resident_kib(session.pid())) / 1024.0;
+  figures.peak_mib =
+      static_cast<double>(tq27::bench::process_status_kib(session.pid(), "VmHWM")) / 1024.0;
   session.key("M-x");
   session.wait_for("ALT X to Exit to Dos");
   session.key("M-x");
@@ -177,9 +171,15 @@ void print_prompt_radio_table() {
 
 }  // namespace
 
-// Every table; with --late-radio, --bridge, --large-csv or --shared only that one.
+// Every table; with --late-radio, --bridge, --large-csv or --shared only that one. The soak
+// runs only when asked for, with --soak [SECONDS] (600 unless given).
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
+  if (only == "--soak") {
+    const long seconds = argc > 2 ? std::stol(argv[2]) : 600;
+    tq27::bench::print_soak_table(std::chrono::seconds(seconds));
+    return 0;
+  }
   if (only.empty()) print_prompt_radio_table();
   if (only.empty() || only == "--late-radio") tq27::bench::print_late_radio_table();
   if (only.empty() || only == "--bridge") tq27::bench::print_bridge_delay_table();

@@ -1,21 +1,18 @@
 #include "shared_radio_table.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
-#include "log_times.h"
+#include "rigctl_client.h"
+#include "shared_run.h"
 
 namespace tq27::bench {
 namespace {
@@ -24,43 +21,8 @@ using namespace tq27::e2e;
 using Clock = std::chrono::steady_clock;
 
 constexpr double count_ms = 1.25;
-
-// A client on one connection, as a logger keeps it open: a request, then its answer's lines.
-class Client {
- public:
-  explicit Client(int port) {
-    // rigctld takes a moment to listen after it starts.
-    for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
-      fd_ = connect_local(port);
-      if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const int on = 1;
-    if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  }
-  ~Client() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  // Sends the request and reads `lines` answer lines; the time it took, or nullopt.
-  std::optional<double> ask_ms(const std::string& request, int lines) {
-    if (fd_ < 0) return std::nullopt;
-    const auto start = Clock::now();
-    const std::string line = request + "\n";
-    if (::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) < 0) return std::nullopt;
-    int seen = 0;
-    char c = 0;
-    while (seen < lines) {
-      if (::recv(fd_, &c, 1, 0) != 1) return std::nullopt;
-      if (c == '\n') ++seen;
-    }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  }
-
- private:
-  int fd_ = -1;
-};
+// Requests of each kind, as the figures before were taken.
+constexpr int samples = 20;
 
 std::string fixed_ratio(double value) {
   char buffer[32];
@@ -82,55 +44,67 @@ std::string ms_text(const std::vector<double>& values) {
   return buffer;
 }
 
-std::vector<double> latencies(int port, const std::string& request, int lines, int times) {
-  Client client(port);
-  std::vector<double> out;
-  for (int i = 0; i < times; ++i) {
-    if (auto ms = client.ask_ms(request, lines)) out.push_back(*ms);
-    // Between a logger's polls: the radio's own exchanges go on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  return out;
+// One kind of request, alternating between its forms so that every set changes something.
+struct Probe {
+  const char* name;
+  std::vector<std::string> requests;
+};
+
+const std::vector<Probe>& probes() {
+  static const std::vector<Probe> all = {
+      {"get_freq", {"f"}},
+      {"get_mode", {"m"}},
+      {"set_freq", {"F 7074000", "F 7075000"}},
+      {"set_mode", {"M LSB 0", "M USB 0"}},
+      {"set_vfo", {"V VFOB", "V VFOA"}},
+      {"set_split_vfo", {"S 1 VFOB", "S 0 VFOA"}},
+      {"set_ptt", {"T 1", "T 0"}},
+  };
+  return all;
 }
 
-// tq27 --rigctld on a fresh simulator, at its menu.
-struct SharedRun {
-  Simulator sim;
-  int port = free_local_port();
-  TerminalSession session{program_command() + " --rigctld=127.0.0.1:" + std::to_string(port),
-                          program_options(sim)};
-  SharedRun() { start_program_at_menu(session); }
-  ~SharedRun() {
-    if (session.row(2).find("ALT") == std::string::npos) {
-      session.key("M-x");
-      session.wait_for("ALT X to Exit to Dos");
-    }
-    session.key("M-x");
-    session.wait_exit();
-  }
-  void status_display() {
-    session.key("M-d");
-    session.wait_for("Receiving", 10s);
-    std::this_thread::sleep_for(2s);
-  }
+// What one server gave for each probe: the latencies of its good answers, and the others.
+struct ProbeFigures {
+  std::vector<double> ms;
+  int refused = 0;  // answered with an error or not at all
+  std::string refusal;
 };
+
+std::vector<ProbeFigures> run_probes(int port) {
+  RigctlClient client(port);
+  std::minstd_rand pace(27);  // the same gaps in every run
+  std::vector<ProbeFigures> figures;
+  for (const Probe& probe : probes()) {
+    ProbeFigures& f = figures.emplace_back();
+    for (int i = 0; i < samples; ++i) {
+      const auto answer = client.ask(probe.requests[i % probe.requests.size()]);
+      if (answer && answer->ok()) {
+        f.ms.push_back(answer->ms);
+      } else {
+        ++f.refused;
+        f.refusal = answer ? answer->text : "no answer";
+      }
+      // Between a logger's requests the radio's own exchanges go on; a logger keeps no step
+      // with them, so its next request comes at any point of an exchange.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200 + pace() % 188));
+    }
+  }
+  return figures;
+}
 
 // The poll cycle's period over ten seconds while `clients` each ask f, m, v and s ten times
 // a second on their own connections.
-double cycle_period_ms(int clients) {
+double reading_cycle_ms(int clients) {
   SharedRun run;
   run.status_display();
   std::atomic<bool> stop{false};
   std::vector<std::thread> pollers;
   for (int i = 0; i < clients; ++i) {
     pollers.emplace_back([&run, &stop] {
-      Client client(run.port);
+      RigctlClient client(run.port);
       while (!stop) {
         const auto next = Clock::now() + std::chrono::milliseconds(100);
-        client.ask_ms("f", 1);
-        client.ask_ms("m", 2);
-        client.ask_ms("v", 1);
-        client.ask_ms("s", 2);
+        for (const char* request : {"f", "m", "v", "s"}) client.ask(request);
         std::this_thread::sleep_until(next);
       }
     });
@@ -139,54 +113,162 @@ double cycle_period_ms(int clients) {
   std::this_thread::sleep_for(10s);
   stop = true;
   for (std::thread& poller : pollers) poller.join();
-  const auto queries = received_at(read_file(run.sim.log_path()).substr(from), "IF;");
-  if (queries.size() < 3) return 0;
-  return (queries.back() - queries.front()) / static_cast<double>(queries.size() - 1) * 1000.0;
+  return cycle_ms_since(run.sim, from);
 }
 
-}  // namespace
+// Clients setting the frequency `per_second` times a second each, for ten seconds, at the
+// status display: the cycle's period and what became of the sets.
+struct SettingFigures {
+  double cycle_ms = 0;
+  int sets = 0;
+  int done = 0;        // RPRT 0
+  int timed_out = 0;   // RPRT -5
+  int other = 0;       // anything else, or no answer
+  int done_unsent = 0;  // RPRT 0 with its command never on the line
+  int timed_out_sent = 0;  // RPRT -5 with its command on the line all the same
+};
 
-void print_shared_radio_table() {
-  std::printf("\nThe radio shared with Hamlib clients (tq27 --rigctld), on tq27-sim\n\n");
-  std::printf("| %-52s | %-24s | %-26s |\n", "measure", "figure", "yardstick");
-  std::printf("|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(26, '-').c_str(),
-              std::string(28, '-').c_str());
-  const auto row = [](const char* what, const std::string& figure, const char* yardstick) {
-    std::printf("| %-52s | %-24s | %-26s |\n", what, figure.c_str(), yardstick);
-    std::fflush(stdout);
-  };
+SettingFigures setting_cycle(int clients, int per_second) {
+  SharedRun run;
+  run.status_display();
+  std::atomic<bool> stop{false};
+  std::vector<SettingFigures> each(static_cast<std::size_t>(clients));
+  std::vector<std::vector<std::pair<long long, std::string>>> sent(each.size());
+  std::vector<std::thread> setters;
+  for (int c = 0; c < clients; ++c) {
+    setters.emplace_back([&, c] {
+      RigctlClient client(run.port);
+      const auto step = std::chrono::microseconds(1000000 / per_second);
+      // Every set a frequency of its own, so its command can be found on the line.
+      long long hz = 7000000 + 50000LL * c;
+      while (!stop) {
+        const auto next = Clock::now() + step;
+        hz += 10;
+        const auto answer = client.ask("F " + std::to_string(hz));
+        sent[c].emplace_back(hz, answer ? answer->text : "");
+        std::this_thread::sleep_until(next);
+      }
+    });
+  }
+  const std::size_t from = read_file(run.sim.log_path()).size();
+  std::this_thread::sleep_for(10s);
+  stop = true;
+  for (std::thread& setter : setters) setter.join();
+  SettingFigures figures;
+  figures.cycle_ms = cycle_ms_since(run.sim, from);
+  // The simulator may still be taking the last set off the line.
+  run.sim.wait_quiet();
+  const std::string line = run.sim.received();
+  for (const auto& client_sets : sent) {
+    for (const auto& [hz, text] : client_sets) {
+      ++figures.sets;
+      std::string digits = std::to_string(hz);
+      digits.insert(0, 11 - digits.size(), '0');
+      const bool on_line = line.find("FA" + digits + ";") != std::string::npos ||
+                           line.find("FB" + digits + ";") != std::string::npos;
+      if (text == "RPRT 0\n") {
+        ++figures.done;
+        if (!on_line) ++figures.done_unsent;
+      } else if (text == "RPRT -5\n") {
+        ++figures.timed_out;
+        if (on_line) ++figures.timed_out_sent;
+      } else {
+        ++figures.other;
+      }
+    }
+  }
+  return figures;
+}
+
+void print_requests_table() {
+  std::vector<ProbeFigures> menu;
+  std::vector<ProbeFigures> display;
   {
     SharedRun run;
-    row("get_freq at the menu (its own exchange)", ms_text(latencies(run.port, "f", 1, 10)),
-        "one exchange, 187.5 ms");
+    menu = run_probes(run.port);
     run.status_display();
-    row("get_freq, status display up (from the poll)", ms_text(latencies(run.port, "f", 1, 10)),
-        "no line time");
-    std::vector<double> sets;
-    Client client(run.port);
-    for (const char* hz : {"7074000", "7075000", "7076000", "7077000", "7078000"}) {
-      if (auto ms = client.ask_ms(std::string("F ") + hz, 1)) sets.push_back(*ms);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    row("set_freq until its command is on the line", ms_text(sets),
-        "at most one exchange, 190 ms");
+    display = run_probes(run.port);
   }
+  std::vector<ProbeFigures> hamlib;
   {
     Simulator sim;
     const int port = free_local_port();
     testing::ChildProcess rigctld({"rigctld", "-m", "2002", "-r", sim.link_path(), "-s", "4800",
                                    "-T", "127.0.0.1", "-t", std::to_string(port)});
-    row("get_freq through rigctld -m 2002 (Hamlib's TS-440)",
-        ms_text(latencies(port, "f", 1, 10)), "its own exchange each time");
+    hamlib = run_probes(port);
   }
-  const double alone = cycle_period_ms(0);
-  row("poll cycle period, no client", fixed_ratio(alone / (600 * count_ms)), "1.00x of 750 ms pauses");
+  std::printf("\nEach request %d times, medians (worst); the ratio is to rigctld -m 2002's median "
+              "on its own tq27-sim.\nA set's time is until its answer, which tq27 gives once its "
+              "command is on the line.\n\n",
+              samples);
+  std::printf("| %-13s | %-22s | %-8s | %-22s | %-8s | %-22s |\n", "request", "tq27 main menu",
+              "ratio", "tq27 status display", "ratio", "rigctld -m 2002");
+  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(15, '-').c_str(), std::string(24, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(24, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(24, '-').c_str());
+  const auto ratio = [](const ProbeFigures& ours, const ProbeFigures& theirs) {
+    const double base = median(theirs.ms);
+    return ours.ms.empty() || base <= 0 ? std::string("-") : fixed_ratio(median(ours.ms) / base);
+  };
+  for (std::size_t i = 0; i < probes().size(); ++i) {
+    std::printf("| %-13s | %-22s | %-8s | %-22s | %-8s | %-22s |\n", probes()[i].name,
+                ms_text(menu[i].ms).c_str(), ratio(menu[i], hamlib[i]).c_str(),
+                ms_text(display[i].ms).c_str(), ratio(display[i], hamlib[i]).c_str(),
+                ms_text(hamlib[i].ms).c_str());
+  }
+  for (std::size_t i = 0; i < probes().size(); ++i) {
+    for (const auto& [who, figures] : {std::pair<const char*, const ProbeFigures*>{"tq27 main menu",
+                                                                                  &menu[i]},
+                                       {"tq27 status display", &display[i]},
+                                       {"rigctld -m 2002", &hamlib[i]}}) {
+      if (figures->refused == 0) continue;
+      std::printf("  %s, %s: %d of %d refused (last: %s)\n", who, probes()[i].name,
+                  figures->refused, samples, figures->refusal.c_str());
+    }
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void print_shared_radio_table() {
+  std::printf("\nThe radio shared with Hamlib clients (tq27 --rigctld), on tq27-sim\n");
+  print_requests_table();
+  std::printf("\n| %-52s | %-24s | %-26s |\n", "the status display's poll cycle", "figure",
+              "yardstick");
+  std::printf("|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(26, '-').c_str(),
+              std::string(28, '-').c_str());
+  const auto row = [](const std::string& what, const std::string& figure, const char* yardstick) {
+    std::printf("| %-52s | %-24s | %-26s |\n", what.c_str(), figure.c_str(), yardstick);
+    std::fflush(stdout);
+  };
+  const double alone = reading_cycle_ms(0);
+  row("period, no client", fixed_ratio(alone / (600 * count_ms)), "1.00x of 750 ms pauses");
+  const auto against_alone = [alone](double period) {
+    return alone > 0 && period > 0 ? fixed_ratio(period / alone) : std::string("no cycle");
+  };
   for (const int clients : {1, 4}) {
-    const double period = cycle_period_ms(clients);
-    const std::string what = "poll cycle, " + std::to_string(clients) +
-                             (clients == 1 ? " client" : " clients") + " asking f/m/v/s 10/s";
-    row(what.c_str(), alone > 0 ? fixed_ratio(period / alone) : "no cycle",
-        "within 1.05x of none");
+    row(std::to_string(clients) + (clients == 1 ? " client" : " clients") +
+            " asking f/m/v/s 10/s, against none",
+        against_alone(reading_cycle_ms(clients)), "within 1.05x");
+  }
+  struct SettingLoad {
+    int clients;
+    int per_second;
+    const char* yardstick;
+  };
+  for (const SettingLoad load : {SettingLoad{2, 10, "within 1.3x"},
+                                 SettingLoad{4, 50, "within 1.5x"}}) {
+    const SettingFigures f = setting_cycle(load.clients, load.per_second);
+    const std::string who = std::to_string(load.clients) + " clients setting F " +
+                            std::to_string(load.per_second) + "/s";
+    row(who + ", against none", against_alone(f.cycle_ms), load.yardstick);
+    row("  sets: RPRT 0 / RPRT -5 / other",
+        std::to_string(f.done) + " / " + std::to_string(f.timed_out) + " / " +
+            std::to_string(f.other) + " of " + std::to_string(f.sets),
+        "RPRT -5 allowed");
+    row("  RPRT 0 without its command on the line", std::to_string(f.done_unsent), "0");
+    row("  RPRT -5 with its command on the line", std::to_string(f.timed_out_sent), "0");
   }
 }
 

@@ -15,8 +15,25 @@ bool whole(const RadioAnswer& answer) { return !answer.empty() && answer.back() 
 
 AnswerTiming::AnswerTiming(LinkClock clock) : clock_(std::move(clock)) {}
 
-RadioAnswer AnswerTiming::take_answer(ReceiveBuffer& input) {
+RadioAnswer AnswerTiming::take_answer(ReceiveBuffer& input) { return finish_answer(input, {}); }
+
+RadioAnswer AnswerTiming::take_answer_when_whole(ReceiveBuffer& input,
+                                                 std::chrono::microseconds pause) {
   RadioAnswer answer;
+  clock_.before_pause();
+  const auto start = clock_.now();
+  for (;;) {
+    input.take_onto(answer);
+    if (whole(answer)) break;
+    const auto left = pause - (clock_.now() - start);
+    if (left <= LinkClock::Clock::duration::zero()) break;
+    clock_.sleep(std::min<std::chrono::microseconds>(
+        wait_step, std::chrono::duration_cast<std::chrono::microseconds>(left)));
+  }
+  return finish_answer(input, std::move(answer));
+}
+
+RadioAnswer AnswerTiming::finish_answer(ReceiveBuffer& input, RadioAnswer answer) {
   input.take_onto(answer);
   if (whole(answer)) {
     unanswered_ = 0;

@@ -56,6 +56,11 @@ class AnswerTiming {
   //    quiet_gap, at most answer_limit after the first byte.
   // What came is returned as it came, cut or not.
   RadioAnswer take_answer(ReceiveBuffer& input);
+  // The same answer without waiting out the whole pause: from the command's going out, after
+  // before_pause, it is looked for every millisecond and taken as soon as it is whole. An
+  // answer not whole when `pause` has passed is waited on as take_answer waits at the end of
+  // its pause, so a late or silent radio costs what it costs there.
+  RadioAnswer take_answer_when_whole(ReceiveBuffer& input, std::chrono::microseconds pause);
   // Waits until the line has been quiet for quiet_gap (drain_line_limit at most) and drops
   // what came: the rest of a late answer, or one that nobody asked for, so that it is never
   // taken for the answer to the next command.
@@ -70,6 +75,8 @@ class AnswerTiming {
   void forget_radio();
 
  private:
+  // take_answer with `answer` taken already.
+  RadioAnswer finish_answer(ReceiveBuffer& input, RadioAnswer answer);
   // Waits until bytes are waiting, up to limit; true when some are.
   bool wait_for_input(ReceiveBuffer& input, std::chrono::microseconds limit) const;
 

@@ -265,6 +265,15 @@ RadioAnswer RadioLink::take_answer() {
   return answer;
 }
 
+RadioAnswer RadioLink::take_answer_when_whole(int most_counts) {
+  Impl& link = *impl_;
+  RadioAnswer answer =
+      link.port ? link.timing.take_answer_when_whole(link, most_counts * settle_count_length)
+                : RadioAnswer();
+  if (link.hooks.after_answer) link.hooks.after_answer(link.last_line, answer);
+  return answer;
+}
+
 void RadioLink::drain_line() {
   Impl& link = *impl_;
   if (link.port) link.timing.drain_line(link);

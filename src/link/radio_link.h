@@ -81,6 +81,11 @@ class RadioLink {
   // receive buffer, then after_answer. The faults are take_waiting's; more than 512 bytes in
   // all is "Communication-buffer overflow".
   RadioAnswer take_answer();
+  // The answer to the command just sent, without its pause of most_counts settle counts: taken
+  // as soon as it is whole (AnswerTiming::take_answer_when_whole), then after_answer. For the
+  // exchanges made for a network client; the screens' exchanges keep settle and take_answer.
+  // The faults are take_answer's.
+  RadioAnswer take_answer_when_whole(int most_counts);
   // Drops what is still coming (AnswerTiming::drain_line). The faults are take_waiting's.
   void drain_line();
   // The question just asked is given up with nothing heard; after silent_after of them in a

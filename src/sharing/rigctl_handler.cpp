@@ -51,8 +51,8 @@ class LineAccess : public RadioAccess {
       if (auto answer = line_->answer_at_this_boundary(query)) return *answer;
     }
     link_.send_line(query);
-    link_.settle(pause_counts::status_query);  // the poll's own pause
-    RadioAnswer answer = link_.take_answer();
+    // At most the poll's own pause, and no longer than the answer takes to be whole.
+    RadioAnswer answer = link_.take_answer_when_whole(pause_counts::status_query);
     if (answer.empty()) throw RadioNotAnswering();
     return answer;
   }

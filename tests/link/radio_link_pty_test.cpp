@@ -21,6 +21,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/failure.h"
@@ -403,6 +404,31 @@ TEST(PtyLink, AForbiddenDeviceNamesItsGroup) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->code(), ErrorCode::device_unavailable);
   EXPECT_NE(failure->host_detail().find(path + ": permission denied"), std::string::npos);
+}
+
+// --- A client's own exchange --------------------------------------------------------------
+
+// The radio answers IF in two pieces, the second while the link is looking for the whole
+// answer; the take ends at its ";", long before the pause's 188 looks.
+TEST(PtyLink, AnAnswerTakenWhenWholeEndsAtItsSemicolonAndNotBefore) {
+  PtyPeer radio;
+  LinkHooks hooks = hooks_for(radio.slave_path());
+  int sleeps = 0;
+  hooks.sleep = [&](std::chrono::microseconds length) {
+    if (++sleeps == 5) radio.send(status_answer.substr(20));
+    std::this_thread::sleep_for(length);
+  };
+  RadioLink link(hooks);
+  link.open({"COM1", 2});
+  sleeps = 0;
+  link.send_line("IF;");
+  EXPECT_EQ(radio.read_until("\r"), "IF;\r");
+  radio.send(status_answer.substr(0, 20));
+  radio.wait_waiting(20);
+  EXPECT_EQ(link.take_answer_when_whole(150), status_answer);
+  EXPECT_GE(sleeps, 5);
+  EXPECT_LT(sleeps, 150);
+  EXPECT_EQ(link.take_waiting(), "");
 }
 
 // --- Pauses ------------------------------------------------------------------------------

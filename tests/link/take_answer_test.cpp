@@ -226,6 +226,99 @@ TEST_F(TakeAnswer, DrainingALineThatNeverGoesQuietEnds) {
   EXPECT_LE(took, drain_line_limit + quiet_gap);
 }
 
+// --- Taken as soon as it is whole: a client's own exchange -------------------------------
+// Times are since the command went out; the pause is the status poll's 150 counts.
+
+constexpr std::chrono::microseconds poll_pause{187500};
+const std::string frequency_answer = "FA00014250000;";
+
+struct WholeCase {
+  const char* name;
+  Arrivals arrivals;  // since the command went out
+  std::string taken;
+  std::chrono::microseconds taken_at;
+  friend void PrintTo(const WholeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TakeAnswerWhenWhole : public TakeAnswer, public ::testing::WithParamInterface<WholeCase> {};
+
+TEST_P(TakeAnswerWhenWhole, TakesWhatTheWholePauseWouldTakeAndNoLater) {
+  const WholeCase& c = GetParam();
+  buffer_.arrivals = c.arrivals;
+  EXPECT_EQ(timing_.take_answer_when_whole(buffer_, poll_pause), c.taken);
+  EXPECT_EQ(now_, c.taken_at);
+  EXPECT_GE(pauses_, 1);  // the screen catches up before the wait, as settle lets it
+
+  // The screens' exchange on the same arrivals: the whole pause, then take_answer. Both take
+  // the same bytes; the early take never ends later. (After the pause the waits look every
+  // millisecond from its odd half, hence the .5 ms.)
+  std::chrono::microseconds open_loop_now{0};
+  LinkClock open_loop_clock{
+      [&] { return std::chrono::steady_clock::time_point(open_loop_now); },
+      [&](std::chrono::microseconds length) { open_loop_now += length; }, [] {}};
+  AnswerTiming open_loop(open_loop_clock);
+  ScriptedBuffer open_loop_buffer(open_loop_now);
+  open_loop_buffer.arrivals = c.arrivals;
+  open_loop_now += poll_pause;
+  const RadioAnswer open_loop_taken = open_loop.take_answer(open_loop_buffer);
+  EXPECT_EQ(open_loop_taken, c.taken);
+  EXPECT_LE(now_, open_loop_now);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, TakeAnswerWhenWhole,
+    ::testing::Values(
+        // Already waiting when the take begins: no wait at all.
+        WholeCase{"AlreadyWaiting", {{0ms, frequency_answer}}, frequency_answer, 0ms},
+        // FA at 4800 baud: 4 characters out, 14 back, whole after about 40 ms.
+        WholeCase{"FrequencyAt4800", {{40ms, frequency_answer}}, frequency_answer, 40ms},
+        // A USB adapter's pieces: taken at the piece that ends with ";".
+        WholeCase{"StatusInAdapterPieces",
+                  {{30ms, status_answer.substr(0, 13)},
+                   {46ms, status_answer.substr(13, 13)},
+                   {94ms, status_answer.substr(26)}},
+                  status_answer,
+                  94ms},
+        // Whole at the last moment of the pause.
+        WholeCase{"WholeAsThePauseEnds", {{187ms, frequency_answer}}, frequency_answer, 187ms},
+        // Cut at the end of the pause: the rest is waited for as take_answer waits.
+        WholeCase{"CutAtThePause",
+                  {{180ms, cut_head}, {200ms, cut_tail}},
+                  memory_answer,
+                  200500us},
+        // A late radio: nothing by the end of the pause, then the answer, waited for.
+        WholeCase{"Late", {{400ms, memory_answer}}, memory_answer, 400500us},
+        // A radio that does not answer costs the pause and the late start's wait, as now.
+        WholeCase{"NoAnswer", {}, "", poll_pause + late_start_wait},
+        // Bytes never ending with ";" are what came, once the pause and a quiet gap are over.
+        WholeCase{"StrayBytes", {{10ms, "x"}}, "x", poll_pause + quiet_gap}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(TakeAnswer, AWholeAnswerIsLookedForInShortSleepsNeverBySpinning) {
+  std::vector<std::chrono::microseconds> sleeps;
+  LinkClock clock{[this] { return std::chrono::steady_clock::time_point(now_); },
+                  [&](std::chrono::microseconds length) {
+                    sleeps.push_back(length);
+                    now_ += length;
+                  },
+                  [] {}};
+  AnswerTiming timing(clock);
+  buffer_.arrivals = {{40ms, frequency_answer}};
+  EXPECT_EQ(timing.take_answer_when_whole(buffer_, poll_pause), frequency_answer);
+  EXPECT_EQ(sleeps, std::vector<std::chrono::microseconds>(40, 1ms));
+}
+
+TEST_F(TakeAnswer, ASilentRadioCostsThePauseAndTheBriefWaitWhenTakenWhenWhole) {
+  for (int question = 0; question < silent_after; ++question) unanswered_question();
+  ASSERT_TRUE(timing_.radio_silent());
+  EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer_when_whole(buffer_, poll_pause), ""); }),
+            std::chrono::duration_cast<milliseconds>(poll_pause + silent_start_wait));
+  // A prompt answer counts it as there again.
+  arriving({{20ms, frequency_answer}});
+  EXPECT_EQ(timing_.take_answer_when_whole(buffer_, poll_pause), frequency_answer);
+  EXPECT_FALSE(timing_.radio_silent());
+}
+
 // The same timing on the link's own receive buffer: its faults are the link's.
 class TakeAnswerOnTheLink : public ::testing::Test {
  protected:
@@ -260,9 +353,45 @@ TEST_F(TakeAnswerOnTheLink, MoreThanTheBufferHoldsAsOneAnswerIsAnOverflow) {
   EXPECT_EQ(fault_of([&] { link_.take_answer(); }), ErrorCode::communication_buffer_overflow);
 }
 
+TEST_F(TakeAnswerOnTheLink, MoreThanTheBufferHoldsIsAnOverflowWhenTakenWhenWhole) {
+  // The pieces come during the pause, with no ";" to end them.
+  serial_.line->arrivals = {{110ms, std::string(300, '#')}, {130ms, std::string(300, '#')}};
+  EXPECT_EQ(fault_of([&] { link_.take_answer_when_whole(150); }),
+            ErrorCode::communication_buffer_overflow);
+}
+
+// A client's exchange at 4800 baud: the query's 4 bytes go out, the radio answers at once.
+TEST(TakeAnswerWhenWholeOnTheLink, TheAnswerIsTakenAsSoonAsItIsWholeAndReportedAsAnAnswer) {
+  testing::FakeSerial serial;
+  serial.line->byte_time = std::chrono::microseconds(2290);
+  serial.line->respond = [](const std::string& line) {
+    return line == "FA;" ? std::string("FA00014250000;") : std::string();
+  };
+  std::vector<std::pair<std::string, std::string>> answered;
+  LinkHooks hooks = serial.hooks();
+  hooks.after_answer = [&](std::string_view line, const RadioAnswer& answer) {
+    answered.emplace_back(line, answer);
+  };
+  RadioLink link(hooks);
+  link.open({"COM1", 2});
+  const auto sent_at = serial.clock.slept;
+  link.send_line("FA;");
+  EXPECT_EQ(link.take_answer_when_whole(150), "FA00014250000;");
+  // 4 byte times, looked at every millisecond: 10 ms rather than the pause's 187.5.
+  EXPECT_EQ(serial.clock.slept - sent_at, 10ms);
+  EXPECT_EQ(answered, (std::vector<std::pair<std::string, std::string>>{
+                          {"FA;", "FA00014250000;"}}));
+  // The screens' exchange on the same line keeps its whole pause.
+  link.send_line("FA;");
+  link.settle(150);
+  EXPECT_EQ(link.take_answer(), "FA00014250000;");
+  EXPECT_EQ(serial.clock.slept - sent_at, 10ms + 187500us);
+}
+
 TEST_F(TakeAnswerOnTheLink, AHungUpLineWhileWaitingIsDeviceIoError) {
   serial_.line->fail_everything = PortError::Kind::io;
   EXPECT_EQ(fault_of([&] { link_.take_answer(); }), ErrorCode::device_io_error);
+  EXPECT_EQ(fault_of([&] { link_.take_answer_when_whole(150); }), ErrorCode::device_io_error);
   EXPECT_EQ(fault_of([&] { link_.drain_line(); }), ErrorCode::device_io_error);
 }
 

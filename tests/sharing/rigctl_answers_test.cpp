@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/radio_line.h"
@@ -16,6 +19,33 @@ namespace {
 
 const std::string status_vfo_a = if_answer(rit_on_channel_05);
 
+// The handler on a held line open at the menu, to a radio that answers as `respond` does;
+// byte_time: how long each byte takes on the line (zero: none).
+struct HandlerOnALine {
+  HandlerOnALine(std::function<std::string(const std::string&)> respond,
+                 std::chrono::microseconds byte_time = {})
+      : line(configured(serial, std::move(respond), byte_time)), use(opened(line, handler)) {}
+
+  static LinkHooks configured(testing::FakeSerial& serial,
+                              std::function<std::string(const std::string&)> respond,
+                              std::chrono::microseconds byte_time) {
+    serial.line->respond = std::move(respond);
+    serial.line->byte_time = byte_time;
+    return serial.hooks();
+  }
+  static RadioLine::Use opened(RadioLine& line, RigctlHandler& handler) {
+    line.choose_port("COM1");
+    line.hold();
+    handler.use_line(&line);
+    return line.open(2);
+  }
+
+  testing::FakeSerial serial;
+  RigctlHandler handler;
+  RadioLine line;
+  RadioLine::Use use;
+};
+
 struct AnswerCase {
   const char* name;
   const char* request;
@@ -26,19 +56,16 @@ struct AnswerCase {
 class RigctlAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(RigctlAnswers, AreRigctldsBytesAndTheRadiosOwnCommands) {
-  testing::FakeSerial serial;
-  serial.line->respond = [](const std::string& text) -> std::string {
+  HandlerOnALine on_line([](const std::string& text) -> std::string {
     if (text == "IF;") return status_vfo_a;
     if (text == "FB;") return "FB00007050000;";
     return {};
-  };
-  RadioLine line(serial.hooks());
-  line.choose_port("COM1");
-  line.hold();
-  RigctlHandler handler;
-  handler.use_line(&line);
+  });
+  testing::FakeSerial& serial = on_line.serial;
+  RigctlHandler& handler = on_line.handler;
+  RadioLine& line = on_line.line;
+  RadioLine::Use& use = on_line.use;
   // The status display's poll, just heard.
-  RadioLine::Use use = line.open(2);
   use.link().send_line("IF;");
   use.link().settle(150);
   use.link().take_answer();
@@ -105,6 +132,39 @@ TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
   EXPECT_NE(handler.answer_now("\\dump_state", line)->bytes.find("\n2015\n"),
             std::string::npos);
 }
+
+// A client's own exchange at the menu, at 4800 baud: it ends when the radio's answer is whole,
+// and a radio that does not answer costs the poll's pause and the late start's wait.
+struct OwnExchangeCase {
+  const char* name;
+  bool radio_answers;
+  const char* answer;
+  std::chrono::microseconds took;
+};
+
+class RigctlOwnExchange : public ::testing::TestWithParam<OwnExchangeCase> {};
+
+TEST_P(RigctlOwnExchange, EndsWhenTheAnswerIsWhole) {
+  const bool answers = GetParam().radio_answers;
+  HandlerOnALine on_line(
+      [answers](const std::string& text) -> std::string {
+        return answers && text == "IF;" ? status_vfo_a : "";
+      },
+      std::chrono::microseconds(2290));
+  const auto before = on_line.serial.clock.slept;
+  EXPECT_EQ(on_line.handler.answer_with_line("f", on_line.use.link()).bytes, GetParam().answer);
+  EXPECT_EQ(on_line.serial.clock.slept - before, GetParam().took);
+  EXPECT_EQ(on_line.serial.line->heard, std::vector<std::string>{"IF;"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Radio, RigctlOwnExchange,
+    ::testing::Values(
+        // "IF;" and byte 13 leave in 9.2 ms; the simulated radio answers at once.
+        OwnExchangeCase{"Answers", true, "14250000\n", std::chrono::milliseconds(10)},
+        OwnExchangeCase{"Silent", false, "RPRT -5\n",
+                        std::chrono::microseconds(187500) + late_start_wait}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace tq27
