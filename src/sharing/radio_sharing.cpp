@@ -29,14 +29,23 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   server_ = std::make_unique<RigServer>(listener_, line, handler_);
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };
   server_->start();
-  console.serve_while_waiting(server_->wake_fd(), [this] { server_->serve_with_line_free(); });
+  console.serve_while_waiting(
+      server_->wake_fd(), [this] { server_->serve_with_line_free(); },
+      [this] { return server_->next_time_out(); });
   show_title(0);
 }
 
-void RadioSharing::stop(RadioLine& line) noexcept {
-  line.let_go();
-  if (console_ != nullptr) console_->serve_while_waiting(-1, {});
-  if (server_) server_->on_clients_changed = nullptr;
+void RadioSharing::stop() noexcept {
+  if (!server_) return;
+  server_->on_clients_changed = nullptr;
+  try {
+    server_->turn_away();
+  } catch (...) {
+    // A connection that fails as it closes is gone all the same.
+  }
+  if (console_ != nullptr) {
+    console_->serve_while_waiting(server_->wake_fd(), [this] { server_->serve_ready(); });
+  }
 }
 
 void RadioSharing::show_title(std::size_t clients) {

@@ -27,9 +27,11 @@ class RadioSharing {
   // After a recognised identification: the line is held open, the server takes clients, the
   // key waits serve them, and the title shows the server.
   void start(RadioLine& line, Console& console, RadioModel model);
-  // The line is about to go (a report, a signal, the end): queued work is dropped and the
-  // line is let go ("RX;" first if a client keyed the transmitter).
-  void stop(RadioLine& line) noexcept;
+  // The line has been let go (a report, a break, a signal, the end): every client is closed
+  // (a request waiting for the radio gets the time-out answer first), and for as long as the
+  // program still waits for a key (the report's "Hit any key") a new connection is closed at
+  // once.
+  void stop() noexcept;
 
  private:
   void show_title(std::size_t clients);

@@ -51,10 +51,10 @@ Afterword run_on_terminal(TcpListener* listener) {
   RadioLine line(std::move(hooks));
   RunState run{console, line, {}, {}, {}};
   // Every way out lets the line go first (a keyed transmitter back to receive), before the
-  // report is written and while the terminal is still ours.
+  // report is written and while the terminal is still ours; then the clients are turned away.
   const auto let_go = [&] {
-    if (sharing) sharing->stop(line);
     line.let_go();
+    if (sharing) sharing->stop();
   };
   Afterword afterword;
   try {
