@@ -49,7 +49,7 @@ class Console {
   static constexpr std::size_t longest_input_line = 255;
 
   // Brings the terminal up to date; called before every wait (a settle pause too). Also acts on
-  // a pending SIGTERM, SIGHUP or SIGINT by throwing Terminated.
+  // a pending end signal (signals.h) by throwing Terminated.
   void catch_up();
 
   // Work to do while the program waits for a key (wait_key, input_line): `work` runs before

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/keyed_port.h"
+#include "link/messages.h"
 #include "link/termios_port.h"
 
 namespace tq27 {
@@ -162,6 +164,8 @@ struct RadioLink::Impl : ReceiveBuffer {
   // Drops DTR and RTS and lets the port go, whatever state it is in.
   void release() noexcept {
     if (!port) return;
+    // Its descriptor may soon belong to something else.
+    if (keyed_port() == port->descriptor()) note_keyed_port(-1);
     try {
       port->set_dtr_rts(false);
     } catch (...) {
@@ -218,6 +222,8 @@ void RadioLink::send_line(std::string_view text) {
   if (link.hooks.before_line) link.hooks.before_line(text);
   if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
   link.last_line = text;
+  // From "TX;" on, until "RX;" is out, a crash puts the radio back to receive itself.
+  if (text == command::transmit) note_keyed_port(link.port->descriptor());
   std::string line(text);
   line += '\r';
   std::string_view rest = line;
@@ -247,6 +253,7 @@ void RadioLink::send_line(std::string_view text) {
   } catch (const PortError& error) {
     throw link.failure_from(error, ErrorCode::device_io_error);
   }
+  if (text == command::receive) note_keyed_port(-1);
 }
 
 void RadioLink::settle(int count) {
