@@ -1,7 +1,5 @@
 #include "sharing/radio_sharing.h"
 
-#include "link/link_clock.h"
-
 namespace tq27 {
 
 std::string sharing_title(const std::string& address, std::size_t clients) {
@@ -9,16 +7,11 @@ std::string sharing_title(const std::string& address, std::size_t clients) {
          (clients == 1 ? " client" : " clients");
 }
 
-LinkHooks RadioSharing::serving_hooks(LinkHooks hooks, Console& console) {
-  hooks.sleep = [this, &console](std::chrono::microseconds length) {
-    if (server_) {
-      server_->pause(length, [&console] { console.catch_up(); });
-      return;
-    }
-    // Before the server starts (the identification), a pause is the link's plain sleep.
-    LinkClock({}, {}, [&console] { console.catch_up(); }).sleep(length);
-  };
-  return hooks;
+bool RadioSharing::serve_pause(std::chrono::microseconds length,
+                               const std::function<void()>& on_interrupt) {
+  if (!server_) return false;
+  server_->pause(length, on_interrupt);
+  return true;
 }
 
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {

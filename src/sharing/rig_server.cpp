@@ -174,7 +174,7 @@ void RigServer::queue_for_line(Client& client, std::string request) {
   client.waiting_request = request;
   client.waiting_since = Clock::now();
   const std::uint64_t id = client.id;
-  line_.queue([this, alive = alive_, id, request = std::move(request)](RadioLink& link) {
+  line_.queue([this, alive = alive_, id, request = std::move(request)](RadioExchange& link) {
     if (!*alive) return;
     Client* waiting = find(id);
     // Gone, or already given the time-out answer.
@@ -233,7 +233,7 @@ void RigServer::close_marked() {
       // A client that keyed the transmitter and went: the radio goes back to receive at the
       // next boundary.
       keyed_by_ = 0;
-      line_.queue([this, alive = alive_](RadioLink& link) {
+      line_.queue([this, alive = alive_](RadioExchange& link) {
         if (*alive && line_.transmitting()) link.send_line(command::receive);
       });
     }

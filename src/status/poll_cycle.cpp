@@ -9,7 +9,7 @@
 namespace tq27 {
 namespace {
 
-RadioAnswer exchange(RadioLink& link, std::string_view command) {
+RadioAnswer exchange(RadioExchange& link, std::string_view command) {
   link.send_line(command);
   link.settle(status_settle_count);
   RadioAnswer answer = link.take_answer();
@@ -43,7 +43,7 @@ void field(Console& console, StatusField which, std::string_view text) {
 
 namespace {
 
-bool query_all(RadioLink& link, StatusState& state) {
+bool query_all(RadioExchange& link, StatusState& state) {
   state.if_answer = exchange(link, command::status_query);
   if (!has_prefix(state.if_answer, "IF")) return false;
   state.fa_answer = exchange(link, command::vfo_a_query);
@@ -56,7 +56,7 @@ bool query_all(RadioLink& link, StatusState& state) {
 
 }  // namespace
 
-bool query_radio(RadioLink& link, StatusState& state) {
+bool query_radio(RadioExchange& link, StatusState& state) {
   if (query_all(link, state)) return true;
   // What is still coming belongs to the rejected exchange; the next cycle starts clean.
   link.drain_line();
@@ -86,7 +86,7 @@ void render_status(Console& console, StatusState& state) {
   field(console, memory, FrequencyText(state.mr_answer, 10) + "  " + state.mode_label);
 }
 
-CycleEnd poll_cycle(Console& console, RadioLink& link, StatusState& state) {
+CycleEnd poll_cycle(Console& console, RadioExchange& link, StatusState& state) {
   if (query_radio(link, state)) {
     render_status(console, state);
     state.drawn_if_answer = state.if_answer;
