@@ -1,5 +1,7 @@
 #include "sharing/radio_sharing.h"
 
+#include <unistd.h>
+
 namespace tq27 {
 
 std::string sharing_title(const std::string& address, std::size_t clients) {
@@ -26,6 +28,13 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
       server_->wake_fd(), [this] { server_->serve_with_line_free(); },
       [this] { return server_->next_time_out(); });
   show_title(0);
+}
+
+void RadioSharing::refuse(Console& console) {
+  console_ = &console;
+  console.serve_while_waiting(listener_.fd(), [this] {
+    while (const auto accepted = listener_.accept_one()) ::close(accepted->fd);
+  });
 }
 
 void RadioSharing::stop() noexcept {

@@ -33,6 +33,9 @@ class RadioSharing : public PauseServer {
   // After a recognised identification: the line is held open, the server takes clients, the
   // key waits serve them, and the title shows the server.
   void start(RadioLine& line, Console& console, RadioModel model);
+  // The radio was not recognised, so nothing is served: while the program still waits for a
+  // key (the no-communications report), a connection is closed as soon as it is taken.
+  void refuse(Console& console);
   // The line has been let go (a report, a break, a signal, the end): every client is closed
   // (a request waiting for the radio gets the time-out answer first), and for as long as the
   // program still waits for a key (the report's "Hit any key") a new connection is closed at

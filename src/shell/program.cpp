@@ -25,6 +25,7 @@ void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
   ask_port(run);
   const RadioModel model = identify_radio(run);
   if (model == RadioModel::not_recognised) {
+    if (sharing != nullptr) sharing->refuse(run.console);
     afterword.note = no_communications_detail(run);
     report_no_communications(run);
     return;

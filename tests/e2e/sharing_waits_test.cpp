@@ -85,11 +85,15 @@ constexpr auto answer_deadline = 3s;
 
 class SharingWaits : public ::testing::Test {
  protected:
-  void start(std::vector<std::string> sim_options = {}) {
+  // tq27 --rigctld against a simulator started with these options.
+  void launch(std::vector<std::string> sim_options = {}) {
     sim.emplace(std::move(sim_options));
     port = free_local_port();
     session.emplace(program_command() + " --rigctld=127.0.0.1:" + std::to_string(port),
                     program_options(*sim));
+  }
+  void start(std::vector<std::string> sim_options = {}) {
+    launch(std::move(sim_options));
     ASSERT_TRUE(start_program_at_menu(*session));
   }
   void TearDown() override {
@@ -157,6 +161,21 @@ TEST_F(SharingWaits, WhileTheReportWaitsForItsKeyClientsAreTurnedAway) {
   EXPECT_TRUE(after.closed_within(answer_deadline));
   EXPECT_EQ(after.line(0ms), std::nullopt);
   EXPECT_EQ(session->type_until_exit("k"), 1);
+}
+
+// A radio that never answers the identification: nothing is served, and while the
+// no-communications report waits for its key a client is closed rather than left hanging.
+TEST_F(SharingWaits, WhileTheNoCommunicationsReportWaitsAClientIsClosed) {
+  launch({"--silent"});
+  ASSERT_TRUE(session->wait_for("Which Com Port"));
+  session->type("1");
+  session->key("Enter");
+  ASSERT_TRUE(session->wait_for("Any key to continue.", 30s)) << session->screen_text();
+  Client client(port);
+  ASSERT_TRUE(client.connected());
+  client.send("f\n");
+  EXPECT_TRUE(client.closed_within(answer_deadline));
+  EXPECT_EQ(client.line(0ms), std::nullopt);
 }
 
 }  // namespace
