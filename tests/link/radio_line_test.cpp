@@ -177,6 +177,42 @@ TEST_F(RadioLineTest, NothingRunsOnAClosedLine) {
   EXPECT_TRUE(radio_line.work_waiting());  // kept for when the line is open
 }
 
+// The network server's side of the pauses, as the line sees it.
+class CountingPauseServer : public PauseServer {
+ public:
+  bool serve_pause(std::chrono::microseconds length,
+                   const std::function<void()>& on_interrupt) override {
+    if (!serving) return false;
+    served.push_back(length);
+    with_interrupt.push_back(static_cast<bool>(on_interrupt));
+    return true;
+  }
+  bool serving = false;
+  std::vector<std::chrono::microseconds> served;
+  std::vector<bool> with_interrupt;
+};
+
+TEST(RadioLinePauses, GoToThePauseServerOnceItServesAndTheLinkSleepsThemBefore) {
+  FakeSerial serial;
+  answer_status_queries(serial);
+  CountingPauseServer server;
+  RadioLine line(serial.hooks(), &server);
+  line.choose_port("COM1");
+  RadioLine::Use use = line.open(2);
+  use.link().settle(150);
+  EXPECT_EQ(serial.line->events_of({"sleep"}), std::vector<std::string>{"sleep 187500"});
+  EXPECT_TRUE(server.served.empty());
+
+  server.serving = true;
+  use.link().send_line("IF;");
+  use.link().settle(150);
+  use.link().take_answer();
+  // The settle is the server's; the link's own clock slept nothing more.
+  EXPECT_EQ(server.served, std::vector<std::chrono::microseconds>{150 * settle_count_length});
+  EXPECT_EQ(server.with_interrupt, std::vector<bool>{true});  // a signal is acted on in it
+  EXPECT_EQ(serial.line->events_of({"sleep"}).size(), 1u);
+}
+
 struct RecentCase {
   const char* name;
   std::function<void(RadioExchange&, testing::FakeClock&)> after_poll;
