@@ -67,7 +67,7 @@ std::string printable_text(std::string_view text);
 // with the report's closing prompt.
 struct BreakRequest {};
 
-// SIGTERM, SIGHUP or SIGINT from outside, or the terminal gone: main restores the terminal and
+// An end signal from outside (signals.h), or the terminal gone: main restores the terminal and
 // ends at once, without the report's prompt.
 struct Terminated {
   int signal_number;

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/failure.h"
@@ -80,18 +81,29 @@ std::string Console::next_key(bool cursor_visible) {
       keys_.pop_front();
       return key;
     }
-    // Block until bytes come; a half-received sequence waits only until its delay is over.
-    int timeout_ms = -1;
-    if (const auto pending = decoder_.pending_for(KeyDecoder::Clock::now())) {
-      timeout_ms = static_cast<int>(pending->count());
-    }
-    take_input(timeout_ms);
+    // What came in for the work while the program was busy is done before the wait blocks.
+    if (waiting_work_) waiting_work_();
+    take_input(wait_limit_ms());
     if (waiting_work_) waiting_work_();
   }
 }
 
-void Console::serve_while_waiting(int fd, std::function<void()> work) {
+int Console::wait_limit_ms() const {
+  // Without limit, but a half-received sequence waits only until its delay is over, and the
+  // waiting work wakes the wait when its time is up.
+  std::optional<std::chrono::milliseconds> limit = decoder_.pending_for(KeyDecoder::Clock::now());
+  if (waiting_work_due_in_) {
+    if (const auto due = waiting_work_due_in_()) {
+      const std::chrono::milliseconds due_in = std::max(*due, std::chrono::milliseconds(0));
+      limit = limit ? std::min(*limit, due_in) : due_in;
+    }
+  }
+  return limit ? static_cast<int>(limit->count()) : -1;
+}
+
+void Console::serve_while_waiting(int fd, std::function<void()> work, DueIn due_in) {
   waiting_work_ = std::move(work);
+  waiting_work_due_in_ = std::move(due_in);
   terminal_.wake_also_on(fd);
 }
 

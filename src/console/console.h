@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,12 +49,15 @@ class Console {
   static constexpr std::size_t longest_input_line = 255;
 
   // Brings the terminal up to date; called before every wait (a settle pause too). Also acts on
-  // a pending SIGTERM, SIGHUP or SIGINT by throwing Terminated.
+  // a pending end signal (signals.h) by throwing Terminated.
   void catch_up();
 
-  // Work to do while the program waits for a key: `work` runs whenever `fd` is readable during
-  // a key wait (wait_key, input_line), then the wait goes on. It may throw as a screen may.
-  void serve_while_waiting(int fd, std::function<void()> work);
+  // Work to do while the program waits for a key (wait_key, input_line): `work` runs before
+  // each wait blocks (so work that came in during a screen's last exchange is done at once),
+  // whenever `fd` is readable, and when the time `due_in` gives is up (nullopt: no time); then
+  // the wait goes on. It may throw as a screen may. A fd of -1 and no work ends the serving.
+  using DueIn = std::function<std::optional<std::chrono::milliseconds>()>;
+  void serve_while_waiting(int fd, std::function<void()> work, DueIn due_in = {});
   // The terminal window's title (see Terminal::show_title); no byte outside printable ASCII.
   void show_title(const std::string& title);
 
@@ -66,12 +70,15 @@ class Console {
   // (the cursor shown or not) before each wait.
   std::string next_key(bool cursor_visible);
   void show(bool cursor_visible);
+  // The key wait's timeout for read_input: -1 for none.
+  int wait_limit_ms() const;
 
   Terminal& terminal_;
   ScreenModel screen_;
   KeyDecoder decoder_;
   std::deque<std::string> keys_;
   std::function<void()> waiting_work_;
+  DueIn waiting_work_due_in_;
 };
 
 }  // namespace tq27

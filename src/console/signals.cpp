@@ -8,8 +8,18 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "base/keyed_port.h"
+
 namespace tq27 {
 namespace {
+
+// Every signal whose default would end the program, but for the crashes, ends it the orderly
+// way (the line let go, a keyed transmitter back to receive); so do the real-time signals.
+// SIGXFSZ is ignored instead (a save then fails with "Disk full").
+constexpr int end_signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM,  SIGUSR1,
+                               SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGPWR, SIGSTKFLT};
+// The program's own faults: only what a signal handler may safely do, then the default action.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 volatile std::sig_atomic_t end_signal = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -41,6 +51,8 @@ void on_crash(int signal_number) {
   // action (a core dump where enabled), and a second crash inside the hook does too.
   if (crashing == 0) {
     crashing = 1;
+    // The radio first: a keyed transmitter is the costlier thing to leave behind.
+    unkey_for_crash();
     if (crash_hook != nullptr) crash_hook();
   }
   raise(signal_number);
@@ -72,9 +84,12 @@ void install_signal_handlers(void (*restore_terminal_for_crash)()) {
   crash_hook = restore_terminal_for_crash;
   open_wake_pipe();
   // No SA_RESTART: a poll or a sleep in progress returns, so the loops see the flag.
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) install(signal_number, on_end_signal, 0);
+  for (int signal_number : end_signals) install(signal_number, on_end_signal, 0);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    install(signal_number, on_end_signal, 0);
+  }
   install(SIGWINCH, on_resize, SA_RESTART);
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+  for (int signal_number : crash_signals) {
     install(signal_number, on_crash, SA_RESETHAND | SA_NODEFER);
   }
 }

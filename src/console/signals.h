@@ -5,13 +5,15 @@
 
 namespace tq27 {
 
-// Installs the handlers: SIGTERM, SIGHUP, SIGINT and SIGWINCH set flags; crash signals
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restore the terminal through the hook given, then
-// end the program by the signal's default action. The end signals do not restart system
-// calls, so a wait returns when one arrives.
+// Installs the handlers. The end signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM,
+// SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGPWR, SIGSTKFLT and the real-time
+// signals) and SIGWINCH set flags. The crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGSYS, SIGTRAP) put a keyed radio back to receive (unkey_for_crash), restore the terminal
+// through the hook given, then end the program by the signal's default action. The end
+// signals do not restart system calls, so a wait returns when one arrives.
 void install_signal_handlers(void (*restore_terminal_for_crash)());
 
-// The pending SIGTERM, SIGHUP or SIGINT, or 0; cleared by the call.
+// The pending end signal, or 0; cleared by the call.
 int take_end_signal();
 // True once after each SIGWINCH.
 bool take_resize();

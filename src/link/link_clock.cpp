@@ -5,10 +5,16 @@
 #include <cerrno>
 #include <utility>
 
+#include "link/line_sharing.h"
+
 namespace tq27 {
 
-LinkClock::LinkClock(Now now, Sleep sleep, std::function<void()> before_pause)
-    : now_(std::move(now)), sleep_(std::move(sleep)), before_pause_(std::move(before_pause)) {}
+LinkClock::LinkClock(Now now, Sleep sleep, std::function<void()> before_pause,
+                     LineSharing* sharing)
+    : now_(std::move(now)),
+      sleep_(std::move(sleep)),
+      before_pause_(std::move(before_pause)),
+      sharing_(sharing) {}
 
 LinkClock::Clock::time_point LinkClock::now() const { return now_ ? now_() : Clock::now(); }
 
@@ -17,6 +23,7 @@ void LinkClock::before_pause() const {
 }
 
 void LinkClock::sleep(std::chrono::microseconds length) const {
+  if (sharing_ != nullptr && sharing_->pause(length, [this] { before_pause(); })) return;
   if (sleep_) {
     sleep_(length);
   } else {
@@ -25,6 +32,7 @@ void LinkClock::sleep(std::chrono::microseconds length) const {
 }
 
 void LinkClock::sleep_through(std::chrono::microseconds length) const {
+  if (sharing_ != nullptr && sharing_->pause(length, {})) return;
   if (sleep_) {
     sleep_(length);
   } else {

@@ -1,12 +1,15 @@
 #pragma once
 // The clock and the sleep behind every wait of the link: the settle pauses, the waits for an
-// answer and the handshake time-outs. Tests give their own clock and sleep (LinkHooks); left
-// empty they are the monotonic clock and clock_nanosleep.
+// answer and the handshake time-outs. Every sleep is first offered to the line's sharing
+// (LineSharing::pause: the network clients are served in it); else tests give their own clock
+// and sleep (LinkHooks), and left empty they are the monotonic clock and clock_nanosleep.
 
 #include <chrono>
 #include <functional>
 
 namespace tq27 {
+
+class LineSharing;  // line_sharing.h
 
 class LinkClock {
  public:
@@ -16,7 +19,8 @@ class LinkClock {
 
   LinkClock() = default;
   // before_pause: the screen catches up and pending signals are acted on; it may throw.
-  LinkClock(Now now, Sleep sleep, std::function<void()> before_pause);
+  LinkClock(Now now, Sleep sleep, std::function<void()> before_pause,
+            LineSharing* sharing = nullptr);
 
   Clock::time_point now() const;
   void before_pause() const;
@@ -33,6 +37,7 @@ class LinkClock {
   Now now_;
   Sleep sleep_;
   std::function<void()> before_pause_;
+  LineSharing* sharing_ = nullptr;
 };
 
 }  // namespace tq27

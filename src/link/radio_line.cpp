@@ -1,42 +1,13 @@
 #include "link/radio_line.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "link/messages.h"
 
 namespace tq27 {
-namespace {
 
-constexpr std::string_view queries_heard[] = {"IF;", "FA;", "FB;"};
-
-bool is_heard_query(std::string_view text) {
-  return std::find(std::begin(queries_heard), std::end(queries_heard), text) !=
-         std::end(queries_heard);
-}
-
-// Lines that only ask: the identification and the memory queries change nothing the status
-// answers tell.
-bool only_asks(std::string_view text) {
-  return is_heard_query(text) || text == command::identification || text.starts_with("MR");
-}
-
-LinkHooks with_line_hooks(LinkHooks hooks, RadioLine& line,
-                          void (RadioLine::*before)(std::string_view),
-                          void (RadioLine::*after)(std::string_view, const RadioAnswer&)) {
-  hooks.before_line = [&line, before](std::string_view text) { (line.*before)(text); };
-  hooks.after_answer = [&line, after](std::string_view text, const RadioAnswer& answer) {
-    (line.*after)(text, answer);
-  };
-  return hooks;
-}
-
-}  // namespace
-
-RadioLine::RadioLine(LinkHooks hooks)
-    : hooks_(hooks),
-      link_(with_line_hooks(std::move(hooks), *this, &RadioLine::before_line,
-                            &RadioLine::after_answer)) {}
+RadioLine::RadioLine(LinkHooks hooks, PauseServer* pauses)
+    : hooks_(hooks), pauses_(pauses), link_(std::move(hooks), this) {}
 
 RadioLine::~RadioLine() { let_go(); }
 
@@ -104,7 +75,7 @@ bool RadioLine::run_queued() {
   // What was queued by now; work that this work queues waits for the next boundary, so the
   // screen's own exchanges keep their turn.
   std::size_t count = queued_.size();
-  heard_at_boundary_.clear();
+  answers_.boundary_begins();
   try {
     while (count-- > 0 && !queued_.empty()) {
       LineWork work = std::move(queued_.front());
@@ -124,38 +95,27 @@ void RadioLine::before_line(std::string_view text) {
   if (!running_work_) run_queued();
   if (text == command::transmit) transmitting_ = true;
   if (text == command::receive) transmitting_ = false;
-  if (!only_asks(text)) {
-    heard_.clear();
-    heard_at_boundary_.clear();
-  }
+  answers_.line_sent(text);
+}
+
+bool RadioLine::pause(std::chrono::microseconds length,
+                      const std::function<void()>& on_interrupt) {
+  return pauses_ != nullptr && pauses_->serve_pause(length, on_interrupt);
 }
 
 void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
-  if (!is_heard_query(text)) return;
-  // Only a screen's own polls are kept for later: a client's read elsewhere (at the menu, say)
-  // is its own exchange, so a change at the radio's front panel is never missed. Within one
-  // boundary, though, the clients' reads share what the first of them asked.
-  std::deque<Heard>& kept = running_work_ ? heard_at_boundary_ : heard_;
-  std::erase_if(kept, [text](const Heard& heard) { return heard.query == text; });
-  if (has_prefix(answer, text) && answer.back() == ';') {
-    kept.push_back({std::string(text), answer, now()});
-  }
+  // Within one boundary the clients' reads share what the first of them asked.
+  answers_.answer_taken(text, answer, now(), running_work_);
 }
 
 std::optional<RadioAnswer> RadioLine::answer_at_this_boundary(std::string_view query) const {
   if (!running_work_) return std::nullopt;
-  for (const Heard& heard : heard_at_boundary_) {
-    if (heard.query == query) return heard.answer;
-  }
-  return std::nullopt;
+  return answers_.boundarys_answer(query);
 }
 
 std::optional<RadioAnswer> RadioLine::recent_answer(std::string_view query,
                                                     Clock::duration max_age) const {
-  for (const Heard& heard : heard_) {
-    if (heard.query == query && now() - heard.at <= max_age) return heard.answer;
-  }
-  return std::nullopt;
+  return answers_.screens_answer(query, max_age, now());
 }
 
 }  // namespace tq27

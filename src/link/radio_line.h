@@ -7,10 +7,14 @@
 // from the greeting to the end: a screen's open only sets its stop bits and its close puts two
 // back.
 //
-// One exchange at a time: queued work is carried out at an exchange boundary only, that is
-// just before a screen's next command line goes out (never inside a pause, never between a
-// command and the take of its answer), or at once when the program waits for a key
-// (run_queued). Each piece of work makes its own exchanges on the same RadioLink.
+// One exchange at a time: the line is its link's sharing (LineSharing). Queued work is carried
+// out at an exchange boundary only, that is just before a screen's next command line goes out
+// (never inside a pause, never between a command and the take of its answer), or at once when
+// the program waits for a key (run_queued). Each piece of work makes its own exchanges on the
+// same RadioLink. The pauses go to the PauseServer (the network server) once it serves.
+//
+// Screens and queued work get the link as a RadioExchange: exchanges only. Opening, closing,
+// the stop bits and letting go are the line's alone.
 
 #include <chrono>
 #include <deque>
@@ -19,19 +23,24 @@
 #include <string>
 #include <string_view>
 
+#include "link/line_sharing.h"
+#include "link/radio_exchange.h"
 #include "link/radio_link.h"
+#include "link/recent_answers.h"
 
 namespace tq27 {
 
-class RadioLine {
+class RadioLine : private LineSharing {
  public:
   using Clock = std::chrono::steady_clock;
   // Work for the radio, carried out at a boundary with the open link.
-  using LineWork = std::function<void(RadioLink&)>;
+  using LineWork = std::function<void(RadioExchange&)>;
 
-  explicit RadioLine(LinkHooks hooks = {});
+  // pauses: who spends the link's pauses serving others (it outlives the line); nullptr: the
+  // link sleeps them.
+  explicit RadioLine(LinkHooks hooks = {}, PauseServer* pauses = nullptr);
   // Closes a held line; a transmitter that work keyed is put back to receive first.
-  ~RadioLine();
+  ~RadioLine() override;
   RadioLine(const RadioLine&) = delete;
   RadioLine& operator=(const RadioLine&) = delete;
 
@@ -48,7 +57,7 @@ class RadioLine {
     Use& operator=(const Use&) = delete;
     Use& operator=(Use&&) = delete;
     ~Use() { close(); }
-    RadioLink& link() { return line_->link_; }
+    RadioExchange& link() { return line_->link_; }
     // Closes the link, or puts a held line's two stop bits back; never throws.
     void close() noexcept;
 
@@ -66,21 +75,23 @@ class RadioLine {
   // two stop bits when it is not open.
   void hold();
   bool held() const { return held_; }
-  // Ends the hold and closes the link: "RX;" first when the transmitter was keyed by "TX;".
+  // Ends the hold, drops the queued work and closes the link: "RX;" first when the transmitter
+  // was keyed by "TX;". The one place the line is let go (the destructor comes here too).
   // Never throws.
   void let_go() noexcept;
 
   // Work for the radio; carried out at the next boundary, in the order queued.
   void queue(LineWork work);
   // Carries out what is queued now, when the link is open and no exchange is under way (a key
-  // wait); does nothing otherwise. Work queued meanwhile waits for the next boundary. The work's faults are the link's and pass out of here.
-  // True when it carried out any work.
+  // wait); does nothing otherwise. Work queued meanwhile waits for the next boundary. The
+  // work's faults are the link's and pass out of here. True when it carried out any work.
   bool run_queued();
   bool work_waiting() const { return !queued_.empty(); }
 
   // The latest answer to a screen's query ("IF;", "FA;", "FB;": the status display's poll) that
-  // began with the query's letters and ended with ";", taken no longer than max_age ago, and with no other command line sent
-  // since then (a set may have changed what it tells); nullopt otherwise.
+  // began with the query's letters and ended with ";", taken no longer than max_age ago, and
+  // with no set sent since then (it may have changed what the answer tells); nullopt otherwise
+  // (RecentAnswers).
   std::optional<RadioAnswer> recent_answer(std::string_view query,
                                            Clock::duration max_age) const;
   // While queued work runs: the answer to a query that earlier work of this boundary asked,
@@ -90,18 +101,16 @@ class RadioLine {
   bool transmitting() const { return transmitting_; }
 
  private:
-  struct Heard {
-    std::string query;
-    RadioAnswer answer;
-    Clock::time_point at;
-  };
-
   Clock::time_point now() const { return hooks_.now ? hooks_.now() : Clock::now(); }
-  void before_line(std::string_view text);
-  void after_answer(std::string_view text, const RadioAnswer& answer);
+  // The link's sharing: the boundary, the pauses, the answers.
+  void before_line(std::string_view text) override;
+  bool pause(std::chrono::microseconds length,
+             const std::function<void()>& on_interrupt) override;
+  void after_answer(std::string_view text, const RadioAnswer& answer) override;
   void release_use() noexcept;
 
   LinkHooks hooks_;
+  PauseServer* pauses_;
   RadioLink link_;
   std::string port_name_;
   bool held_ = false;
@@ -109,8 +118,7 @@ class RadioLine {
   bool running_work_ = false;
   bool transmitting_ = false;
   std::deque<LineWork> queued_;
-  std::deque<Heard> heard_;  // one per query, newest last
-  std::deque<Heard> heard_at_boundary_;
+  RecentAnswers answers_;
 };
 
 }  // namespace tq27

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/keyed_port.h"
+#include "link/messages.h"
 #include "link/termios_port.h"
 
 namespace tq27 {
@@ -52,12 +54,14 @@ std::string lines_off_text(const std::optional<ModemLines>& lines) {
 
 // The link's state, and its receive buffer as the answer timing reads it.
 struct RadioLink::Impl : ReceiveBuffer {
-  explicit Impl(LinkHooks link_hooks)
+  Impl(LinkHooks link_hooks, LineSharing* line_sharing)
       : hooks(std::move(link_hooks)),
-        clock(hooks.now, hooks.sleep, hooks.before_pause),
+        sharing(line_sharing),
+        clock(hooks.now, hooks.sleep, hooks.before_pause, sharing),
         timing(clock) {}
 
   LinkHooks hooks;
+  LineSharing* sharing;
   LinkClock clock;
   AnswerTiming timing;
   std::unique_ptr<SerialPort> port;
@@ -162,6 +166,8 @@ struct RadioLink::Impl : ReceiveBuffer {
   // Drops DTR and RTS and lets the port go, whatever state it is in.
   void release() noexcept {
     if (!port) return;
+    // Its descriptor may soon belong to something else.
+    if (keyed_port() == port->descriptor()) note_keyed_port(-1);
     try {
       port->set_dtr_rts(false);
     } catch (...) {
@@ -171,7 +177,8 @@ struct RadioLink::Impl : ReceiveBuffer {
   }
 };
 
-RadioLink::RadioLink(LinkHooks hooks) : impl_(std::make_unique<Impl>(std::move(hooks))) {}
+RadioLink::RadioLink(LinkHooks hooks, LineSharing* sharing)
+    : impl_(std::make_unique<Impl>(std::move(hooks), sharing)) {}
 
 RadioLink::~RadioLink() { close(); }
 
@@ -215,9 +222,11 @@ int RadioLink::stop_bits() const { return impl_->stop_bits; }
 
 void RadioLink::send_line(std::string_view text) {
   Impl& link = *impl_;
-  if (link.hooks.before_line) link.hooks.before_line(text);
+  if (link.sharing != nullptr) link.sharing->before_line(text);
   if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
   link.last_line = text;
+  // From "TX;" on, until "RX;" is out, a crash puts the radio back to receive itself.
+  if (text == command::transmit) note_keyed_port(link.port->descriptor());
   std::string line(text);
   line += '\r';
   std::string_view rest = line;
@@ -247,6 +256,7 @@ void RadioLink::send_line(std::string_view text) {
   } catch (const PortError& error) {
     throw link.failure_from(error, ErrorCode::device_io_error);
   }
+  if (text == command::receive) note_keyed_port(-1);
 }
 
 void RadioLink::settle(int count) {
@@ -261,7 +271,7 @@ RadioAnswer RadioLink::take_waiting() { return impl_->take_waiting(); }
 RadioAnswer RadioLink::take_answer() {
   Impl& link = *impl_;
   RadioAnswer answer = link.port ? link.timing.take_answer(link) : RadioAnswer();
-  if (link.hooks.after_answer) link.hooks.after_answer(link.last_line, answer);
+  if (link.sharing != nullptr) link.sharing->after_answer(link.last_line, answer);
   return answer;
 }
 
@@ -270,7 +280,7 @@ RadioAnswer RadioLink::take_answer_when_whole(int most_counts) {
   RadioAnswer answer =
       link.port ? link.timing.take_answer_when_whole(link, most_counts * settle_count_length)
                 : RadioAnswer();
-  if (link.hooks.after_answer) link.hooks.after_answer(link.last_line, answer);
+  if (link.sharing != nullptr) link.sharing->after_answer(link.last_line, answer);
   return answer;
 }
 

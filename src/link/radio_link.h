@@ -3,6 +3,10 @@
 // pauses a fixed number of counts and takes what is waiting. An answer that is whole by then
 // is taken at once, as in an open-loop exchange; one that is late or comes in pieces is waited
 // for, bounded, and a question asked again is asked on a drained line (answer_timing.h).
+//
+// A shared line (LineSharing, given by the line's owner) lets other work in at three places:
+// before each command line goes out (queued work may make its own exchanges then), in every
+// pause (others are served, off the line), and after each answer taken.
 
 #include <chrono>
 #include <functional>
@@ -11,6 +15,8 @@
 #include <string_view>
 
 #include "link/answer_timing.h"
+#include "link/line_sharing.h"
+#include "link/radio_exchange.h"
 #include "link/serial_port.h"
 
 namespace tq27 {
@@ -26,14 +32,11 @@ struct LinkHooks {
   std::function<void()> before_pause;
   // Opens the host device; nullptr means the termios port.
   PortOpener open_port = nullptr;
-  // The clock and the sleep behind every wait of the link (LinkClock): the pauses, the waits
-  // for an answer, the handshake time-outs; empty means the real ones.
+  // The clock and the sleep behind every wait of the link (LinkClock) that the line's sharing
+  // does not spend: the pauses, the waits for an answer, the handshake time-outs; empty means
+  // the real ones.
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<void(std::chrono::microseconds)> sleep;
-  // Before each command line goes out, with its text (an exchange boundary: the line's owner
-  // carries out queued work here), and after each take_answer, with the line it answers.
-  std::function<void(std::string_view line)> before_line;
-  std::function<void(std::string_view line, const RadioAnswer& answer)> after_answer;
   // Looks up an environment variable (TQ27_COM1, TQ27_COM2); empty means getenv.
   std::function<const char*(const char*)> getenv;
 };
@@ -50,10 +53,11 @@ std::string device_text(const LineChoice& line);
 // "4800,n,8,2" (baud, parity, data bits, stop bits).
 std::string settings_text(const LineChoice& line);
 
-class RadioLink {
+class RadioLink : public RadioExchange {
  public:
-  explicit RadioLink(LinkHooks hooks = {});
-  ~RadioLink();  // closes an open link
+  // sharing: told of every boundary, pause and answer (line_sharing.h); it outlives the link.
+  explicit RadioLink(LinkHooks hooks = {}, LineSharing* sharing = nullptr);
+  ~RadioLink() override;  // closes an open link
   RadioLink(const RadioLink&) = delete;
   RadioLink& operator=(const RadioLink&) = delete;
 
@@ -67,32 +71,35 @@ class RadioLink {
   // memory load needs on a line that stays open. A port that refuses is "Device I/O error".
   void set_stop_bits(int stop_bits);
   int stop_bits() const;
-  // The text and byte 13, in one write while the device takes it. Before each write CTS and
+  // An exchange boundary first (LineSharing::before_line: other work may make its own
+  // exchanges on this link before this line goes out, and its faults pass out of here). Then
+  // the text and byte 13, in one write while the device takes it. Before each write CTS and
   // DSR must be on, else "Device timeout" after 1000 ms; so is a transmit buffer that takes
   // nothing for 1000 ms. A write error is "Device I/O error".
-  void send_line(std::string_view text);
-  // Calls before_pause, then sleeps count settle counts; never spins. A signal that cuts the
-  // sleep short gets before_pause again (it may throw), then the rest is slept.
-  void settle(int count);
+  void send_line(std::string_view text) override;
+  // Calls before_pause, then sleeps count settle counts (served by the sharing when it is
+  // shared); never spins. A signal that cuts the sleep short gets before_pause again (it may
+  // throw), then the rest is slept.
+  void settle(int count) override;
   // The bytes waiting now, counted once and read exactly; never waits. More than 512 is
   // "Communication-buffer overflow"; a receive error or a hung-up line "Device I/O error".
-  RadioAnswer take_waiting();
+  RadioAnswer take_waiting() override;
   // The answer to the command just sent, after its pause: AnswerTiming::take_answer on the
-  // receive buffer, then after_answer. The faults are take_waiting's; more than 512 bytes in
-  // all is "Communication-buffer overflow".
-  RadioAnswer take_answer();
+  // receive buffer, then LineSharing::after_answer. The faults are take_waiting's; more than
+  // 512 bytes in all is "Communication-buffer overflow".
+  RadioAnswer take_answer() override;
   // The answer to the command just sent, without its pause of most_counts settle counts: taken
   // as soon as it is whole (AnswerTiming::take_answer_when_whole), then after_answer. For the
   // exchanges made for a network client; the screens' exchanges keep settle and take_answer.
   // The faults are take_answer's.
-  RadioAnswer take_answer_when_whole(int most_counts);
+  RadioAnswer take_answer_when_whole(int most_counts) override;
   // Drops what is still coming (AnswerTiming::drain_line). The faults are take_waiting's.
-  void drain_line();
+  void drain_line() override;
   // The question just asked is given up with nothing heard; after silent_after of them in a
   // row the radio counts as off (radio_silent) and a take waits only briefly for an answer to
   // begin, until any byte is heard. Every opening starts with the radio counted as there.
-  void note_unanswered();
-  bool radio_silent() const;
+  void note_unanswered() override;
+  bool radio_silent() const override;
   // Drains the output (bounded), drops DTR and RTS, releases the port; waiting bytes are lost.
   // Never throws; does nothing when closed.
   void close();

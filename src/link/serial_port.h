@@ -60,6 +60,9 @@ class SerialPort {
   virtual bool drain(int timeout_ms) = 0;
   // Changes the stop bits (1 or 2) of the open port; call it with the output drained.
   virtual void set_stop_bits(int stop_bits) = 0;
+  // The open device's descriptor, for the one write a crash may still make (keyed_port.h);
+  // -1 for a port that has none.
+  virtual int descriptor() const { return -1; }
 };
 
 // Opens a host device raw with the given settings, exclusively, without becoming its

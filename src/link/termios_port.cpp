@@ -284,6 +284,8 @@ class TermiosPort : public SerialPort {
     }
   }
 
+  int descriptor() const override { return fd_; }
+
  private:
   // False when the device has no counters (a pseudo-terminal, some adapters).
   bool read_counters(serial_icounter_struct& into) {

@@ -123,7 +123,7 @@ constexpr LoadPass load_passes[] = {
 void load_memories(Console& console, RadioLine& line) {
   const std::vector<std::string> fields = sound_memory_file();
   RadioLine::Use use = line.open(1);
-  RadioLink& link = use.link();
+  RadioExchange& link = use.link();
   console.clear();
 
   std::string mode_label;

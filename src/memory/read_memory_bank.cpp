@@ -30,7 +30,7 @@ constexpr int memory_query_tries = 3;
 // unanswered is one question left unanswered, and only a run of them counts the radio as off
 // (RadioLink::note_unanswered), so a late radio that has no answer for one channel keeps the
 // next. The answer kept is the last one taken, as it came.
-RadioAnswer ask_channel(RadioLink& link, const std::string& query, char bank, int channel) {
+RadioAnswer ask_channel(RadioExchange& link, const std::string& query, char bank, int channel) {
   for (int attempt = 1;; ++attempt) {
     link.send_line(query);
     link.settle(pause_counts::memory_query);
@@ -49,7 +49,7 @@ RadioAnswer ask_channel(RadioLink& link, const std::string& query, char bank, in
 void read_memory_bank(Console& console, RadioLine& line, MemoryBank& bank) {
   console.clear();
   RadioLine::Use use = line.open(2);
-  RadioLink& link = use.link();
+  RadioExchange& link = use.link();
 
   for (int channel = 0; channel < memory_channels; ++channel) {
     const auto index = static_cast<std::size_t>(channel);

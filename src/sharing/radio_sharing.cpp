@@ -1,6 +1,6 @@
 #include "sharing/radio_sharing.h"
 
-#include "link/link_clock.h"
+#include <unistd.h>
 
 namespace tq27 {
 
@@ -9,16 +9,11 @@ std::string sharing_title(const std::string& address, std::size_t clients) {
          (clients == 1 ? " client" : " clients");
 }
 
-LinkHooks RadioSharing::serving_hooks(LinkHooks hooks, Console& console) {
-  hooks.sleep = [this, &console](std::chrono::microseconds length) {
-    if (server_) {
-      server_->pause(length, [&console] { console.catch_up(); });
-      return;
-    }
-    // Before the server starts (the identification), a pause is the link's plain sleep.
-    LinkClock({}, {}, [&console] { console.catch_up(); }).sleep(length);
-  };
-  return hooks;
+bool RadioSharing::serve_pause(std::chrono::microseconds length,
+                               const std::function<void()>& on_interrupt) {
+  if (!server_) return false;
+  server_->pause(length, on_interrupt);
+  return true;
 }
 
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
@@ -29,14 +24,30 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   server_ = std::make_unique<RigServer>(listener_, line, handler_);
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };
   server_->start();
-  console.serve_while_waiting(server_->wake_fd(), [this] { server_->serve_with_line_free(); });
+  console.serve_while_waiting(
+      server_->wake_fd(), [this] { server_->serve_with_line_free(); },
+      [this] { return server_->next_time_out(); });
   show_title(0);
 }
 
-void RadioSharing::stop(RadioLine& line) noexcept {
-  line.let_go();
-  if (console_ != nullptr) console_->serve_while_waiting(-1, {});
-  if (server_) server_->on_clients_changed = nullptr;
+void RadioSharing::refuse(Console& console) {
+  console_ = &console;
+  console.serve_while_waiting(listener_.fd(), [this] {
+    while (const auto accepted = listener_.accept_one()) ::close(accepted->fd);
+  });
+}
+
+void RadioSharing::stop() noexcept {
+  if (!server_) return;
+  server_->on_clients_changed = nullptr;
+  try {
+    server_->turn_away();
+  } catch (...) {
+    // A connection that fails as it closes is gone all the same.
+  }
+  if (console_ != nullptr) {
+    console_->serve_while_waiting(server_->wake_fd(), [this] { server_->serve_ready(); });
+  }
 }
 
 void RadioSharing::show_title(std::size_t clients) {

@@ -5,10 +5,12 @@
 // pauses and key waits serve the clients, and the terminal's title tells who uses it.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "console/console.h"
+#include "link/line_sharing.h"
 #include "link/radio_line.h"
 #include "link/radio_model.h"
 #include "net/tcp_listener.h"
@@ -17,19 +19,28 @@
 
 namespace tq27 {
 
-class RadioSharing {
+// The line's pauses, once the server has started, are spent serving the clients (PauseServer:
+// give it to the RadioLine).
+class RadioSharing : public PauseServer {
  public:
   // The listener is the caller's, opened before the terminal.
   explicit RadioSharing(TcpListener& listener) : listener_(listener) {}
 
-  // The link's hooks with their pauses spent serving the clients.
-  LinkHooks serving_hooks(LinkHooks hooks, Console& console);
+  // Serves the clients for `length`; false before the server starts (the identification),
+  // when the pause is the link's plain sleep.
+  bool serve_pause(std::chrono::microseconds length,
+                   const std::function<void()>& on_interrupt) override;
   // After a recognised identification: the line is held open, the server takes clients, the
   // key waits serve them, and the title shows the server.
   void start(RadioLine& line, Console& console, RadioModel model);
-  // The line is about to go (a report, a signal, the end): queued work is dropped and the
-  // line is let go ("RX;" first if a client keyed the transmitter).
-  void stop(RadioLine& line) noexcept;
+  // The radio was not recognised, so nothing is served: while the program still waits for a
+  // key (the no-communications report), a connection is closed as soon as it is taken.
+  void refuse(Console& console);
+  // The line has been let go (a report, a break, a signal, the end): every client is closed
+  // (a request waiting for the radio gets the time-out answer first), and for as long as the
+  // program still waits for a key (the report's "Hit any key") a new connection is closed at
+  // once.
+  void stop() noexcept;
 
  private:
   void show_title(std::size_t clients);

@@ -23,7 +23,7 @@ class RequestHandler {
   // or nullopt when the request needs the radio's line.
   virtual std::optional<Reply> answer_now(std::string_view request, const RadioLine& line) = 0;
   // The answer made with exchanges on the open link, at an exchange boundary.
-  virtual Reply answer_with_line(std::string_view request, RadioLink& link) = 0;
+  virtual Reply answer_with_line(std::string_view request, RadioExchange& link) = 0;
   // The answer when the radio could not be reached in time.
   virtual Reply timed_out(std::string_view request) = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -68,6 +70,32 @@ void RigServer::serve_with_line_free() {
   while (line_.run_queued()) serve_ready();
 }
 
+std::optional<std::chrono::milliseconds> RigServer::next_time_out() const {
+  std::optional<Clock::time_point> oldest;
+  for (const auto& [id, client] : clients_) {
+    if (client->waiting_for_line && (!oldest || client->waiting_since < *oldest)) {
+      oldest = client->waiting_since;
+    }
+  }
+  if (!oldest) return std::nullopt;
+  // Rounded up, so that the wait ends after the limit rather than just before it.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*oldest + line_wait_limit -
+                                                                   Clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
+void RigServer::turn_away() {
+  turning_away_ = true;
+  for (auto& [id, client] : clients_) {
+    if (client->waiting_for_line) {
+      client->waiting_for_line = false;
+      send(*client, handler_.timed_out(client->waiting_request));
+    }
+    close_client(id);
+  }
+  close_marked();
+}
+
 void RigServer::pause(std::chrono::microseconds length,
                       const std::function<void()>& on_interrupt) {
   const auto deadline = Clock::now() + length;
@@ -89,6 +117,10 @@ void RigServer::pause(std::chrono::microseconds length,
 void RigServer::accept_clients() {
   std::size_t before = clients_.size();
   while (auto accepted = listener_.accept_one()) {
+    if (turning_away_) {
+      ::close(accepted->fd);
+      continue;
+    }
     const std::uint64_t id = next_id_++;
     auto client = std::make_unique<Client>(id, accepted->fd, std::move(accepted->peer));
     try {
@@ -142,7 +174,7 @@ void RigServer::queue_for_line(Client& client, std::string request) {
   client.waiting_request = request;
   client.waiting_since = Clock::now();
   const std::uint64_t id = client.id;
-  line_.queue([this, alive = alive_, id, request = std::move(request)](RadioLink& link) {
+  line_.queue([this, alive = alive_, id, request = std::move(request)](RadioExchange& link) {
     if (!*alive) return;
     Client* waiting = find(id);
     // Gone, or already given the time-out answer.
@@ -201,7 +233,7 @@ void RigServer::close_marked() {
       // A client that keyed the transmitter and went: the radio goes back to receive at the
       // next boundary.
       keyed_by_ = 0;
-      line_.queue([this, alive = alive_](RadioLink& link) {
+      line_.queue([this, alive = alive_](RadioExchange& link) {
         if (*alive && line_.transmitting()) link.send_line(command::receive);
       });
     }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/radio_line.h"
@@ -50,6 +51,13 @@ class RigServer {
   // Serves what is ready and then, the line being free (a key wait), carries out the queued
   // work at once.
   void serve_with_line_free();
+  // How long until the oldest request waiting for the line is given the time-out answer, at
+  // least zero; nullopt when none waits. A key wait wakes then to answer it.
+  std::optional<std::chrono::milliseconds> next_time_out() const;
+  // The radio is gone (a failure report waits for its key): every client is closed, a request
+  // waiting for the line answered with the time-out answer first, and from now on a new
+  // connection is closed as soon as it is taken.
+  void turn_away();
   // Sleeps `length` while serving the clients; on_interrupt runs when a signal cuts the wait
   // short (it may throw).
   void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt);
@@ -87,6 +95,7 @@ class RigServer {
   RequestHandler& handler_;
   EventPoll poll_;
   bool started_ = false;
+  bool turning_away_ = false;
   std::uint64_t next_id_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Client>> clients_;
   std::vector<std::uint64_t> to_close_;

@@ -37,7 +37,7 @@ class KnownAccess : public RadioAccess {
 // The radio's own exchanges, at a boundary of the line; the latest poll still saves a query.
 class LineAccess : public RadioAccess {
  public:
-  LineAccess(RadioLink& link, const RadioLine* line, RadioModelKind kind)
+  LineAccess(RadioExchange& link, const RadioLine* line, RadioModelKind kind)
       : link_(link), line_(line), kind_(kind) {}
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override { return ask(command::status_query); }
@@ -56,7 +56,7 @@ class LineAccess : public RadioAccess {
     if (answer.empty()) throw RadioNotAnswering();
     return answer;
   }
-  RadioLink& link_;
+  RadioExchange& link_;
   const RadioLine* line_;
   RadioModelKind kind_;
 };
@@ -77,7 +77,7 @@ std::optional<Reply> RigctlHandler::answer_now(std::string_view line, const Radi
   }
 }
 
-Reply RigctlHandler::answer_with_line(std::string_view line, RadioLink& link) {
+Reply RigctlHandler::answer_with_line(std::string_view line, RadioExchange& link) {
   const rigctl::Request request = rigctl::parse_request(line);
   LineAccess radio(link, line_, kind());
   return reply_to(request, rigctl::respond(request, radio));

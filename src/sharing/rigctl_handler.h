@@ -22,7 +22,7 @@ class RigctlHandler : public RequestHandler {
   void use_line(const RadioLine* line) { line_ = line; }
 
   std::optional<Reply> answer_now(std::string_view request, const RadioLine& line) override;
-  Reply answer_with_line(std::string_view request, RadioLink& link) override;
+  Reply answer_with_line(std::string_view request, RadioExchange& link) override;
   Reply timed_out(std::string_view request) override;
 
  private:

@@ -25,6 +25,7 @@ void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
   ask_port(run);
   const RadioModel model = identify_radio(run);
   if (model == RadioModel::not_recognised) {
+    if (sharing != nullptr) sharing->refuse(run.console);
     afterword.note = no_communications_detail(run);
     report_no_communications(run);
     return;
@@ -44,17 +45,14 @@ Afterword run_on_terminal(TcpListener* listener) {
   hooks.before_pause = [&console] { console.catch_up(); };
   // Made before the line and so gone after it: the line's last pauses still serve.
   std::unique_ptr<RadioSharing> sharing;
-  if (listener != nullptr) {
-    sharing = std::make_unique<RadioSharing>(*listener);
-    hooks = sharing->serving_hooks(std::move(hooks), console);
-  }
-  RadioLine line(std::move(hooks));
+  if (listener != nullptr) sharing = std::make_unique<RadioSharing>(*listener);
+  RadioLine line(std::move(hooks), sharing.get());
   RunState run{console, line, {}, {}, {}};
   // Every way out lets the line go first (a keyed transmitter back to receive), before the
-  // report is written and while the terminal is still ours.
+  // report is written and while the terminal is still ours; then the clients are turned away.
   const auto let_go = [&] {
-    if (sharing) sharing->stop(line);
     line.let_go();
+    if (sharing) sharing->stop();
   };
   Afterword afterword;
   try {

@@ -36,7 +36,7 @@ RadioModel model_of(std::string_view id_answer) {
 
 RadioModel identify_radio(RunState& run) {
   RadioLine::Use use = run.line.open(identification_stop_bits);
-  RadioLink& link = use.link();
+  RadioExchange& link = use.link();
   link.send_line(command::identification);
   link.settle(pause_counts::identification);
   run.id_answer = link.take_answer();

@@ -6,7 +6,7 @@
 
 namespace tq27 {
 
-CycleEnd dispatch_key(std::string_view key, Console& console, RadioLink& link, StatusState& state) {
+CycleEnd dispatch_key(std::string_view key, Console& console, RadioExchange& link, StatusState& state) {
   if (key == keys::f1) {
     change_frequency(console, link);
   } else if (key == keys::f2) {
@@ -22,7 +22,7 @@ CycleEnd dispatch_key(std::string_view key, Console& console, RadioLink& link, S
   return CycleEnd::next_cycle;
 }
 
-void change_frequency(Console& console, RadioLink& link) {
+void change_frequency(Console& console, RadioExchange& link) {
   console.view_rows(23, 25);
   console.tab(25);
   // "KHZ" in capitals on purpose: the prompt keeps its old spelling.
@@ -45,7 +45,7 @@ void change_frequency(Console& console, RadioLink& link) {
   console.view_all();
 }
 
-void change_mode(Console& console, RadioLink& link) {
+void change_mode(Console& console, RadioExchange& link) {
   console.view_rows(21, 24);
   console.clear();
   console.tab(20);
@@ -64,11 +64,11 @@ void change_mode(Console& console, RadioLink& link) {
   console.view_all();
 }
 
-void toggle_split(RadioLink& link, std::string_view if_answer) {
+void toggle_split(RadioExchange& link, std::string_view if_answer) {
   if (const auto split_command = command::toggle_split(if_answer)) link.send_line(*split_command);
 }
 
-void select_vfo_memory(RadioLink& link, std::string_view if_answer) {
+void select_vfo_memory(RadioExchange& link, std::string_view if_answer) {
   if (const auto function_command = command::step_function(if_answer)) {
     link.send_line(*function_command);
   }

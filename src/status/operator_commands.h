@@ -21,21 +21,21 @@ inline constexpr std::string_view vfo_refused_text = "Not a VFO letter, nothing 
 
 // Runs the command of the key against the status answer on the screen; any other key is
 // ignored. Alt X says to leave (the display then lets its line go).
-CycleEnd dispatch_key(std::string_view key, Console& console, RadioLink& link, StatusState& state);
+CycleEnd dispatch_key(std::string_view key, Console& console, RadioExchange& link, StatusState& state);
 
 // F1: asks for a frequency in kHz and a VFO in rows 23-25 and sends the set-frequency command;
 // an entry beyond the limits, or a VFO text with a ";", sends nothing and says so until a key
 // is pressed.
-void change_frequency(Console& console, RadioLink& link);
+void change_frequency(Console& console, RadioExchange& link);
 
 // F2: the mode menu in rows 21-24; waits for a key, passing over 7, 8 and 9, and sends it as
 // the mode digit.
-void change_mode(Console& console, RadioLink& link);
+void change_mode(Console& console, RadioExchange& link);
 
 // F3: "SP1;" when the status answer shows split off, "SP0;" when on, else nothing.
-void toggle_split(RadioLink& link, std::string_view if_answer);
+void toggle_split(RadioExchange& link, std::string_view if_answer);
 
 // F4: "FN1;" from VFO A, "FN2;" from VFO B, "FN0;" from memory, else nothing.
-void select_vfo_memory(RadioLink& link, std::string_view if_answer);
+void select_vfo_memory(RadioExchange& link, std::string_view if_answer);
 
 }  // namespace tq27

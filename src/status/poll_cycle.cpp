@@ -10,7 +10,7 @@
 namespace tq27 {
 namespace {
 
-RadioAnswer exchange(RadioLink& link, std::string_view command) {
+RadioAnswer exchange(RadioExchange& link, std::string_view command) {
   link.send_line(command);
   link.settle(pause_counts::status_query);
   RadioAnswer answer = link.take_answer();
@@ -44,7 +44,7 @@ void field(Console& console, StatusField which, std::string_view text) {
 
 namespace {
 
-bool query_all(RadioLink& link, StatusState& state) {
+bool query_all(RadioExchange& link, StatusState& state) {
   state.if_answer = exchange(link, command::status_query);
   if (!has_prefix(state.if_answer, "IF")) return false;
   state.fa_answer = exchange(link, command::vfo_a_query);
@@ -57,7 +57,7 @@ bool query_all(RadioLink& link, StatusState& state) {
 
 }  // namespace
 
-bool query_radio(RadioLink& link, StatusState& state) {
+bool query_radio(RadioExchange& link, StatusState& state) {
   if (query_all(link, state)) return true;
   // What is still coming belongs to the rejected exchange; the next cycle starts clean.
   link.drain_line();
@@ -90,7 +90,7 @@ void render_status(Console& console, StatusState& state) {
   field(console, memory, memory_frequency_text(state.mr_answer) + "  " + state.mode_label);
 }
 
-CycleEnd poll_cycle(Console& console, RadioLink& link, StatusState& state) {
+CycleEnd poll_cycle(Console& console, RadioExchange& link, StatusState& state) {
   if (query_radio(link, state)) {
     render_status(console, state);
     state.drawn_if_answer = state.if_answer;

@@ -15,7 +15,7 @@ enum class CycleEnd { next_cycle, leave };
 // an empty one leaves its query unanswered (RadioLink::note_unanswered).
 // False at the first answer that fails its check: nothing more is sent, and the line is
 // drained so that the rest of a late answer does not meet the next cycle's "IF;".
-bool query_radio(RadioLink& link, StatusState& state);
+bool query_radio(RadioExchange& link, StatusState& state);
 
 // Writes the thirteen fields of the box from the stored answers, each in place with a line end
 // that erases nothing; updates the two labels as their tables allow.
@@ -24,6 +24,6 @@ void render_status(Console& console, StatusState& state);
 // Queries, renders when every answer passed, then polls the keyboard once without waiting and
 // hands a key to the operator commands. The key poll also follows an abandoned cycle, so the
 // operator can leave while the radio is silent.
-CycleEnd poll_cycle(Console& console, RadioLink& link, StatusState& state);
+CycleEnd poll_cycle(Console& console, RadioExchange& link, StatusState& state);
 
 }  // namespace tq27

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "base/failure.h"
@@ -103,6 +106,45 @@ TEST(WaitKey, TakesQueuedKeysBeforeReadingAgain) {
   EXPECT_EQ(terminal.timeouts.size(), reads);
   // The screen is still brought up to date before the queued key is handed out.
   EXPECT_EQ(terminal.shows.size(), 3u);
+}
+
+// The work that goes on during key waits (the network clients): it runs before the wait
+// blocks, since what it has may have come in while the program was busy, and its time limit
+// bounds the wait.
+TEST(WaitKey, WaitingWorkRunsBeforeTheWaitBlocksAndItsTimeBoundsTheWait) {
+  FakeTerminal terminal;
+  Console console(terminal);
+  std::vector<std::string> order;
+  terminal.before_key = [&](std::size_t) { order.push_back("read"); };
+  std::optional<std::chrono::milliseconds> due = std::chrono::milliseconds(250);
+  console.serve_while_waiting(
+      -1, [&] { order.push_back("work"); }, [&] { return due; });
+  terminal.type_later("a");
+  EXPECT_EQ(console.wait_key(), "a");
+  EXPECT_EQ(order, (std::vector<std::string>{"work", "read", "work"}));
+  EXPECT_EQ(terminal.timeouts, std::vector<int>{250});
+
+  // No time due: the wait has no limit again; a time already past does not wait at all.
+  terminal.timeouts.clear();
+  due = std::nullopt;
+  terminal.type_later("b");
+  EXPECT_EQ(console.wait_key(), "b");
+  due = std::chrono::milliseconds(-5);
+  terminal.type("c");
+  EXPECT_EQ(console.wait_key(), "c");
+  EXPECT_EQ(terminal.timeouts, (std::vector<int>{-1, 0}));
+}
+
+TEST(WaitKey, AHalfSequenceDelayShorterThanTheWorksTimeWins) {
+  FakeTerminal terminal;
+  Console console(terminal);
+  console.serve_while_waiting(-1, [] {}, [] { return std::chrono::milliseconds(5000); });
+  terminal.type_later("\x1b");
+  terminal.type_later("[B");
+  EXPECT_EQ(console.wait_key(), keys::down);
+  ASSERT_EQ(terminal.timeouts.size(), 2u);
+  EXPECT_EQ(terminal.timeouts[0], 5000);
+  EXPECT_LT(terminal.timeouts[1], 5000);
 }
 
 TEST(DiscardKeys, DropsQueuedKeysWaitingBytesAndAHalfSequence) {

@@ -42,19 +42,20 @@ class LineBoundary : public ::testing::TestWithParam<ArrivalCase> {
     serial.line->respond = [](const std::string& text) -> std::string {
       if (text == "IF;") return status_answer;
       if (text == "FA;") return "FA00014250000;";
+      if (text == "FB;") return "FB00007050000;";
       return {};
     };
   }
   // The client's work: a read of VFO B, with its own pause and take.
   RadioLine::LineWork client_work() {
-    return [this](RadioLink& link) {
+    return [this](RadioExchange& link) {
       link.send_line("FB;");
       link.settle(150);
       answers.push_back(link.take_answer());
     };
   }
   // One poll exchange of a screen, with the work queued at the moment the case names.
-  void screen_exchange(RadioLine& line, RadioLink& link, const char* command) {
+  void screen_exchange(RadioLine& line, RadioExchange& link, const char* command) {
     if (GetParam().arrival == Arrival::before_command) line.queue(client_work());
     link.send_line(command);
     if (GetParam().arrival == Arrival::in_the_pause) line.queue(client_work());
@@ -80,7 +81,7 @@ TEST_P(LineBoundary, WorkGoesOnTheLineOnlyBetweenTheScreensExchanges) {
   const std::vector<std::string> lines = serial.line->events_of({"line", "take"});
   std::vector<std::string> expected;
   const std::vector<std::string> screen_if = {"line IF;", "take " + status_answer};
-  const std::vector<std::string> client_fb = {"line FB;"};
+  const std::vector<std::string> client_fb = {"line FB;", "take FB00007050000;"};
   const std::vector<std::string> screen_fa = {"line FA;", "take FA00014250000;"};
   if (GetParam().arrival == Arrival::before_command) {
     // Queued before the screen's first command: that command is the boundary.
@@ -92,8 +93,17 @@ TEST_P(LineBoundary, WorkGoesOnTheLineOnlyBetweenTheScreensExchanges) {
   }
   expected.insert(expected.end(), screen_fa.begin(), screen_fa.end());
   EXPECT_EQ(lines, expected);
-  // The client's pause was the full 150 counts, like any exchange's.
-  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers, (std::vector<RadioAnswer>{"FB00007050000;"}));
+  // The client's pause was the full 150 counts, like any exchange's: every exchange's line is
+  // followed by one sleep of 150 counts.
+  const std::vector<std::string> lines_and_sleeps = serial.line->events_of({"line", "sleep"});
+  const std::string settle_sleep = "sleep " + std::to_string((150 * settle_count_length).count());
+  for (std::size_t i = 0; i < lines_and_sleeps.size(); ++i) {
+    if (lines_and_sleeps[i].starts_with("line")) {
+      ASSERT_LT(i + 1, lines_and_sleeps.size());
+      EXPECT_EQ(lines_and_sleeps[i + 1], settle_sleep) << "after " << lines_and_sleeps[i];
+    }
+  }
   EXPECT_FALSE(line.work_waiting());
 }
 
@@ -140,35 +150,74 @@ TEST_F(RadioLineTest, HeldLineOpensOnceAndOnlyTheStopBitsChangeForTheLoad) {
                                       "line MW0 00;", "settings 4800,n,8,2", "close"}));
 }
 
-TEST_F(RadioLineTest, WorkWaitsForAKeyWaitOrABoundaryAndRunsInOrder) {
+TEST_F(RadioLineTest, WorkWaitsForTheKeyWaitsRunAndRunsInOrder) {
   RadioLine& radio_line = make_line();
   radio_line.hold();
   std::vector<int> ran;
-  radio_line.queue([&](RadioLink&) { ran.push_back(1); });
-  radio_line.queue([&](RadioLink& link) {
+  radio_line.queue([&](RadioExchange&) { ran.push_back(1); });
+  radio_line.queue([&](RadioExchange& link) {
     ran.push_back(2);
     // Work queued by work waits for the next boundary, so a screen keeps its turn.
-    radio_line.queue([&](RadioLink&) { ran.push_back(3); });
+    radio_line.queue([&](RadioExchange&) { ran.push_back(3); });
     link.send_line("SP1;");
   });
   EXPECT_TRUE(ran.empty());
-  radio_line.run_queued();
+  EXPECT_TRUE(radio_line.run_queued());
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
-  radio_line.run_queued();
+  EXPECT_TRUE(radio_line.work_waiting());
+  EXPECT_TRUE(radio_line.run_queued());
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(radio_line.run_queued());  // nothing left
 }
 
 TEST_F(RadioLineTest, NothingRunsOnAClosedLine) {
   RadioLine& radio_line = make_line();
   bool ran = false;
-  radio_line.queue([&](RadioLink&) { ran = true; });
-  radio_line.run_queued();
+  radio_line.queue([&](RadioExchange&) { ran = true; });
+  EXPECT_FALSE(radio_line.run_queued());
   EXPECT_FALSE(ran);
+  EXPECT_TRUE(radio_line.work_waiting());  // kept for when the line is open
+}
+
+// The network server's side of the pauses, as the line sees it.
+class CountingPauseServer : public PauseServer {
+ public:
+  bool serve_pause(std::chrono::microseconds length,
+                   const std::function<void()>& on_interrupt) override {
+    if (!serving) return false;
+    served.push_back(length);
+    with_interrupt.push_back(static_cast<bool>(on_interrupt));
+    return true;
+  }
+  bool serving = false;
+  std::vector<std::chrono::microseconds> served;
+  std::vector<bool> with_interrupt;
+};
+
+TEST(RadioLinePauses, GoToThePauseServerOnceItServesAndTheLinkSleepsThemBefore) {
+  FakeSerial serial;
+  answer_status_queries(serial);
+  CountingPauseServer server;
+  RadioLine line(serial.hooks(), &server);
+  line.choose_port("COM1");
+  RadioLine::Use use = line.open(2);
+  use.link().settle(150);
+  EXPECT_EQ(serial.line->events_of({"sleep"}), std::vector<std::string>{"sleep 187500"});
+  EXPECT_TRUE(server.served.empty());
+
+  server.serving = true;
+  use.link().send_line("IF;");
+  use.link().settle(150);
+  use.link().take_answer();
+  // The settle is the server's; the link's own clock slept nothing more.
+  EXPECT_EQ(server.served, std::vector<std::chrono::microseconds>{150 * settle_count_length});
+  EXPECT_EQ(server.with_interrupt, std::vector<bool>{true});  // a signal is acted on in it
+  EXPECT_EQ(serial.line->events_of({"sleep"}).size(), 1u);
 }
 
 struct RecentCase {
   const char* name;
-  std::function<void(RadioLink&, testing::FakeClock&)> after_poll;
+  std::function<void(RadioExchange&, testing::FakeClock&)> after_poll;
   bool still_known;
 };
 
@@ -194,27 +243,27 @@ TEST_P(RecentAnswer, IsTheLatestPollUnlessItIsOldOrASetFollowed) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RecentAnswer,
     ::testing::Values(
-        RecentCase{"Fresh", [](RadioLink&, testing::FakeClock&) {}, true},
+        RecentCase{"Fresh", [](RadioExchange&, testing::FakeClock&) {}, true},
         RecentCase{"AfterAnotherQuery",
-                   [](RadioLink& link, testing::FakeClock&) { link.send_line("FA;"); }, true},
+                   [](RadioExchange& link, testing::FakeClock&) { link.send_line("FA;"); }, true},
         RecentCase{"AfterAMemoryQuery",
-                   [](RadioLink& link, testing::FakeClock&) { link.send_line("MR0005;"); },
+                   [](RadioExchange& link, testing::FakeClock&) { link.send_line("MR0005;"); },
                    true},
         RecentCase{"OlderThanACycle",
-                   [](RadioLink&, testing::FakeClock& clock) {
+                   [](RadioExchange&, testing::FakeClock& clock) {
                      clock.now += std::chrono::milliseconds(1001);
                    },
                    false},
         RecentCase{"AfterAFrequencySet",
-                   [](RadioLink& link, testing::FakeClock&) { link.send_line("FA00007074000;"); },
+                   [](RadioExchange& link, testing::FakeClock&) { link.send_line("FA00007074000;"); },
                    false},
         RecentCase{"AfterAModeSet",
-                   [](RadioLink& link, testing::FakeClock&) { link.send_line("MD1;"); }, false},
-        RecentCase{"AfterATakeThatFailedItsCheck",
-                   [](RadioLink& link, testing::FakeClock&) {
+                   [](RadioExchange& link, testing::FakeClock&) { link.send_line("MD1;"); }, false},
+        RecentCase{"AfterAnEmptyAnswerToTheSameQuery",
+                   [](RadioExchange& link, testing::FakeClock&) {
                      link.send_line("IF;");
-                     link.take_waiting();
-                     link.take_answer();  // nothing came: the old answer is no longer the latest
+                     link.take_waiting();  // the answer is taken away before the take
+                     link.take_answer();   // nothing came: the old answer is no longer the latest
                    },
                    false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -225,7 +274,7 @@ TEST(RadioLineRecent, AClientsOwnReadIsNotKeptForTheNext) {
   RadioLine line(serial.hooks());
   line.choose_port("COM1");
   line.hold();
-  line.queue([](RadioLink& link) {
+  line.queue([](RadioExchange& link) {
     link.send_line("IF;");
     link.settle(150);
     link.take_answer();
@@ -241,7 +290,7 @@ TEST(RadioLineRecent, ClientsShareOneQueryWithinABoundaryUntilASet) {
   line.choose_port("COM1");
   line.hold();
   std::vector<bool> shared;
-  const auto read = [&](RadioLink& link) {
+  const auto read = [&](RadioExchange& link) {
     if (line.answer_at_this_boundary("IF;")) {
       shared.push_back(true);
       return;
@@ -253,7 +302,7 @@ TEST(RadioLineRecent, ClientsShareOneQueryWithinABoundaryUntilASet) {
   };
   line.queue(read);
   line.queue(read);
-  line.queue([](RadioLink& link) { link.send_line("MD1;"); });
+  line.queue([](RadioExchange& link) { link.send_line("MD1;"); });
   line.queue(read);
   line.run_queued();
   line.queue(read);  // the next boundary asks again
@@ -267,7 +316,7 @@ TEST(RadioLineTransmit, LettingGoOfAKeyedRadioPutsItBackToReceiveFirst) {
   RadioLine line(serial.hooks());
   line.choose_port("COM1");
   line.hold();
-  line.queue([](RadioLink& link) { link.send_line(command::transmit); });
+  line.queue([](RadioExchange& link) { link.send_line(command::transmit); });
   line.run_queued();
   EXPECT_TRUE(line.transmitting());
   line.let_go();
@@ -281,7 +330,7 @@ TEST(RadioLineTransmit, ARadioPutBackToReceiveIsNotSentRxAgain) {
     RadioLine line(serial.hooks());
     line.choose_port("COM1");
     line.hold();
-    line.queue([](RadioLink& link) {
+    line.queue([](RadioExchange& link) {
       link.send_line(command::transmit);
       link.send_line(command::receive);
     });

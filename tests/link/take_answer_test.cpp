@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "link/line_sharing.h"
 #include "support/case_names.h"
 #include "link/radio_link.h"
 #include "support/fake_serial_port.h"
@@ -367,12 +368,17 @@ TEST(TakeAnswerWhenWholeOnTheLink, TheAnswerIsTakenAsSoonAsItIsWholeAndReportedA
   serial.line->respond = [](const std::string& line) {
     return line == "FA;" ? std::string("FA00014250000;") : std::string();
   };
-  std::vector<std::pair<std::string, std::string>> answered;
-  LinkHooks hooks = serial.hooks();
-  hooks.after_answer = [&](std::string_view line, const RadioAnswer& answer) {
-    answered.emplace_back(line, answer);
-  };
-  RadioLink link(hooks);
+  // Records what the link reports as answered.
+  struct AnswersHeard : LineSharing {
+    std::vector<std::pair<std::string, std::string>> answered;
+    void before_line(std::string_view) override {}
+    bool pause(std::chrono::microseconds, const std::function<void()>&) override { return false; }
+    void after_answer(std::string_view line, const RadioAnswer& answer) override {
+      answered.emplace_back(line, answer);
+    }
+  } heard;
+  auto& answered = heard.answered;
+  RadioLink link(serial.hooks(), &heard);
   link.open({"COM1", 2});
   const auto sent_at = serial.clock.slept;
   link.send_line("FA;");

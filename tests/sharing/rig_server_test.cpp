@@ -186,6 +186,54 @@ TEST_F(RigServerTest, AClientThatKeyedAndWentIsPutBackToReceive) {
   EXPECT_EQ(lines.back(), "line RX;");
 }
 
+// Serves without the line until the peer's request is queued on it.
+void serve_until_queued(RigServer& server, const RadioLine& line) {
+  const auto until = std::chrono::steady_clock::now() + 2s;
+  while (!line.work_waiting() && std::chrono::steady_clock::now() < until) server.serve_ready();
+}
+
+TEST_F(RigServerTest, TheNextTimeOutIsTheOldestWaitingRequestsLimit) {
+  EXPECT_EQ(server->next_time_out(), std::nullopt);
+  Peer peer(listener.name());
+  peer.send("F 7074000\n");
+  serve_until_queued(*server, *line);
+  ASSERT_TRUE(line->work_waiting());
+  const auto due = server->next_time_out();
+  ASSERT_TRUE(due.has_value());
+  EXPECT_GT(*due, 0ms);
+  EXPECT_LE(*due, line_wait_limit);
+  // Carried out: nothing waits any more.
+  EXPECT_TRUE(serve_until([&] { return peer.received() == "RPRT 0\n"; }));
+  EXPECT_EQ(server->next_time_out(), std::nullopt);
+}
+
+TEST_F(RigServerTest, TurningAwayAnswersTheWaitingRequestClosesEveryoneAndEveryNewcomer) {
+  Peer waiting(listener.name());
+  Peer idle(listener.name());
+  waiting.send("F 7074000\n");
+  serve_until_queued(*server, *line);
+  ASSERT_TRUE(line->work_waiting());
+  ASSERT_EQ(server->clients(), 2u);
+  line->let_go();  // the radio is gone: the queued set never runs
+  server->turn_away();
+  EXPECT_EQ(server->clients(), 0u);
+  waiting.received();
+  idle.received();
+  EXPECT_TRUE(waiting.ended);
+  EXPECT_EQ(waiting.received(), "RPRT -5\n");
+  EXPECT_TRUE(idle.ended);
+  EXPECT_EQ(idle.received(), "");
+
+  Peer newcomer(listener.name());
+  newcomer.send("f\n");
+  EXPECT_TRUE(serve_until([&] {
+    newcomer.received();
+    return newcomer.ended;
+  }));
+  EXPECT_EQ(newcomer.received(), "");
+  EXPECT_EQ(server->clients(), 0u);
+}
+
 TEST_F(RigServerTest, QuitAnswersAndCloses) {
   Peer peer(listener.name());
   peer.send("q\n");

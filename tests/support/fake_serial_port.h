@@ -61,6 +61,7 @@ struct FakeLine {
   std::optional<PortError::Kind> fail_open;        // the opener throws this
   int fail_at_line = 0;  // the nth line the radio hears (from 1) makes that write throw io
   bool keep_events = true;  // false: no log, for tests that run a screen for long
+  int descriptor = -1;      // what the port says its descriptor is
 
   // --- What the link did ---------------------------------------------------------------
   std::string queued;   // taken by a write, not yet on the line (held while CTS is off)
@@ -172,6 +173,8 @@ class FakePort : public SerialPort {
     line_->incoming.clear();
   }
   // The fake clock does not move by itself, so a drain only looks, whatever the timeout.
+  int descriptor() const override { return line_->descriptor; }
+
   void set_stop_bits(int stop_bits) override {
     check();
     line_->settings.stop_bits = stop_bits;
