@@ -12,37 +12,18 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "radio_model.h"
+#include "simulated_radio.h"
 #include "link/radio_access.h"
-#include "rigctl/request.h"
-#include "rigctl/rig_session.h"
+#include "rigctl/request_line.h"
 #include "support/process.h"
 
 namespace tq27::rigctl {
 namespace {
-
-class SimulatedRadio : public RadioAccess {
- public:
-  explicit SimulatedRadio(RadioModelKind kind)
-      : kind_(kind), model_(kind == RadioModelKind::r5000 ? tq27sim::Model::r5000
-                                                          : tq27sim::Model::ts440) {}
-  RadioModelKind kind() const override { return kind_; }
-  std::string status_answer() override { return model_.handle("IF").text; }
-  std::string vfo_answer(Vfo vfo) override { return model_.handle(vfo == Vfo::a ? "FA" : "FB").text; }
-  void send(std::string_view command) override {
-    sent.emplace_back(command);
-    model_.handle(command.substr(0, command.find(';')));
-  }
-  std::vector<std::string> sent;
-
- private:
-  RadioModelKind kind_;
-  tq27sim::RadioModel model_;
-};
 
 // One thread, one poll() over the listening socket, the clients and a stop pipe; a line at a
 // time, answered at once.
@@ -104,17 +85,14 @@ class LoopbackServer {
     if (count <= 0) return false;
     std::string& buffer = clients_[client];
     buffer.append(bytes, static_cast<std::size_t>(count));
-    for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
-      const std::string line = buffer.substr(0, end);
-      buffer.erase(0, end + 1);
-      const Request request = parse_request(line);
-      const std::string answer = respond(request, radio_);
+    while (const std::optional<std::string> line = take_request_line(buffer)) {
+      const std::string answer = answer_line(*line, radio_);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
-        exchanges_.emplace_back(line, answer);
+        exchanges_.emplace_back(*line, answer);
       }
       if (::write(client, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()) ||
-          request.command == Command::quit) {
+          ends_session(*line)) {
         return false;
       }
     }
