@@ -159,13 +159,31 @@ TEST(HamlibRigctl, FindsNoTransmitterInTheR5000) {
   EXPECT_TRUE(radio.sent.empty());
 }
 
-TEST(HamlibPython, OpensModel2AndDrivesTheRadio) {
-  const std::string python = "/usr/bin/python3";
-  if (!installed(python + " -c 'import Hamlib'")) {
-    GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
-  }
+// WSJT-X's "Split Operation: Rig": the transmit frequency and mode go to VFO B, the operator
+// stays on VFO A with its own mode. (Hamlib's client reads a split's frequency back with "f",
+// the receive VFO's, with rigctld as here: "i" and "k" are asked of the server below.)
+TEST(HamlibRigctl, SetsTheTransmitVfosFrequencyAndMode) {
+  if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::ts440s);
   LoopbackServer server(radio);
+  const std::vector<std::string> got =
+      output_lines(rigctl(server, "S 1 VFOB I 7050000 X LSB 0 x K 7060000 CW 0 x v f m"));
+  const std::vector<std::string> expected = {"LSB",  "2200",     "CW",  "2200",
+                                             "VFOA", "14250000", "USB", "2200"};
+  EXPECT_EQ(got, expected);
+  // K reaches the server as the client's own I and X.
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"SP1;", "FB00007050000;", "FN1;", "MD1;", "FN0;",
+                                                  "FN1;", "FN0;", "FB00007060000;", "FN1;",
+                                                  "MD3;", "FN0;", "FN1;", "FN0;"}));
+  EXPECT_EQ(answer_line("k", radio), "7060000\nCW\n2200\n");
+  EXPECT_EQ(answer_line("i", radio), "7060000\n");
+}
+
+const std::string python = "/usr/bin/python3";
+
+// What a Python client prints: Hamlib's model 2 opened on the server, its cache off, then the
+// program.
+std::vector<std::string> run_python(const LoopbackServer& server, const std::string& program) {
   testing::TempDir dir;
   const std::string script = dir.file("client.py");
   testing::write_file(script, R"(import sys, Hamlib
@@ -174,7 +192,18 @@ rig = Hamlib.Rig(2)
 rig.set_conf("rig_pathname", sys.argv[1])
 rig.set_conf("cache_timeout", "0")
 rig.open()
-print(rig.error_status)
+)" + program);
+  return output_lines("timeout 60 " + python + " " + script + " " + server.address() +
+                      " 2>/dev/null");
+}
+
+TEST(HamlibPython, OpensModel2AndDrivesTheRadio) {
+  if (!installed(python + " -c 'import Hamlib'")) {
+    GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
+  }
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(radio);
+  const std::vector<std::string> got = run_python(server, R"(print(rig.error_status)
 print(int(rig.get_freq()))
 rig.set_freq(Hamlib.RIG_VFO_CURR, 7074000)
 print(int(rig.get_freq()))
@@ -193,14 +222,37 @@ print(rig.get_ptt(Hamlib.RIG_VFO_CURR))
 print(rig.error_status)
 rig.close()
 )");
-  const std::vector<std::string> got = output_lines(
-      "timeout 60 " + python + " " + script + " " + server.address() + " 2>/dev/null");
   const std::vector<std::string> expected = {"0", "14250000", "7074000", "[8, 2200]", "True",
                                              "7076000", "1", "0", "0"};
   EXPECT_EQ(got, expected);
   EXPECT_EQ(radio.sent,
             (std::vector<std::string>{"FA00007074000;", "MD1;", "FN1;", "FN0;", "SP1;",
                                       "FB00007076000;", "TX;", "RX;"}));
+}
+
+// WSJT-X's split with a mode: Hamlib's set_split_freq_mode, which its client sends as "I" then
+// "X". No error, and the operator's VFO keeps its frequency and mode.
+TEST(HamlibPython, SetsTheSplitFrequencyAndModeAsWsjtxDoes) {
+  if (!installed(python + " -c 'import Hamlib'")) {
+    GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
+  }
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(radio);
+  const std::vector<std::string> got = run_python(server, R"(rig.set_split_vfo(Hamlib.RIG_SPLIT_ON, Hamlib.RIG_VFO_B)
+rig.set_split_freq_mode(7050500, Hamlib.RIG_MODE_USB, 0)
+print(rig.error_status)
+rig.set_split_freq_mode(7051000, Hamlib.RIG_MODE_CW, 0)
+print(rig.error_status)
+print(rig.get_split_mode(Hamlib.RIG_VFO_CURR))
+rig.close()
+)");
+  EXPECT_EQ(got, (std::vector<std::string>{"0", "0", "[2, 2200]"}));
+  std::vector<std::string> lines;
+  for (const auto& [line, answer] : server.exchanges()) lines.push_back(line + " -> " + answer);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "I 7050500.000000 -> RPRT 0\n"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "X USB 0 -> RPRT 0\n"), lines.end());
+  EXPECT_EQ(answer_line("k", radio), "7051000\nCW\n2200\n");
+  EXPECT_EQ(answer_line("fm", radio), "14250000\nUSB\n2200\n");
 }
 
 }  // namespace

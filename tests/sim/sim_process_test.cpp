@@ -41,7 +41,7 @@ TEST(SimOverThePty, AnswersQueriesAsTheRadio) {
       {"MR0100;\r", "?;"},
       {"MR1089;\r", "?;"},
       // Set commands are not answered: only the query behind them is.
-      {"FA00003700000;\rMD1;\rSP1;\rFN1;\rIF;\r", "IF00007050000     +000000 0001101    ;"},
+      {"FA00003700000;\rMD1;\rSP1;\rFN1;\rIF;\r", "IF00007050000     +000000 0002101    ;"},
       {"FA;FB00021200000;FB;", "FA00003700000;FB00021200000;"},
   };
   for (const auto& exchange : exchanges) {
