@@ -64,7 +64,10 @@ std::string dump_state_lines(RadioModelKind kind) {
 std::string dump_state_settings(RadioModelKind kind) {
   std::string lines = "vfo_ops=0x60\n";  // UP and DOWN
   lines += is_receiver(kind) ? "ptt_type=0x0\n" : "ptt_type=0x1\n";  // none, or by command
-  lines += "targetable_vfo=0x3\n";
+  // Not targetable: Hamlib's NET client would read the other VFO with a plain "f", the
+  // current VFO's (WSJT-X's split would then never set VFO B). Untargeted, it goes over to
+  // VFO B with "V VFOB" and back.
+  lines += "targetable_vfo=0x0\n";
   lines += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
   lines += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
   // The client waits this long and half a second more: a request may wait behind the status
@@ -86,9 +89,7 @@ std::string dump_caps_lines(RadioModelKind kind) {
   lines += "DCD type:\tNone\n";
   lines += "Port type:\tRS-232\n";
   lines += "Serial speed: 4800..4800 bauds, 8N2\n";
-  // The other VFO's frequency and mode are set without going over to it, as far as a client
-  // sees: targetable_vfo 0x3 in the state.
-  lines += "Has targetable VFO: Y\n";
+  lines += "Has targetable VFO: N\n";  // as the state's targetable_vfo=0x0
   lines += "Max RIT: -1.270kHz/+1.270kHz\n";
   lines += receiver ? "Max XIT: -0.0kHz/+0.0kHz\n" : "Max XIT: -1.270kHz/+1.270kHz\n";
   lines += "Preamp: None\nAttenuator: None\n";

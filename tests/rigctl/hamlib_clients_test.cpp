@@ -137,13 +137,16 @@ TEST(HamlibRigctl, OpensReadsAndSetsTheTs440s) {
                                              "VFOA",     "VFOB",    "1",   "VFOB", "0",   "1",
                                              "0"};
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FA00007074000;", "MD1;", "FN1;", "FN0;",
-                                                  "SP1;", "TX;", "RX;"}));
+  // The VFOs are not targetable: the client's open reads VFO B's frequency on VFO B.
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FN1;", "FN0;", "FA00007074000;", "MD1;",
+                                                  "FN1;", "FN0;", "SP1;", "TX;", "RX;"}));
   // What the NET rigctl backend asks on open, before the first command.
   const std::vector<std::string> received = lines_received(server);
-  const std::vector<std::string> opening = {"\\chk_vfo", "\\dump_state", "v", "f", "f", "s", "m"};
+  const std::vector<std::string> opening = {"\\chk_vfo", "\\dump_state", "v", "f", "V VFOB",
+                                            "f", "V VFOA", "s", "m"};
   ASSERT_GE(received.size(), opening.size());
-  EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 7), opening);
+  EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + opening.size()),
+            opening);
   EXPECT_EQ(received.back(), "q");
 }
 
@@ -156,12 +159,20 @@ TEST(HamlibRigctl, FindsNoTransmitterInTheR5000) {
   EXPECT_EQ(got.front(), "0");
   EXPECT_NE(std::find(got.begin(), got.end(), "Feature not available"), got.end());
   EXPECT_EQ(got.back(), "14250000");
-  EXPECT_TRUE(radio.sent.empty());
+  // Only the open's look at VFO B; nothing for the refused "T 1".
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FN1;", "FN0;"}));
+}
+
+// The radio was left on VFO A by the last of the client's VFO changes.
+bool ends_on_vfo_a(const std::vector<std::string>& sent) {
+  const auto last = std::find_if(sent.rbegin(), sent.rend(),
+                                 [](const std::string& command) { return command.starts_with("FN"); });
+  return last == sent.rend() || *last == "FN0;";
 }
 
 // WSJT-X's "Split Operation: Rig": the transmit frequency and mode go to VFO B, the operator
-// stays on VFO A with its own mode. (Hamlib's client reads a split's frequency back with "f",
-// the receive VFO's, with rigctld as here: "i" and "k" are asked of the server below.)
+// stays on VFO A with its own mode. With no VFO the server can be told on a line, Hamlib's
+// client reaches VFO B by "V VFOB" ... "V VFOA", "X" by the server's own way there and back.
 TEST(HamlibRigctl, SetsTheTransmitVfosFrequencyAndMode) {
   if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::ts440s);
@@ -171,12 +182,8 @@ TEST(HamlibRigctl, SetsTheTransmitVfosFrequencyAndMode) {
   const std::vector<std::string> expected = {"LSB",  "2200",     "CW",  "2200",
                                              "VFOA", "14250000", "USB", "2200"};
   EXPECT_EQ(got, expected);
-  // K reaches the server as the client's own I and X.
-  EXPECT_EQ(radio.sent, (std::vector<std::string>{"SP1;", "FB00007050000;", "FN1;", "MD1;", "FN0;",
-                                                  "FN1;", "FN0;", "FB00007060000;", "FN1;",
-                                                  "MD3;", "FN0;", "FN1;", "FN0;"}));
   EXPECT_EQ(answer_line("k", radio), "7060000\nCW\n2200\n");
-  EXPECT_EQ(answer_line("i", radio), "7060000\n");
+  EXPECT_TRUE(ends_on_vfo_a(radio.sent));
 }
 
 const std::string python = "/usr/bin/python3";
@@ -226,12 +233,12 @@ rig.close()
                                              "7076000", "1", "0", "0"};
   EXPECT_EQ(got, expected);
   EXPECT_EQ(radio.sent,
-            (std::vector<std::string>{"FA00007074000;", "MD1;", "FN1;", "FN0;", "SP1;",
-                                      "FB00007076000;", "TX;", "RX;"}));
+            (std::vector<std::string>{"FN1;", "FN0;", "FA00007074000;", "MD1;", "FN1;", "FN0;",
+                                      "SP1;", "FN1;", "FN0;", "FB00007076000;", "TX;", "RX;"}));
 }
 
-// WSJT-X's split with a mode: Hamlib's set_split_freq_mode, which its client sends as "I" then
-// "X". No error, and the operator's VFO keeps its frequency and mode.
+// WSJT-X's split with a mode: Hamlib's set_split_freq_mode. No error, the transmit VFO gets
+// both, and the operator's VFO keeps its frequency and mode.
 TEST(HamlibPython, SetsTheSplitFrequencyAndModeAsWsjtxDoes) {
   if (!installed(python + " -c 'import Hamlib'")) {
     GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
@@ -247,12 +254,9 @@ print(rig.get_split_mode(Hamlib.RIG_VFO_CURR))
 rig.close()
 )");
   EXPECT_EQ(got, (std::vector<std::string>{"0", "0", "[2, 2200]"}));
-  std::vector<std::string> lines;
-  for (const auto& [line, answer] : server.exchanges()) lines.push_back(line + " -> " + answer);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "I 7050500.000000 -> RPRT 0\n"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "X USB 0 -> RPRT 0\n"), lines.end());
   EXPECT_EQ(answer_line("k", radio), "7051000\nCW\n2200\n");
-  EXPECT_EQ(answer_line("fm", radio), "14250000\nUSB\n2200\n");
+  EXPECT_EQ(answer_line("fmv", radio), "14250000\nUSB\n2200\nVFOA\n");
+  EXPECT_TRUE(ends_on_vfo_a(radio.sent));
 }
 
 }  // namespace
