@@ -21,6 +21,7 @@
 
 namespace {
 
+using namespace tq27;
 using namespace tq27::rigctl;
 
 struct FuzzRadio : RadioAccess {
