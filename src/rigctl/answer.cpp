@@ -11,6 +11,11 @@ bool answers_values(Command command) {
     case Command::get_vfo:
     case Command::get_split_vfo:
     case Command::get_split_freq:
+    case Command::get_split_mode:
+    case Command::get_split_freq_mode:
+    case Command::get_func:
+    case Command::get_mem:
+    case Command::get_info:
     case Command::get_ptt:
     case Command::get_rit:
     case Command::get_xit:
@@ -42,8 +47,6 @@ std::string check_vfo_answer(const Request& request, const Reply& reply) {
 
 std::string format_answer(const Request& request, const Reply& reply) {
   switch (request.command) {
-    case Command::blank:
-      return {};
     case Command::quit:
       return report(rprt::ok);
     case Command::chk_vfo:
@@ -64,7 +67,7 @@ std::string format_answer(const Request& request, const Reply& reply) {
   answer += reply.text;
   const char value_end = ends_value_with_line_end(request.command) ? '\n' : separator;
   for (const auto& [label, value] : reply.values) {
-    if (extended) answer += std::string(label) + ": ";
+    if (extended && !label.empty()) answer += std::string(label) + ": ";
     answer += value;
     answer += value_end;
   }

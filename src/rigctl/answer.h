@@ -19,7 +19,7 @@ namespace tq27::rigctl {
 
 struct Reply {
   int code = rprt::ok;
-  // Labels as rigctld has them ("Frequency", "TX VFO").
+  // Labels as rigctld has them ("Frequency", "TX VFO"); empty for a value it gives none.
   std::vector<std::pair<std::string_view, std::string>> values;
   // Lines that go out as they are ("\dump_state"), before any "RPRT".
   std::string text;

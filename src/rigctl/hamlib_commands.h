@@ -12,7 +12,7 @@ struct HamlibCommand {
   char letter;  // 0: only by its long name
   std::string_view name;
   Command command;
-  int arguments;  // how many the command takes; not checked for Command::not_available
+  int arguments;  // how many the command reads; Command::not_available reads the whole line
 };
 
 const HamlibCommand* find_command_letter(char letter);

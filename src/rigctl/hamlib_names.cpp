@@ -83,4 +83,11 @@ VfoName read_vfo_name(std::string_view name) {
   return VfoName::unknown;
 }
 
+SwitchName read_switch_name(std::string_view name) {
+  if (name == "LOCK") return SwitchName::lock;
+  if (name == "RIT") return SwitchName::rit;
+  if (name == "XIT") return SwitchName::xit;
+  return SwitchName::other;
+}
+
 }  // namespace tq27::rigctl

@@ -32,4 +32,11 @@ enum class VfoName {
 VfoName read_vfo_name(std::string_view name);
 inline constexpr std::string_view hamlib_vfo_list = "VFOA VFOB MEM ";
 
+// The switches of Hamlib's "U" and "u" that the radio has: LK, RT and XT. Any other of
+// Hamlib's names is one it lacks.
+enum class SwitchName { lock, rit, xit, other };
+SwitchName read_switch_name(std::string_view name);
+inline constexpr std::string_view transceiver_switch_list = "LOCK RIT XIT ";
+inline constexpr std::string_view receiver_switch_list = "LOCK RIT ";
+
 }  // namespace tq27::rigctl

@@ -53,64 +53,86 @@ Request invalid(Request request) {
   return request;
 }
 
-bool argument_count_fits(const HamlibCommand& entry, const std::vector<std::string>& arguments) {
-  if (entry.command == Command::not_available) return true;
-  const auto count = static_cast<int>(arguments.size());
-  // "M ?" asks for the list of modes: its passband may be left out.
-  if (entry.command == Command::set_mode && count == 1 && arguments[0] == "?") return true;
-  return count == entry.arguments;
+// How many words the command reads: "M ?" and "U ?" ask for a list and stop there.
+int arguments_wanted(const HamlibCommand& entry, const std::vector<std::string>& read) {
+  if (!read.empty() && read[0] == "?") return 1;
+  return entry.arguments;
 }
 
-}  // namespace
-
-Request parse_request(std::string_view line) {
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+// One request from where the words stand, the prefix already read into form.
+Request read_command(Words& words, ResponseForm form) {
   Request request;
-  if (!is_plain_text(line)) return invalid(request);
-
-  Words words(line);
-  words.skip_blanks();
-  if (words.at_end()) {
-    request.command = Command::blank;
-    return request;
-  }
-  if (words.peek() == '+') {
-    request.form.extended = true;
-    words.advance();
-  }
-  if (!words.at_end() && is_separator(words.peek())) {
-    request.form = {true, words.peek()};
-    words.advance();
-  }
-  words.skip_blanks();
-  if (words.at_end()) return invalid(request);
-
+  request.form = form;
   const char first = words.peek();
-  if (first == '#') {
-    request.command = Command::blank;
-    return request;
-  }
   // rigctld quits at the letter, whatever follows it.
   if (first == 'q' || first == 'Q') {
     request.command = Command::quit;
     return request;
   }
-  const std::string_view token = words.word();
   const HamlibCommand* entry = nullptr;
   if (first == '\\') {
-    entry = find_command_name(token.substr(1));
-  } else if (token.size() == 1) {
+    entry = find_command_name(words.word().substr(1));
+  } else {
+    words.advance();
     entry = find_command_letter(first);
+    // rigctld takes the character after a letter as the blank before its first argument:
+    // "F14250000" would set 4.25 MHz there. Here it is a mistake.
+    const bool reads_on = entry != nullptr && (entry->arguments > 0 ||
+                                               entry->command == Command::not_available);
+    if (reads_on && !words.at_end() && !is_blank(words.peek())) return invalid(std::move(request));
   }
-  if (entry == nullptr) return invalid(request);
+  if (entry == nullptr) return invalid(std::move(request));
 
   request.command = entry->command;
   request.name = entry->name;
-  for (std::string_view word = words.word(); !word.empty(); word = words.word()) {
+  if (entry->command == Command::not_available) {
+    for (std::string_view word = words.word(); !word.empty(); word = words.word()) {
+      request.arguments.emplace_back(word);
+    }
+    return request;
+  }
+  while (static_cast<int>(request.arguments.size()) < arguments_wanted(*entry, request.arguments)) {
+    const std::string_view word = words.word();
+    // rigctld would wait for the argument on the next line; here the line is all there is.
+    if (word.empty()) return invalid(std::move(request));
     request.arguments.emplace_back(word);
   }
-  if (!argument_count_fits(*entry, request.arguments)) return invalid(std::move(request));
   return request;
+}
+
+}  // namespace
+
+std::vector<Request> read_requests(std::string_view line) {
+  std::vector<Request> requests;
+  if (!is_plain_text(line)) {
+    requests.push_back(invalid(Request{}));
+    return requests;
+  }
+  Words words(line);
+  for (;;) {
+    words.skip_blanks();
+    if (words.at_end() || words.peek() == '#') return requests;
+    // The prefix holds for the next command, blanks between them or not.
+    ResponseForm form;
+    if (words.peek() == '+') {
+      form.extended = true;
+      words.advance();
+    }
+    if (!words.at_end() && is_separator(words.peek())) {
+      form = {true, words.peek()};
+      words.advance();
+    }
+    words.skip_blanks();
+    if (words.at_end()) {
+      Request alone;
+      alone.form = form;
+      requests.push_back(invalid(std::move(alone)));
+      return requests;
+    }
+    requests.push_back(read_command(words, form));
+    const Command last = requests.back().command;
+    if (last == Command::quit || last == Command::invalid) return requests;
+  }
 }
 
 }  // namespace tq27::rigctl

@@ -1,9 +1,11 @@
 #pragma once
-// One line from a Hamlib network client, read as Hamlib 4.5.4's rigctld reads it: a command by
-// its letter ("f", "F 7074000") or by its long name after a backslash ("\get_freq",
-// "\set_freq 7074000"), arguments separated by blanks, and in front of the command the
-// extended response protocol's prefix: "+" for answers with labels on lines of their own, or a
-// punctuation mark (";", "|", ",", ...) for the same with that mark between the parts.
+// The requests of one line from a Hamlib network client, read as Hamlib 4.5.4's rigctld reads
+// them: commands by their letters, one after another with or without blanks between them
+// ("fmv", "f m"), or by their long names after a backslash ("\get_freq",
+// "\set_freq 7074000"); arguments after blanks; in front of each command the extended response
+// protocol's prefix: "+" for answers with labels on lines of their own, or a punctuation mark
+// (";", "|", ",", ...) for the same with that mark between the parts. "#" makes the rest of the
+// line a comment.
 // Any bytes at all may arrive here; none of them can make the reading fail.
 
 #include <string>
@@ -22,10 +24,10 @@ inline constexpr int not_available = -11;     // RIG_ENAVAIL
 }  // namespace rprt
 
 enum class Command {
-  blank,          // an empty line or a "#" comment: no answer at all
   quit,           // "q" or "Q": "RPRT 0", then the server closes the client
   invalid,        // not a command, or the wrong number of arguments: Request::error says why
-  not_available,  // one of Hamlib's commands that this radio cannot carry out
+  not_available,  // one of Hamlib's commands that this radio cannot carry out; it takes the
+                  // rest of the line as its arguments
   get_freq,
   set_freq,
   get_mode,
@@ -36,6 +38,10 @@ enum class Command {
   set_split_vfo,
   get_split_freq,
   set_split_freq,
+  get_split_mode,
+  set_split_mode,
+  get_split_freq_mode,
+  set_split_freq_mode,
   get_ptt,
   set_ptt,
   get_rit,
@@ -44,6 +50,12 @@ enum class Command {
   get_powerstat,
   get_lock_mode,
   set_lock_mode,
+  get_func,
+  set_func,
+  get_mem,
+  set_mem,
+  vfo_op,
+  get_info,
   chk_vfo,
   dump_state,
   dump_caps,
@@ -64,7 +76,9 @@ struct Request {
   int error = rprt::ok;  // for Command::invalid, the "RPRT" code to give
 };
 
-// line: one line without its "\n"; a "\r" at its end is ignored.
-Request parse_request(std::string_view line);
+// line: one line without its line end. The requests in the order they are carried out; a
+// "q" or a request that cannot be read (Command::invalid) is the last, as the rest of the line
+// after a mistake cannot be trusted. A line of blanks or a comment has none.
+std::vector<Request> read_requests(std::string_view line);
 
 }  // namespace tq27::rigctl

@@ -58,15 +58,19 @@ std::string dump_state_lines(RadioModelKind kind) {
   lines += receiver ? "0\n" : "1270\n";  // XIT
   lines += "0\n0\n";  // IF shift, announcements
   lines += "\n\n";    // no preamplifier, no attenuator
-  // No functions, levels or parameters, to get or to set.
-  lines += "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
+  // Functions to get and to set (Hamlib's bits: RIT, XIT, LOCK); no levels or parameters.
+  lines += receiver ? "0x1000000\n0x1010000\n" : "0x81000000\n0x81010000\n";
+  lines += "0x0\n0x0\n0x0\n0x0\n";
   return lines;
 }
 
 std::string dump_state_settings(RadioModelKind kind) {
-  std::string lines = "vfo_ops=0x0\n";
+  std::string lines = "vfo_ops=0x60\n";  // UP and DOWN
   lines += is_receiver(kind) ? "ptt_type=0x0\n" : "ptt_type=0x1\n";  // none, or by command
-  lines += "targetable_vfo=0x3\n";
+  // Not targetable: Hamlib's NET client would read the other VFO with a plain "f", the
+  // current VFO's (WSJT-X's split would then never set VFO B). Untargeted, it goes over to
+  // VFO B with "V VFOB" and back.
+  lines += "targetable_vfo=0x0\n";
   lines += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
   lines += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
   // The client waits this long and half a second more: a request may wait behind the status
@@ -88,7 +92,7 @@ std::string dump_caps_lines(RadioModelKind kind) {
   lines += "DCD type:\tNone\n";
   lines += "Port type:\tRS-232\n";
   lines += "Serial speed: 4800..4800 bauds, 8N2\n";
-  lines += "Has targetable VFO: N\n";
+  lines += "Has targetable VFO: N\n";  // as the state's targetable_vfo=0x0
   lines += "Max RIT: -1.270kHz/+1.270kHz\n";
   lines += receiver ? "Max XIT: -0.0kHz/+0.0kHz\n" : "Max XIT: -1.270kHz/+1.270kHz\n";
   lines += "Preamp: None\nAttenuator: None\n";
@@ -99,9 +103,17 @@ std::string dump_caps_lines(RadioModelKind kind) {
   lines += "Can set VFO:\tY\nCan get VFO:\tY\n";
   lines += "Can set PTT:\t" + transmitter + "\nCan get PTT:\tY\n";
   lines += "Can set Split Freq:\t" + transmitter + "\nCan get Split Freq:\t" + transmitter + "\n";
+  lines += "Can set Split Mode:\t" + transmitter + "\nCan get Split Mode:\t" + transmitter + "\n";
   lines += "Can set Split VFO:\t" + transmitter + "\nCan get Split VFO:\tY\n";
   lines += "Can set RIT:\tN\nCan get RIT:\tY\n";
   lines += "Can set XIT:\tN\nCan get XIT:\t" + transmitter + "\n";
+  lines += "Get functions: " + std::string(receiver ? "RIT " : "RIT XIT ") + "\n";
+  lines += "Set functions: " + std::string(receiver ? receiver_switch_list : transceiver_switch_list) +
+           "\n";
+  lines += "VFO Ops: UP DOWN \n";
+  lines += "Can set Func:\tY\nCan get Func:\tY\n";
+  lines += "Can set Mem:\tY\nCan get Mem:\tY\n";
+  lines += "Can get Info:\tY\n";
   lines += "Can get Power Stat:\tY\n";
   return lines;
 }

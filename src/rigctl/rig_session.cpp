@@ -1,6 +1,7 @@
 #include "rigctl/rig_session.h"
 
 #include <optional>
+#include <variant>
 #include <string_view>
 
 #include "link/messages.h"
@@ -38,7 +39,8 @@ Reply lines(std::string text) {
 
 Reply done() { return {}; }
 
-// Every handler below reads what it needs first and sends at most one command, last.
+// Every handler below reads what it needs first and sends its commands last, but for the
+// transmit VFO's mode, which the radio shows only on that VFO.
 class Session {
  public:
   Session(const Request& request, RadioAccess& radio) : request_(request), radio_(radio) {}
@@ -55,6 +57,10 @@ class Session {
       case Command::set_split_vfo: return set_split_vfo();
       case Command::get_split_freq: return get_split_freq();
       case Command::set_split_freq: return set_split_freq();
+      case Command::get_split_mode: return get_split_mode(false);
+      case Command::get_split_freq_mode: return get_split_mode(true);
+      case Command::set_split_mode: return set_split_mode(std::nullopt);
+      case Command::set_split_freq_mode: return set_split_freq_mode();
       case Command::get_ptt: return get_ptt();
       case Command::set_ptt: return set_ptt();
       case Command::get_rit: return get_offset(&StatusReading::rit, "RIT");
@@ -64,12 +70,18 @@ class Session {
       case Command::get_powerstat: return values({{"Power Status", "1"}});
       case Command::get_lock_mode: return values({{"Locked", "0"}});
       case Command::set_lock_mode: return set_lock_mode();
+      case Command::get_func: return get_func();
+      case Command::set_func: return set_func();
+      case Command::get_mem: return values({{"Memory#", std::to_string(status().channel)}});
+      case Command::set_mem: return set_mem();
+      case Command::vfo_op: return vfo_op();
+      case Command::get_info: return values({{"Info", receiver() ? "Kenwood R-5000"
+                                                                  : "Kenwood TS-440S"}});
       case Command::chk_vfo: return values({{"ChkVFO", "0"}});
       case Command::dump_state: return dump_state();
       case Command::dump_caps: return lines(dump_caps_lines(radio_.kind()));
       case Command::not_available: return failed(rprt::not_available);
       case Command::invalid: return failed(request_.error);
-      case Command::blank:
       case Command::quit: return done();
     }
     return failed(rprt::invalid_parameter);
@@ -133,14 +145,21 @@ class Session {
                    {"Passband", std::to_string(normal_passband(s.mode, radio_.kind()))}});
   }
 
+  // The mode and passband at arguments first and first + 1: the radio's mode digit, or the
+  // code that refuses them. The passband is read but cannot be set.
+  std::variant<char, int> mode_argument(std::size_t first) const {
+    if (!whole_number(argument(first + 1))) return rprt::invalid_parameter;
+    const auto digit = mode_digit(argument(first));
+    if (!digit) return is_hamlib_mode(argument(first)) ? rprt::not_available : rprt::invalid_parameter;
+    return *digit;
+  }
+  void send_mode(char digit) { radio_.send(command::set_mode(std::string(1, digit))); }
+
   Reply set_mode() {
     if (argument(0) == "?") return lines(std::string(hamlib_mode_list) + "\n");
-    if (!whole_number(argument(1))) return failed(rprt::invalid_parameter);
-    const auto digit = mode_digit(argument(0));
-    if (!digit) {
-      return failed(is_hamlib_mode(argument(0)) ? rprt::not_available : rprt::invalid_parameter);
-    }
-    radio_.send(command::set_mode(std::string(1, *digit)));
+    const auto mode = mode_argument(0);
+    if (const int* refused = std::get_if<int>(&mode)) return failed(*refused);
+    send_mode(std::get<char>(mode));
     return done();
   }
 
@@ -202,6 +221,105 @@ class Session {
     const StatusReading s = status();
     if (s.function == RadioFunction::memory) return failed(rprt::not_available);
     send_frequency(other_vfo(s), *hz);
+    return done();
+  }
+
+  // The radio sets and shows the mode of the VFO it is on: the transmit VFO's is reached by
+  // going over to it and back, as an operator would at the panel.
+  Reply get_split_mode(bool with_frequency) {
+    if (receiver()) return failed(rprt::not_available);
+    const StatusReading s = status();
+    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
+    const RadioFunction other = other_vfo(s) == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b;
+    radio_.send(radio_command::select(other));
+    std::optional<StatusReading> there;
+    try {
+      there = read_status(radio_.status_answer());
+    } catch (const RadioNotAnswering&) {
+      radio_.send(radio_command::select(s.function));  // back, whatever the radio does
+      throw;
+    }
+    radio_.send(radio_command::select(s.function));
+    if (!there) throw Garbled{};
+    const auto mode = hamlib_mode_of(there->mode);
+    if (!mode) throw Garbled{};
+    const std::string passband = std::to_string(normal_passband(there->mode, radio_.kind()));
+    if (!with_frequency) return values({{"TX Mode", std::string(*mode)}, {"TX Passband", passband}});
+    return values({{"TX Frequency", std::to_string(there->hz)},
+                   {"TX Mode", std::string(*mode)},
+                   {"TX Passband", passband}});
+  }
+
+  // "X" and, with the frequency first, "K": the frequency straight to the other VFO, the mode
+  // by going over to it and back.
+  Reply set_split_mode(std::optional<long long> hz) {
+    const std::size_t first = hz ? 1 : 0;
+    if (argument(first) == "?") return lines(std::string(hamlib_mode_list) + "\n");
+    const auto mode = mode_argument(first);
+    if (const int* refused = std::get_if<int>(&mode)) return failed(*refused);
+    if (receiver()) return failed(rprt::not_available);
+    const StatusReading s = status();
+    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
+    const Vfo other = other_vfo(s);
+    if (hz) send_frequency(other, *hz);
+    radio_.send(radio_command::select(other == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b));
+    send_mode(std::get<char>(mode));
+    radio_.send(radio_command::select(s.function));
+    return done();
+  }
+
+  Reply set_split_freq_mode() {
+    const auto hz = tunable(argument(0));
+    if (!hz) return failed(rprt::invalid_parameter);
+    return set_split_mode(hz);
+  }
+
+  std::string_view switch_list() const {
+    return receiver() ? receiver_switch_list : transceiver_switch_list;
+  }
+
+  // RIT and XIT are in the status answer; the lock is not. rigctld gives the value no label.
+  Reply get_func() {
+    if (argument(0) == "?") return lines(std::string(switch_list()) + "\n");
+    const SwitchName name = read_switch_name(argument(0));
+    if (name == SwitchName::rit) return values({{"", status().rit ? "1" : "0"}});
+    if (name == SwitchName::xit && !receiver()) return values({{"", status().xit ? "1" : "0"}});
+    return failed(rprt::not_available);
+  }
+
+  Reply set_func() {
+    if (argument(0) == "?") return lines(std::string(switch_list()) + "\n");
+    const auto on = whole_number(argument(1));
+    if (!on) return failed(rprt::invalid_parameter);
+    switch (read_switch_name(argument(0))) {
+      case SwitchName::lock: radio_.send(radio_command::lock(*on != 0)); return done();
+      case SwitchName::rit: radio_.send(radio_command::rit(*on != 0)); return done();
+      case SwitchName::xit:
+        if (receiver()) break;
+        radio_.send(radio_command::xit(*on != 0));
+        return done();
+      default: break;
+    }
+    return failed(rprt::not_available);
+  }
+
+  Reply set_mem() {
+    const auto channel = whole_number(argument(0));
+    if (!channel || *channel < 0 || *channel > 99) return failed(rprt::invalid_parameter);
+    radio_.send(radio_command::memory_channel(static_cast<int>(*channel)));
+    return done();
+  }
+
+  // UP and DN: the next memory channel in memory operation, otherwise a step of the dial.
+  Reply vfo_op() {
+    if (argument(0) == "?") return lines("UP DOWN \n");
+    if (argument(0) == "UP") {
+      radio_.send(radio_command::step_up);
+    } else if (argument(0) == "DOWN") {
+      radio_.send(radio_command::step_down);
+    } else {
+      return failed(rprt::not_available);
+    }
     return done();
   }
 

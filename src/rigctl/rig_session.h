@@ -14,14 +14,23 @@
 //             transmits split on the VFO it is not receiving on: the TX VFO given is checked,
 //             not obeyed
 //   i / I     the other VFO's frequency ("FB;" from VFO A), "FB..." to set it; not in memory
+//   x / X     the other VFO's mode: "FN1;" "IF;" "FN0;" to read it from VFO A (the radio shows
+//             the mode of the VFO it is on only), "FN1;" "MD2;" "FN0;" to set USB; not in memory
+//   k / K     the same with the frequency: "FN1;" "IF;" "FN0;", and "FB..." "FN1;" "MD2;" "FN0;"
 //   t / T     status position 29; "TX;" for T 1 (2, 3), "RX;" for T 0
 //   j / z     the RIT / XIT offset while it is on, else 0
+//   u / U     RIT and XIT from the status answer; "LK1;" "RT1;" "XT1;" and their "0"s. The lock
+//             cannot be read: RPRT -11
+//   e / E     the status answer's memory channel; "MC 05;" for E 5
+//   G         "UP;" for UP, "DN;" for DOWN: a step of the dial, the next channel in memory
+//   _         the radio's name
 //   \get_vfo_info, \chk_vfo ("0": no VFO on the command lines), \dump_state, \dump_caps,
 //   \get_powerstat (1) and \get_lock_mode (0) as rigctld answers them; the rest of Hamlib's
 //   commands RPRT -11, and RPRT -1 for what is none of them
-// An R-5000 is a receiver: RPRT -11 for T, S, I, i and z; t is 0 without asking.
-// Nothing is sent for a request that gets an error; a request sends at most one command, after
-// everything it reads.
+// An R-5000 is a receiver: RPRT -11 for T, S, I, i, X, x, K, k, z and XIT; t is 0 without asking.
+// Nothing is sent for a request that gets an error, but for "FN" back to the VFO the operator
+// was on when a read of the other VFO finds the radio silent; a request sends its commands after
+// everything it reads, but for x and k.
 
 #include <string>
 

@@ -3,9 +3,7 @@
 #include "link/messages.h"
 #include "link/pause_counts.h"
 #include "link/radio_access.h"
-#include "rigctl/answer.h"
-#include "rigctl/request.h"
-#include "rigctl/rig_session.h"
+#include "rigctl/request_line.h"
 
 namespace tq27 {
 namespace {
@@ -61,33 +59,24 @@ class LineAccess : public RadioAccess {
   RadioModelKind kind_;
 };
 
-Reply reply_to(const rigctl::Request& request, std::string bytes) {
-  return Reply{std::move(bytes), request.command == rigctl::Command::quit};
-}
-
 }  // namespace
 
 std::optional<Reply> RigctlHandler::answer_now(std::string_view line, const RadioLine& radio_line) {
-  const rigctl::Request request = rigctl::parse_request(line);
   KnownAccess known(radio_line, kind());
   try {
-    return reply_to(request, rigctl::respond(request, known));
+    return Reply{rigctl::answer_line(line, known), rigctl::ends_session(line)};
   } catch (const NeedsLine&) {
     return std::nullopt;
   }
 }
 
 Reply RigctlHandler::answer_with_line(std::string_view line, RadioExchange& link) {
-  const rigctl::Request request = rigctl::parse_request(line);
   LineAccess radio(link, line_, kind());
-  return reply_to(request, rigctl::respond(request, radio));
+  return Reply{rigctl::answer_line(line, radio), rigctl::ends_session(line)};
 }
 
 Reply RigctlHandler::timed_out(std::string_view line) {
-  const rigctl::Request request = rigctl::parse_request(line);
-  rigctl::Reply failed;
-  failed.code = rigctl::rprt::timeout;
-  return Reply{rigctl::format_answer(request, failed), false};
+  return Reply{rigctl::timed_out_line(line), false};
 }
 
 RadioModelKind RigctlHandler::kind() const {

@@ -165,6 +165,23 @@ TEST_F(RigctlServer, ThePlainAndExtendedAnswersAreRigctldsOwn) {
   EXPECT_EQ(sim.received().find("FA000000"), std::string::npos);
 }
 
+// CQRLOG 2.5.2 polls with "fmv" on one line; WSJT-X's "Split Operation: Rig" sets the transmit
+// frequency and mode (through Hamlib's client: on VFO B, and "X"), while the operator stays on
+// VFO A with its own mode.
+TEST_F(RigctlServer, CqrlogsPollAndWsjtxsSplitWhileTheStatusDisplayRuns) {
+  ASSERT_TRUE(at_status_display());
+  EXPECT_EQ(run_capture("printf 'fmv\\n' | timeout 10 socat -t 5 - TCP:" + address),
+            "14250000\nUSB\n2200\nVFOA\n");
+  EXPECT_EQ(rigctl("S 1 VFOB I 7060000 X CW 0 x"), "CW 2200");
+  EXPECT_TRUE(sim.wait_received("FB00007060000;\r")) << sim.received();
+  // The mode by going over to VFO B and back, with nothing of the poll between.
+  EXPECT_TRUE(sim.wait_received("FN1;\rMD3;\rFN0;\r")) << sim.received();
+  EXPECT_EQ(rigctl("v f m"), "VFOA 14250000 USB 2200");
+  EXPECT_TRUE(session->wait_for_row(9, "USB")) << session->screen_text();
+  session->key("M-x");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+}
+
 TEST_F(RigctlServer, PythonsHamlibModuleOpensModelTwoAndWorksTheRadio) {
   ASSERT_TRUE(at_status_display());
   const std::string out = run_capture("timeout 60 /usr/bin/python3 " +

@@ -3,6 +3,7 @@
 // and fails on request the way a silent radio or the server's answer-from-the-poll access does.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/radio_access.h"
@@ -17,11 +18,15 @@ struct FakeRadioAccess : RadioAccess {
   std::string status = if_answer({});
   std::string vfo_a = "FA00014250000;";
   std::string vfo_b = "FB00007050000;";
+  // When set, the status the radio gives on its other VFO: an "FN" goes over to it, the next
+  // back.
+  std::string other_vfo_status;
   Failure reads_fail = Failure::none;
   Failure sends_fail = Failure::none;
 
   std::vector<std::string> asked;  // "IF;", "FA;", "FB;" in order
   std::vector<std::string> sent;
+  std::vector<std::string> line;  // both, in the order they went to the radio
 
   RadioModelKind kind() const override { return model; }
   std::string status_answer() override { return read("IF;", status); }
@@ -31,12 +36,15 @@ struct FakeRadioAccess : RadioAccess {
   void send(std::string_view command) override {
     fail(sends_fail);
     sent.emplace_back(command);
+    line.emplace_back(command);
+    if (command.substr(0, 2) == "FN" && !other_vfo_status.empty()) std::swap(status, other_vfo_status);
   }
 
  private:
   std::string read(const char* query, const std::string& answer) {
     fail(reads_fail);
     asked.emplace_back(query);
+    line.emplace_back(query);
     return answer;
   }
   static void fail(Failure failure) {

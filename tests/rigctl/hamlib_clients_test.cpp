@@ -12,37 +12,18 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "radio_model.h"
+#include "simulated_radio.h"
 #include "link/radio_access.h"
-#include "rigctl/request.h"
-#include "rigctl/rig_session.h"
+#include "rigctl/request_line.h"
 #include "support/process.h"
 
 namespace tq27::rigctl {
 namespace {
-
-class SimulatedRadio : public RadioAccess {
- public:
-  explicit SimulatedRadio(RadioModelKind kind)
-      : kind_(kind), model_(kind == RadioModelKind::r5000 ? tq27sim::Model::r5000
-                                                          : tq27sim::Model::ts440) {}
-  RadioModelKind kind() const override { return kind_; }
-  std::string status_answer() override { return model_.handle("IF").text; }
-  std::string vfo_answer(Vfo vfo) override { return model_.handle(vfo == Vfo::a ? "FA" : "FB").text; }
-  void send(std::string_view command) override {
-    sent.emplace_back(command);
-    model_.handle(command.substr(0, command.find(';')));
-  }
-  std::vector<std::string> sent;
-
- private:
-  RadioModelKind kind_;
-  tq27sim::RadioModel model_;
-};
 
 // One thread, one poll() over the listening socket, the clients and a stop pipe; a line at a
 // time, answered at once.
@@ -104,17 +85,14 @@ class LoopbackServer {
     if (count <= 0) return false;
     std::string& buffer = clients_[client];
     buffer.append(bytes, static_cast<std::size_t>(count));
-    for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
-      const std::string line = buffer.substr(0, end);
-      buffer.erase(0, end + 1);
-      const Request request = parse_request(line);
-      const std::string answer = respond(request, radio_);
+    while (const std::optional<std::string> line = take_request_line(buffer)) {
+      const std::string answer = answer_line(*line, radio_);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
-        exchanges_.emplace_back(line, answer);
+        exchanges_.emplace_back(*line, answer);
       }
       if (::write(client, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()) ||
-          request.command == Command::quit) {
+          ends_session(*line)) {
         return false;
       }
     }
@@ -159,13 +137,16 @@ TEST(HamlibRigctl, OpensReadsAndSetsTheTs440s) {
                                              "VFOA",     "VFOB",    "1",   "VFOB", "0",   "1",
                                              "0"};
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FA00007074000;", "MD1;", "FN1;", "FN0;",
-                                                  "SP1;", "TX;", "RX;"}));
+  // The VFOs are not targetable: the client's open reads VFO B's frequency on VFO B.
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FN1;", "FN0;", "FA00007074000;", "MD1;",
+                                                  "FN1;", "FN0;", "SP1;", "TX;", "RX;"}));
   // What the NET rigctl backend asks on open, before the first command.
   const std::vector<std::string> received = lines_received(server);
-  const std::vector<std::string> opening = {"\\chk_vfo", "\\dump_state", "v", "f", "f", "s", "m"};
+  const std::vector<std::string> opening = {"\\chk_vfo", "\\dump_state", "v", "f", "V VFOB",
+                                            "f", "V VFOA", "s", "m"};
   ASSERT_GE(received.size(), opening.size());
-  EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 7), opening);
+  EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + opening.size()),
+            opening);
   EXPECT_EQ(received.back(), "q");
 }
 
@@ -178,16 +159,38 @@ TEST(HamlibRigctl, FindsNoTransmitterInTheR5000) {
   EXPECT_EQ(got.front(), "0");
   EXPECT_NE(std::find(got.begin(), got.end(), "Feature not available"), got.end());
   EXPECT_EQ(got.back(), "14250000");
-  EXPECT_TRUE(radio.sent.empty());
+  // Only the open's look at VFO B; nothing for the refused "T 1".
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FN1;", "FN0;"}));
 }
 
-TEST(HamlibPython, OpensModel2AndDrivesTheRadio) {
-  const std::string python = "/usr/bin/python3";
-  if (!installed(python + " -c 'import Hamlib'")) {
-    GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
-  }
+// The radio was left on VFO A by the last of the client's VFO changes.
+bool ends_on_vfo_a(const std::vector<std::string>& sent) {
+  const auto last = std::find_if(sent.rbegin(), sent.rend(),
+                                 [](const std::string& command) { return command.starts_with("FN"); });
+  return last == sent.rend() || *last == "FN0;";
+}
+
+// WSJT-X's "Split Operation: Rig": the transmit frequency and mode go to VFO B, the operator
+// stays on VFO A with its own mode. With no VFO the server can be told on a line, Hamlib's
+// client reaches VFO B by "V VFOB" ... "V VFOA", "X" by the server's own way there and back.
+TEST(HamlibRigctl, SetsTheTransmitVfosFrequencyAndMode) {
+  if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::ts440s);
   LoopbackServer server(radio);
+  const std::vector<std::string> got =
+      output_lines(rigctl(server, "S 1 VFOB I 7050000 X LSB 0 x K 7060000 CW 0 x v f m"));
+  const std::vector<std::string> expected = {"LSB",  "2200",     "CW",  "2200",
+                                             "VFOA", "14250000", "USB", "2200"};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(answer_line("k", radio), "7060000\nCW\n2200\n");
+  EXPECT_TRUE(ends_on_vfo_a(radio.sent));
+}
+
+const std::string python = "/usr/bin/python3";
+
+// What a Python client prints: Hamlib's model 2 opened on the server, its cache off, then the
+// program.
+std::vector<std::string> run_python(const LoopbackServer& server, const std::string& program) {
   testing::TempDir dir;
   const std::string script = dir.file("client.py");
   testing::write_file(script, R"(import sys, Hamlib
@@ -196,7 +199,18 @@ rig = Hamlib.Rig(2)
 rig.set_conf("rig_pathname", sys.argv[1])
 rig.set_conf("cache_timeout", "0")
 rig.open()
-print(rig.error_status)
+)" + program);
+  return output_lines("timeout 60 " + python + " " + script + " " + server.address() +
+                      " 2>/dev/null");
+}
+
+TEST(HamlibPython, OpensModel2AndDrivesTheRadio) {
+  if (!installed(python + " -c 'import Hamlib'")) {
+    GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
+  }
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(radio);
+  const std::vector<std::string> got = run_python(server, R"(print(rig.error_status)
 print(int(rig.get_freq()))
 rig.set_freq(Hamlib.RIG_VFO_CURR, 7074000)
 print(int(rig.get_freq()))
@@ -215,14 +229,34 @@ print(rig.get_ptt(Hamlib.RIG_VFO_CURR))
 print(rig.error_status)
 rig.close()
 )");
-  const std::vector<std::string> got = output_lines(
-      "timeout 60 " + python + " " + script + " " + server.address() + " 2>/dev/null");
   const std::vector<std::string> expected = {"0", "14250000", "7074000", "[8, 2200]", "True",
                                              "7076000", "1", "0", "0"};
   EXPECT_EQ(got, expected);
   EXPECT_EQ(radio.sent,
-            (std::vector<std::string>{"FA00007074000;", "MD1;", "FN1;", "FN0;", "SP1;",
-                                      "FB00007076000;", "TX;", "RX;"}));
+            (std::vector<std::string>{"FN1;", "FN0;", "FA00007074000;", "MD1;", "FN1;", "FN0;",
+                                      "SP1;", "FN1;", "FN0;", "FB00007076000;", "TX;", "RX;"}));
+}
+
+// WSJT-X's split with a mode: Hamlib's set_split_freq_mode. No error, the transmit VFO gets
+// both, and the operator's VFO keeps its frequency and mode.
+TEST(HamlibPython, SetsTheSplitFrequencyAndModeAsWsjtxDoes) {
+  if (!installed(python + " -c 'import Hamlib'")) {
+    GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
+  }
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(radio);
+  const std::vector<std::string> got = run_python(server, R"(rig.set_split_vfo(Hamlib.RIG_SPLIT_ON, Hamlib.RIG_VFO_B)
+rig.set_split_freq_mode(7050500, Hamlib.RIG_MODE_USB, 0)
+print(rig.error_status)
+rig.set_split_freq_mode(7051000, Hamlib.RIG_MODE_CW, 0)
+print(rig.error_status)
+print(rig.get_split_mode(Hamlib.RIG_VFO_CURR))
+rig.close()
+)");
+  EXPECT_EQ(got, (std::vector<std::string>{"0", "0", "[2, 2200]"}));
+  EXPECT_EQ(answer_line("k", radio), "7051000\nCW\n2200\n");
+  EXPECT_EQ(answer_line("fmv", radio), "14250000\nUSB\n2200\nVFOA\n");
+  EXPECT_TRUE(ends_on_vfo_a(radio.sent));
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "fake_radio_access.h"
-#include "rigctl/request.h"
-#include "rigctl/rig_session.h"
+#include "rigctl/request_line.h"
 
 namespace tq27::rigctl {
 namespace {
@@ -16,7 +15,7 @@ namespace {
 using Failure = FakeRadioAccess::Failure;
 
 std::string answer(const std::string& line, FakeRadioAccess& radio) {
-  return respond(parse_request(line), radio);
+  return answer_line(line, radio);
 }
 
 struct SilentCase {
@@ -91,13 +90,12 @@ TEST(NeedsLine, AReadThatNeedsTheLinePassesThrough) {
 TEST(NeedsLine, ASetIsCarriedOutWhenRunAgainOnTheLine) {
   FakeRadioAccess cached;
   cached.sends_fail = Failure::needs_line;
-  const Request request = parse_request("+F 7074000");
-  EXPECT_THROW(respond(request, cached), NeedsLine);
+  EXPECT_THROW(answer_line("+F 7074000", cached), NeedsLine);
   EXPECT_EQ(cached.asked, std::vector<std::string>{"IF;"});
   EXPECT_TRUE(cached.sent.empty());
 
   FakeRadioAccess line;
-  EXPECT_EQ(respond(request, line), "set_freq: 7074000\nRPRT 0\n");
+  EXPECT_EQ(answer_line("+F 7074000", line), "set_freq: 7074000\nRPRT 0\n");
   EXPECT_EQ(line.sent, std::vector<std::string>{"FA00007074000;"});
 }
 

@@ -25,7 +25,9 @@ class ParseRequest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseRequest, ReadsTheLineAsRigctldDoes) {
   const ParseCase& c = GetParam();
-  const Request request = parse_request(c.line);
+  const std::vector<Request> requests = read_requests(c.line);
+  ASSERT_EQ(requests.size(), 1u) << c.line;
+  const Request& request = requests[0];
   EXPECT_EQ(request.command, c.command);
   EXPECT_EQ(request.name, c.long_name);
   EXPECT_EQ(request.arguments, c.arguments);
@@ -51,7 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
                   plain},
         ParseCase{"BlanksAndTabsAnywhere", " \t S\t 1  VFOB \t", Command::set_split_vfo,
                   "set_split_vfo", {"1", "VFOB"}, plain},
-        ParseCase{"CarriageReturnAtTheEnd", "v\r", Command::get_vfo, "get_vfo", {}, plain},
         ParseCase{"ModeList", "M ?", Command::set_mode, "set_mode", {"?"}, plain},
         ParseCase{"CheckVfo", "\\chk_vfo", Command::chk_vfo, "chk_vfo", {}, plain},
         ParseCase{"DumpState", "\\dump_state", Command::dump_state, "dump_state", {}, plain},
@@ -79,20 +80,86 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"PlusThenSeparator", "+;v", Command::get_vfo, "get_vfo", {}, {true, ';'}},
         ParseCase{"BlankAfterThePrefix", "+ f", Command::get_freq, "get_freq", {}, plus},
         // "_" is a command of its own, not a separator.
-        ParseCase{"UnderscoreIsACommand", "_", Command::not_available, "get_info", {},
+        ParseCase{"UnderscoreIsACommand", "_", Command::get_info, "get_info", {},
                   plain}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
-    QuitAndNothing, ParseRequest,
+    Quit, ParseRequest,
     ::testing::Values(ParseCase{"LowerQ", "q", Command::quit, "", {}, plain},
                       ParseCase{"UpperQ", "Q", Command::quit, "", {}, plain},
                       ParseCase{"QuitWord", "quit", Command::quit, "", {}, plain},
-                      ParseCase{"PlusQ", "+q", Command::quit, "", {}, plus},
-                      ParseCase{"Empty", "", Command::blank, "", {}, plain},
-                      ParseCase{"Blanks", " \t \r", Command::blank, "", {}, plain},
-                      ParseCase{"Comment", "# f", Command::blank, "", {}, plain}),
+                      ParseCase{"PlusQ", "+q", Command::quit, "", {}, plus}),
     case_name);
+
+TEST(ReadRequests, BlanksAndCommentsAreNoRequests) {
+  for (const char* line : {"", " \t ", "# f", "  #F 7074000"}) {
+    EXPECT_TRUE(read_requests(line).empty()) << line;
+  }
+}
+
+// Several requests on a line, as rigctld reads them one after another.
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::vector<Command> commands;
+  std::vector<std::vector<std::string>> arguments;  // of each request
+  std::vector<char> separators;                      // 0: plain
+};
+
+class ReadLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLine, ReadsEachRequestInTurn) {
+  const LineCase& c = GetParam();
+  const std::vector<Request> requests = read_requests(c.line);
+  ASSERT_EQ(requests.size(), c.commands.size()) << c.line;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].command, c.commands[i]) << c.line << " #" << i;
+    EXPECT_EQ(requests[i].arguments, c.arguments[i]) << c.line << " #" << i;
+    EXPECT_EQ(requests[i].form.extended ? requests[i].form.separator : 0, c.separators[i])
+        << c.line << " #" << i;
+  }
+}
+
+std::string line_case_name(const ::testing::TestParamInfo<LineCase>& info) {
+  return info.param.name;
+}
+
+using C = Command;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadLine,
+    ::testing::Values(
+        // CQRLOG's poll.
+        LineCase{"LettersRunTogether", "fmv", {C::get_freq, C::get_mode, C::get_vfo},
+                 {{}, {}, {}}, {0, 0, 0}},
+        LineCase{"LettersWithBlanks", " f \tm ", {C::get_freq, C::get_mode}, {{}, {}}, {0, 0}},
+        LineCase{"PrefixIsEachCommandsOwn", ";fm", {C::get_freq, C::get_mode}, {{}, {}},
+                 {';', 0}},
+        LineCase{"TwoPrefixes", "+f;m", {C::get_freq, C::get_mode}, {{}, {}}, {'\n', ';'}},
+        LineCase{"PrefixOverBlanks", "; f", {C::get_freq}, {{}}, {';'}},
+        LineCase{"ArgumentsThenACommand", "F 7074000 f", {C::set_freq, C::get_freq},
+                 {{"7074000"}, {}}, {0, 0}},
+        LineCase{"TwoArgumentsThenACommand", "M USB 2400 m", {C::set_mode, C::get_mode},
+                 {{"USB", "2400"}, {}}, {0, 0}},
+        LineCase{"SplitFrequencyAndMode", "K 7050000 USB 0", {C::set_split_freq_mode},
+                 {{"7050000", "USB", "0"}}, {0}},
+        LineCase{"LongNameThenALetter", "\\get_freq m", {C::get_freq, C::get_mode}, {{}, {}},
+                 {0, 0}},
+        LineCase{"CommentAfterACommand", "f # m", {C::get_freq}, {{}}, {0}},
+        LineCase{"QuitEndsTheLine", "fq m", {C::get_freq, C::quit}, {{}, {}}, {0, 0}},
+        // What Hamlib's commands of no use here take: the rest of the line.
+        LineCase{"UnavailableTakesTheRest", "L RFPOWER 0.5 f", {C::not_available},
+                 {{"RFPOWER", "0.5", "f"}}, {0}},
+        // A mistake ends the reading: what follows it cannot be trusted.
+        LineCase{"UnknownLetterEndsTheLine", "f9m", {C::get_freq, C::invalid}, {{}, {}},
+                 {0, 0}},
+        LineCase{"ArgumentRunIntoALetterLater", "f VFOA", {C::get_freq, C::invalid}, {{}, {}},
+                 {0, 0}},
+        LineCase{"ExtraArgumentOfASet", "T 1 0", {C::set_ptt, C::invalid}, {{"1"}, {}}, {0, 0}},
+        LineCase{"MissingArgumentAtTheEnd", "f F", {C::get_freq, C::invalid}, {{}, {}},
+                 {0, 0}}),
+    line_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, ParseRequest,
@@ -102,7 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                   bad},
         ParseCase{"BackslashAlone", "\\", Command::invalid, "", {}, plain, bad},
         ParseCase{"UnknownCharacter", "7", Command::invalid, "", {}, plain, bad},
-        ParseCase{"TwoLettersRunTogether", "fv", Command::invalid, "", {}, plain, bad},
         ParseCase{"LongNameWithoutBackslash", "get_freq", Command::invalid, "", {}, plain, bad},
         ParseCase{"ArgumentRunIntoTheLetter", "F7074000", Command::invalid, "", {}, plain, bad},
         ParseCase{"PrefixAlone", "+", Command::invalid, "", {}, plus, bad},
@@ -111,10 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"MissingArgument", "+F", Command::invalid, "set_freq", {}, plus, bad},
         ParseCase{"MissingPassband", "M USB", Command::invalid, "set_mode", {"USB"}, plain,
                   bad},
-        ParseCase{"ExtraArgument", "f VFOA", Command::invalid, "get_freq", {"VFOA"}, plain,
-                  bad},
-        ParseCase{"ExtraArgumentOfASet", "T 1 0", Command::invalid, "set_ptt", {"1", "0"},
-                  plain, bad},
         // Control codes and bytes beyond ASCII: nothing of the line is kept.
         ParseCase{"ControlCode", "+F 7074000\x1b[2J", Command::invalid, "", {}, plain, bad},
         ParseCase{"NulByte", std::string("F 7074000\0", 10), Command::invalid, "", {}, plain,

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "fake_radio_access.h"
-#include "rigctl/request.h"
-#include "rigctl/rig_session.h"
+#include "rigctl/request_line.h"
 
 namespace tq27::rigctl {
 namespace {
@@ -15,7 +14,7 @@ namespace {
 std::string answer(const std::string& line, RadioModelKind kind) {
   FakeRadioAccess radio;
   radio.model = kind;
-  return respond(parse_request(line), radio);
+  return answer_line(line, radio);
 }
 
 std::string transmit_band(const std::string& from, const std::string& to) {
@@ -36,17 +35,17 @@ const std::string ts440_state =
     "0x3f 10\n0 0\n"
     "0x1e 2200\n0x1 6000\n0x20 12000\n0 0\n"
     "1270\n1270\n0\n0\n\n\n"
-    "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
+    "0x81000000\n0x81010000\n0x0\n0x0\n0x0\n0x0\n";
 
 const std::string settings_after(const std::string& ptt_type) {
-  return "vfo_ops=0x0\nptt_type=" + ptt_type +
-         "\ntargetable_vfo=0x3\n"
+  return "vfo_ops=0x60\nptt_type=" + ptt_type +
+         "\ntargetable_vfo=0x0\n"
          "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
          "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
          "timeout=1000\ndone\n";
 }
 
-TEST(DumpState, Ts440sAsHamlibsOwnModelOfItWithMemoryAndNoFunctions) {
+TEST(DumpState, Ts440sAsHamlibsOwnModelOfItWithItsSwitchesAndSteps) {
   EXPECT_EQ(answer("\\dump_state", RadioModelKind::ts440s), ts440_state + settings_after("0x1"));
 }
 
@@ -59,7 +58,7 @@ TEST(DumpState, R5000ReceivesOnlyAndHasNoPtt) {
       "0x3f 10\n0 0\n"
       "0x1e 2400\n0x1 6000\n0x20 12000\n0 0\n"
       "1270\n0\n0\n0\n\n\n"
-      "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n" +
+      "0x1000000\n0x1010000\n0x0\n0x0\n0x0\n0x0\n" +
       settings_after("0x0");
   EXPECT_EQ(answer("\\dump_state", RadioModelKind::r5000), expected);
 }
@@ -82,6 +81,25 @@ TEST(DumpCaps, NamesTheRadioAndEndsWithRprt) {
   EXPECT_EQ(r5000.rfind("dump_caps:\nCaps dump for model: 2015\nModel name:\tR-5000\n", 0), 0u);
   EXPECT_NE(r5000.find("Can set PTT:\tN\n"), std::string::npos);
   EXPECT_EQ(r5000.substr(r5000.size() - 8), "\nRPRT 0\n");
+}
+
+// A client that reads one and not the other must learn the same radio.
+TEST(DumpCaps, AgreesWithTheState) {
+  for (const RadioModelKind kind : {RadioModelKind::ts440s, RadioModelKind::r5000}) {
+    const std::string state = answer("\\dump_state", kind);
+    const std::string caps = answer("\\dump_caps", kind);
+    const bool targetable = state.find("targetable_vfo=0x0\n") == std::string::npos;
+    EXPECT_NE(caps.find(targetable ? "Has targetable VFO: Y\n" : "Has targetable VFO: N\n"),
+              std::string::npos);
+    const bool receiver = kind == RadioModelKind::r5000;
+    EXPECT_NE(caps.find(receiver ? "Set functions: LOCK RIT \n" : "Set functions: LOCK RIT XIT \n"),
+              std::string::npos);
+    EXPECT_NE(state.find(receiver ? "\n0x1010000\n" : "\n0x81010000\n"), std::string::npos);
+    EXPECT_NE(caps.find("VFO Ops: UP DOWN \n"), std::string::npos);
+    EXPECT_NE(state.find("vfo_ops=0x60\n"), std::string::npos);
+    EXPECT_NE(caps.find(std::string("Can set Split Mode:\t") + (receiver ? "N" : "Y")),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "rigctl/rig_session.h"
+#include "rigctl/request_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fake_radio_access.h"
-#include "rigctl/request.h"
 
 namespace tq27::rigctl {
 namespace {
@@ -44,7 +43,7 @@ class Respond : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(Respond, AnswersAndSendsAsExpected) {
   const AnswerCase& c = GetParam();
   FakeRadioAccess radio = c.radio;
-  EXPECT_EQ(respond(parse_request(c.line), radio), c.answer) << c.line;
+  EXPECT_EQ(answer_line(c.line, radio), c.answer) << c.line;
   EXPECT_EQ(radio.sent, c.sent) << c.line;
   // Line time: no answer of the radio is asked for twice.
   std::vector<std::string> asked = radio.asked;
@@ -64,7 +63,7 @@ class Asks : public ::testing::TestWithParam<AskedCase> {};
 
 TEST_P(Asks, OnlyWhatTheAnswerNeeds) {
   FakeRadioAccess radio = GetParam().radio;
-  respond(parse_request(GetParam().line), radio);
+  answer_line(GetParam().line, radio);
   EXPECT_EQ(radio.asked, GetParam().asked);
 }
 
@@ -255,6 +254,39 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetXit", "\\set_xit 100", ts440(), not_available, {}}),
     case_name);
 
+// The radio's own switches and steps that Hamlib reaches.
+INSTANTIATE_TEST_SUITE_P(
+    Panel, Respond,
+    ::testing::Values(
+        AnswerCase{"LockOn", "U LOCK 1", ts440(), rprt0, {"LK1;"}},
+        AnswerCase{"LockOff", "+U LOCK 0", ts440(), "set_func: LOCK 0\nRPRT 0\n", {"LK0;"}},
+        AnswerCase{"RitOn", "U RIT 1", ts440(), rprt0, {"RT1;"}},
+        AnswerCase{"XitOff", "\\set_func XIT 0", ts440(), rprt0, {"XT0;"}},
+        AnswerCase{"SwitchTheRadioLacks", "U NB 1", ts440(), not_available, {}},
+        AnswerCase{"SwitchNotANumber", "U LOCK on", ts440(), invalid, {}},
+        AnswerCase{"R5000Xit", "U XIT 1", r5000(), not_available, {}},
+        AnswerCase{"R5000Rit", "U RIT 1", r5000(), rprt0, {"RT1;"}},
+        AnswerCase{"ListSwitches", "U ?", ts440(), "LOCK RIT XIT \n" + rprt0, {}},
+        AnswerCase{"R5000ListSwitches", "U ?", r5000(), "LOCK RIT \n" + rprt0, {}},
+        AnswerCase{"ReadRit", "u RIT", ts440({.rit = '1'}), "1\n", {}},
+        // rigctld gives this value no label.
+        AnswerCase{"ReadXitPlus", "+u XIT", ts440(), "get_func: XIT\n0\nRPRT 0\n", {}},
+        AnswerCase{"ReadLockCannot", "u LOCK", ts440(), not_available, {}},
+        AnswerCase{"R5000ReadXit", "u XIT", r5000(), not_available, {}},
+        AnswerCase{"Channel", "e", ts440({.channel = 42}), "42\n", {}},
+        AnswerCase{"ChannelPlus", "+e", in_memory(), "get_mem:\nMemory#: 5\nRPRT 0\n", {}},
+        AnswerCase{"SelectChannel", "E 5", ts440(), rprt0, {"MC 05;"}},
+        AnswerCase{"SelectLastChannel", "E 99", ts440(), rprt0, {"MC 99;"}},
+        AnswerCase{"SelectChannelOutOfRange", "E 100", ts440(), invalid, {}},
+        AnswerCase{"SelectChannelNegative", "E -1", ts440(), invalid, {}},
+        AnswerCase{"StepUp", "G UP", ts440(), rprt0, {"UP;"}},
+        AnswerCase{"StepDownPlus", "+G DOWN", in_memory(), "vfo_op: DOWN\nRPRT 0\n", {"DN;"}},
+        AnswerCase{"OperationTheRadioLacks", "G CPY", ts440(), not_available, {}},
+        AnswerCase{"ListOperations", "G ?", ts440(), "UP DOWN \n" + rprt0, {}},
+        AnswerCase{"Info", "_", ts440(), "Kenwood TS-440S\n", {}},
+        AnswerCase{"InfoPlus", "+_", r5000(), "get_info:\nInfo: Kenwood R-5000\nRPRT 0\n", {}}),
+    case_name);
+
 INSTANTIATE_TEST_SUITE_P(
     Housekeeping, Respond,
     ::testing::Values(
@@ -292,12 +324,126 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UnknownLongName", "\\quit", ts440(), invalid, {}},
         AnswerCase{"UnknownLongNamePlus", "+\\get_frequency", ts440(), invalid, {}},
         AnswerCase{"UnknownCharacter", "9", ts440(), invalid, {}},
-        AnswerCase{"LettersRunTogether", "ff", ts440(), invalid, {}},
-        AnswerCase{"ExtraArgument", "+f VFOA", ts440(), "get_freq: VFOA\nRPRT -1\n", {}},
+        AnswerCase{"ArgumentRunIntoTheLetter", "F7074000", ts440(), invalid, {}},
         AnswerCase{"ControlCodes", "F 7074000\x1b", ts440(), invalid, {}},
-        AnswerCase{"CarriageReturnAtTheEnd", "F 7074000\r", ts440(), rprt0,
-                   {"FA00007074000;"}}),
+        // A line end never reaches a line: it ends one.
+        AnswerCase{"CarriageReturnInside", "F 7074000\r", ts440(), invalid, {}}),
     case_name);
+
+// Several requests on a line: each answered in turn, in the form its own prefix asks for. Each
+// asks the radio for itself; the server's access saves the line the repeated queries.
+class LineOfRequests : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(LineOfRequests, AnswersEachInTurn) {
+  const AnswerCase& c = GetParam();
+  FakeRadioAccess radio = c.radio;
+  EXPECT_EQ(answer_line(c.line, radio), c.answer) << c.line;
+  EXPECT_EQ(radio.sent, c.sent) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineOfRequests,
+    ::testing::Values(
+        AnswerCase{"CqrlogsPoll", "fmv", ts440(), "14250000\nUSB\n2200\nVFOA\n", {}},
+        AnswerCase{"WithBlanks", "f m", ts440(), "14250000\nUSB\n2200\n", {}},
+        AnswerCase{"PrefixOnTheFirst", ";fm", ts440(),
+                   "get_freq:;Frequency: 14250000;RPRT 0\nUSB\n2200\n", {}},
+        AnswerCase{"TwoPrefixes", "+f;m", ts440(),
+                   "get_freq:\nFrequency: 14250000\nRPRT 0\n"
+                   "get_mode:;Mode: USB;Passband: 2200;RPRT 0\n", {}},
+        AnswerCase{"SetThenRead", "F 7074000 M LSB 0", ts440(), rprt0 + rprt0,
+                   {"FA00007074000;", "MD1;"}},
+        AnswerCase{"ExtraArgumentIsAMistakeAfterTheAnswer", "+f VFOA", ts440(),
+                   "get_freq:\nFrequency: 14250000\nRPRT 0\nRPRT -1\n", {}},
+        AnswerCase{"MistakeStopsTheLine", "T 1 0 T 0", ts440(), rprt0 + invalid, {"TX;"}},
+        AnswerCase{"QuitStopsTheLine", "fq F 7074000", ts440(), "14250000\n" + rprt0, {}},
+        AnswerCase{"CommentAfterARequest", "f #F 7074000", ts440(), "14250000\n", {}}),
+    case_name);
+
+// The transmit VFO's mode, which the radio sets and shows only on that VFO: what goes to the
+// radio, in order.
+struct SplitModeCase {
+  const char* name;
+  std::string line;
+  FakeRadioAccess radio;
+  std::string answer;
+  Sent line_to_radio;
+};
+
+class SplitMode : public ::testing::TestWithParam<SplitModeCase> {};
+
+TEST_P(SplitMode, GoesOverToTheTransmitVfoAndBack) {
+  const SplitModeCase& c = GetParam();
+  FakeRadioAccess radio = c.radio;
+  EXPECT_EQ(answer_line(c.line, radio), c.answer) << c.line;
+  EXPECT_EQ(radio.line, c.line_to_radio) << c.line;
+}
+
+std::string split_case_name(const ::testing::TestParamInfo<SplitModeCase>& info) {
+  return info.param.name;
+}
+
+// VFO A on 14.250 MHz USB, VFO B on 7.050 MHz LSB.
+FakeRadioAccess two_vfos(char on = '0') {
+  const StatusFields a{.hz = 14'250'000, .mode = '2', .function = '0'};
+  const StatusFields b{.hz = 7'050'000, .mode = '1', .function = '1'};
+  FakeRadioAccess radio = ts440(on == '0' ? a : b);
+  radio.other_vfo_status = if_answer(on == '0' ? b : a);
+  return radio;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitMode,
+    ::testing::Values(
+        // WSJT-X's "Split Operation: Rig" with a mode: set_split_freq_mode.
+        SplitModeCase{"SetFromA", "X USB 0", ts440(), rprt0, {"IF;", "FN1;", "MD2;", "FN0;"}},
+        SplitModeCase{"SetFromB", "X LSB 2400", on_vfo_b(), rprt0,
+                      {"IF;", "FN0;", "MD1;", "FN1;"}},
+        SplitModeCase{"SetWhileSplit", "+X CW 0", ts440({.split = '1'}),
+                      "set_split_mode: CW 0\nRPRT 0\n", {"IF;", "FN1;", "MD3;", "FN0;"}},
+        SplitModeCase{"SetWithFrequency", "K 7050000 USB 0", ts440(), rprt0,
+                      {"IF;", "FB00007050000;", "FN1;", "MD2;", "FN0;"}},
+        SplitModeCase{"SetWithFrequencyFromB", "\\set_split_freq_mode 14074000.000000 RTTY 0",
+                      on_vfo_b(), rprt0, {"IF;", "FA00014074000;", "FN0;", "MD6;", "FN1;"}},
+        SplitModeCase{"ListModes", "X ?", ts440(), "AM CW USB LSB RTTY FM \nRPRT 0\n", {}},
+        SplitModeCase{"ModeTheRadioLacks", "X PKTUSB 0", ts440(), not_available, {}},
+        SplitModeCase{"UnknownMode", "X usb 0", ts440(), invalid, {}},
+        SplitModeCase{"MissingPassband", "X USB", ts440(), invalid, {}},
+        SplitModeCase{"FrequencyOutOfRange", "K 31000000 USB 0", ts440(), invalid, {}},
+        SplitModeCase{"InMemory", "K 7050000 USB 0", in_memory(), not_available, {"IF;"}},
+        SplitModeCase{"R5000", "X USB 0", r5000(), not_available, {}},
+        SplitModeCase{"GetFromA", "x", two_vfos('0'), "LSB\n2200\n",
+                      {"IF;", "FN1;", "IF;", "FN0;"}},
+        SplitModeCase{"GetWithFrequencyFromB", "+k", two_vfos('1'),
+                      "get_split_freq_mode:\nTX Frequency: 14250000\nTX Mode: USB\n"
+                      "TX Passband: 2200\nRPRT 0\n",
+                      {"IF;", "FN0;", "IF;", "FN1;"}},
+        SplitModeCase{"GetInMemory", "x", in_memory(), not_available, {"IF;"}},
+        SplitModeCase{"GetR5000", "k", r5000(), not_available, {}}),
+    split_case_name);
+
+// WSJT-X's set_split_freq_mode through Hamlib's NET rigctl: two lines in one read.
+TEST(SplitMode, WsjtxsTwoLinesSetTheTransmitVfo) {
+  std::string received = "I 7050000.000000\nX USB 0\n";
+  FakeRadioAccess radio = ts440();
+  std::string answers;
+  while (const auto line = take_request_line(received)) answers += answer_line(*line, radio);
+  EXPECT_EQ(answers, rprt0 + rprt0);
+  EXPECT_EQ(radio.sent, (Sent{"FB00007050000;", "FN1;", "MD2;", "FN0;"}));
+}
+
+// A radio that answers the status once, then falls silent: the operator's VFO comes back.
+TEST(SplitMode, SilentOnTheTransmitVfoGoesBack) {
+  struct OnceRadio : FakeRadioAccess {
+    int answers = 1;
+    std::string status_answer() override {
+      if (answers-- <= 0) throw RadioNotAnswering();
+      return FakeRadioAccess::status_answer();
+    }
+  } radio;
+  EXPECT_EQ(answer_line("x", radio), "RPRT -5\n");
+  EXPECT_EQ(radio.sent, (Sent{"FN1;", "FN0;"}));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Asks,

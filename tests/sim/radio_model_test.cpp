@@ -105,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{{"FN2", "FN0"}, 31, 31, "0"},
         SetCase{{"MD3"}, 30, 30, "3"},
         SetCase{{"MD6"}, 30, 30, "6"},
+        // Each VFO keeps its mode: B's comes back with B, A's with A, a channel's with memory.
+        SetCase{{"MD3", "FN1"}, 30, 30, "2"},
+        SetCase{{"FN1", "MD1", "FN0"}, 30, 30, "2"},
+        SetCase{{"FN1", "MD1", "FN0", "FN1"}, 30, 30, "1"},
+        SetCase{{"MD3", "FN2", "FN0"}, 30, 30, "3"},
         SetCase{{"SP1"}, 33, 33, "1"},
         SetCase{{"SP1", "SP0"}, 33, 33, "0"},
         SetCase{{"RT1"}, 24, 24, "1"},

@@ -42,8 +42,9 @@ TEST(SimOverThePty, AnswersQueriesAsTheRadio) {
       {"MR0100;\r", "?;"},
       {"MR1089;\r", "?;"},
       // Set commands are not answered: only the query behind them is.
+      // VFO B keeps its own mode: the MD1 was VFO A's.
       {"FA00003700000;\rMD1;\rSP1;\rFN1;\rIF;\r",
-       tq27::if_answer({.hz = 7'050'000, .mode = '1', .function = '1', .split = '1'})},
+       tq27::if_answer({.hz = 7'050'000, .mode = '2', .function = '1', .split = '1'})},
       {"FA;FB00021200000;FB;", "FA00003700000;FB00021200000;"},
   };
   for (const auto& exchange : exchanges) {

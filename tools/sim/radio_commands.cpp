@@ -138,7 +138,11 @@ Reply RadioModel::mode(std::string_view args) {
 Reply RadioModel::function(std::string_view args) {
   char digit = 0;
   if (!switch_digit(args, '2', digit)) return unknown();
+  if (state_.function == '0') state_.vfo_a_mode = state_.mode;
+  if (state_.function == '1') state_.vfo_b_mode = state_.mode;
   state_.function = digit;
+  if (digit == '0') state_.mode = state_.vfo_a_mode;
+  if (digit == '1') state_.mode = state_.vfo_b_mode;
   if (digit == '2') recall_channel_mode();
   return silent();
 }

@@ -25,8 +25,11 @@ inline constexpr int max_offset = 1270;                             // RIT/XIT, 
 struct RadioState {
   std::uint64_t vfo_a = 14'250'000;
   std::uint64_t vfo_b = 7'050'000;
-  char mode = '2';      // 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK
+  char mode = '2';      // 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK: of what is in use
   char function = '0';  // 0 VFO A, 1 VFO B, 2 memory
+  // Each VFO keeps its own mode while the other or memory is in use; MD sets the one in use.
+  char vfo_a_mode = '2';
+  char vfo_b_mode = '2';
   int channel = 0;
   int offset = 0;  // Hz, 10 Hz steps
   bool rit = false;

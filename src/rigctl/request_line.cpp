@@ -1,0 +1,43 @@
+#include "rigctl/request_line.h"
+
+#include "rigctl/answer.h"
+#include "rigctl/request.h"
+#include "rigctl/rig_session.h"
+
+namespace tq27::rigctl {
+
+std::optional<std::string> take_request_line(std::string& received) {
+  const std::size_t end = received.find_first_of("\r\n");
+  if (end == std::string::npos) return std::nullopt;
+  std::string line = received.substr(0, end);
+  // A CR LF is one line end; a lone CR ends a line too. A LF still to come after a CR makes
+  // an empty line, which is answered with nothing.
+  const bool crlf = received[end] == '\r' && end + 1 < received.size() && received[end + 1] == '\n';
+  received.erase(0, end + (crlf ? 2 : 1));
+  return line;
+}
+
+std::string answer_line(std::string_view line, RadioAccess& radio) {
+  std::string answer;
+  for (const Request& request : read_requests(line)) answer += respond(request, radio);
+  return answer;
+}
+
+std::string timed_out_line(std::string_view line) {
+  // Every request of the line gets an answer, for the client counts them: the time-out, or
+  // the line's own mistake.
+  std::string answer;
+  for (const Request& request : read_requests(line)) {
+    Reply failed;
+    failed.code = request.command == Command::invalid ? request.error : rprt::timeout;
+    answer += format_answer(request, failed);
+  }
+  return answer;
+}
+
+bool ends_session(std::string_view line) {
+  const std::vector<Request> requests = read_requests(line);
+  return !requests.empty() && requests.back().command == Command::quit;
+}
+
+}  // namespace tq27::rigctl

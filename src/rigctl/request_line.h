@@ -1,0 +1,25 @@
+#pragma once
+// A client's bytes as lines of requests, and each line's whole answer. A line ends at a carriage
+// return, a line feed or both, as rigctld reads them; it may hold several requests ("fmv",
+// "f m", "+f;m"), answered in order, each in the form its own prefix asks for.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/radio_access.h"
+
+namespace tq27::rigctl {
+
+// Takes the next whole request line out of `received` (its line end removed); nullopt when
+// no line is whole yet.
+std::optional<std::string> take_request_line(std::string& received);
+// The answer's bytes for one request line; RadioAccess errors as respond() treats them;
+// NeedsLine passes through with nothing sent.
+std::string answer_line(std::string_view line, RadioAccess& radio);
+// The bytes of the time-out answer (RPRT -5) for the line.
+std::string timed_out_line(std::string_view line);
+// True when the line asks to end the connection ("q").
+bool ends_session(std::string_view line);
+
+}  // namespace tq27::rigctl
