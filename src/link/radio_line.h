@@ -13,6 +13,7 @@
 // (run_queued). Each piece of work makes its own exchanges on the same RadioLink.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -88,6 +89,8 @@ class RadioLine {
   std::optional<RadioAnswer> answer_at_this_boundary(std::string_view query) const;
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
+  // How many "TX;" lines went out: work that raised it keyed the transmitter (again).
+  std::uint64_t times_keyed() const { return times_keyed_; }
 
  private:
   struct Heard {
@@ -108,6 +111,7 @@ class RadioLine {
   bool in_use_ = false;
   bool running_work_ = false;
   bool transmitting_ = false;
+  std::uint64_t times_keyed_ = 0;
   std::deque<LineWork> queued_;
   std::deque<Heard> heard_;  // one per query, newest last
   std::deque<Heard> heard_at_boundary_;

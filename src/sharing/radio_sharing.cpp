@@ -23,10 +23,11 @@ LinkHooks RadioSharing::serving_hooks(LinkHooks hooks, Console& console) {
 
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   console_ = &console;
-  handler_.set_receiver_only(receiver_only(model));
-  handler_.use_line(&line);
+  handler_ = std::make_unique<RigctlHandler>(line);
+  handler_->set_receiver_only(receiver_only(model));
   line.hold();
-  server_ = std::make_unique<RigServer>(listener_, line, handler_);
+  server_ = std::make_unique<SharingServer>(line);
+  server_->add_listener(listener_, *handler_);
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };
   server_->start();
   console.serve_while_waiting(server_->wake_fd(), [this] { server_->serve_with_line_free(); });

@@ -12,7 +12,7 @@
 #include "link/radio_line.h"
 #include "link/radio_model.h"
 #include "net/tcp_listener.h"
-#include "sharing/rig_server.h"
+#include "sharing/sharing_server.h"
 #include "sharing/rigctl_handler.h"
 
 namespace tq27 {
@@ -24,6 +24,9 @@ class RadioSharing {
 
   // The link's hooks with their pauses spent serving the clients.
   LinkHooks serving_hooks(LinkHooks hooks, Console& console);
+  // The server once started (for a key wait's next_deadline, or radio_gone at a failure
+  // report); nullptr before.
+  SharingServer* server() { return server_.get(); }
   // After a recognised identification: the line is held open, the server takes clients, the
   // key waits serve them, and the title shows the server.
   void start(RadioLine& line, Console& console, RadioModel model);
@@ -35,8 +38,8 @@ class RadioSharing {
   void show_title(std::size_t clients);
 
   TcpListener& listener_;
-  RigctlHandler handler_;
-  std::unique_ptr<RigServer> server_;
+  std::unique_ptr<RigctlHandler> handler_;
+  std::unique_ptr<SharingServer> server_;
   Console* console_ = nullptr;
 };
 

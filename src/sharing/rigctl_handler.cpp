@@ -2,9 +2,7 @@
 
 #include "link/messages.h"
 #include "link/radio_access.h"
-#include "rigctl/answer.h"
-#include "rigctl/request.h"
-#include "rigctl/rig_session.h"
+#include "rigctl/request_line.h"
 
 namespace tq27 {
 namespace {
@@ -39,7 +37,7 @@ class KnownAccess : public RadioAccess {
 // The radio's own exchanges, at a boundary of the line; the latest poll still saves a query.
 class LineAccess : public RadioAccess {
  public:
-  LineAccess(RadioLink& link, const RadioLine* line, RadioModelKind kind)
+  LineAccess(RadioLink& link, const RadioLine& line, RadioModelKind kind)
       : link_(link), line_(line), kind_(kind) {}
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override { return ask(command::status_query); }
@@ -48,10 +46,8 @@ class LineAccess : public RadioAccess {
 
  private:
   std::string ask(std::string_view query) {
-    if (line_ != nullptr) {
-      if (auto answer = line_->recent_answer(query, known_answer_age)) return *answer;
-      if (auto answer = line_->answer_at_this_boundary(query)) return *answer;
-    }
+    if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
+    if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
     link_.send_line(query);
     link_.settle(query_counts);
     RadioAnswer answer = link_.take_answer();
@@ -59,37 +55,36 @@ class LineAccess : public RadioAccess {
     return answer;
   }
   RadioLink& link_;
-  const RadioLine* line_;
+  const RadioLine& line_;
   RadioModelKind kind_;
 };
 
-Reply reply_to(const rigctl::Request& request, std::string bytes) {
-  return Reply{std::move(bytes), request.command == rigctl::Command::quit};
+ClientAnswer answer_to(std::string_view line, std::string bytes) {
+  return ClientAnswer{std::move(bytes), rigctl::ends_session(line)};
 }
 
 }  // namespace
 
-std::optional<Reply> RigctlHandler::answer_now(std::string_view line, const RadioLine& radio_line) {
-  const rigctl::Request request = rigctl::parse_request(line);
-  KnownAccess known(radio_line, kind());
+std::optional<std::string> RigctlHandler::take_request(std::string& received) {
+  return rigctl::take_request_line(received);
+}
+
+std::optional<ClientAnswer> RigctlHandler::answer_now(std::string_view line) {
+  KnownAccess known(line_, kind());
   try {
-    return reply_to(request, rigctl::respond(request, known));
+    return answer_to(line, rigctl::answer_line(line, known));
   } catch (const NeedsLine&) {
     return std::nullopt;
   }
 }
 
-Reply RigctlHandler::answer_with_line(std::string_view line, RadioLink& link) {
-  const rigctl::Request request = rigctl::parse_request(line);
+ClientAnswer RigctlHandler::answer_with_line(std::string_view line, RadioLink& link) {
   LineAccess radio(link, line_, kind());
-  return reply_to(request, rigctl::respond(request, radio));
+  return answer_to(line, rigctl::answer_line(line, radio));
 }
 
-Reply RigctlHandler::timed_out(std::string_view line) {
-  const rigctl::Request request = rigctl::parse_request(line);
-  rigctl::Reply failed;
-  failed.code = rigctl::rprt::timeout;
-  return Reply{rigctl::format_answer(request, failed), false};
+ClientAnswer RigctlHandler::timed_out(std::string_view line) {
+  return ClientAnswer{rigctl::timed_out_line(line), false};
 }
 
 RadioModelKind RigctlHandler::kind() const {

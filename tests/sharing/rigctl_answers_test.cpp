@@ -34,8 +34,7 @@ TEST_P(RigctlAnswers, AreRigctldsBytesAndTheRadiosOwnCommands) {
   RadioLine line(serial.hooks());
   line.choose_port("COM1");
   line.hold();
-  RigctlHandler handler;
-  handler.use_line(&line);
+  RigctlHandler handler(line);
   // The status display's poll, just heard.
   RadioLine::Use use = line.open(2);
   use.link().send_line("IF;");
@@ -43,7 +42,7 @@ TEST_P(RigctlAnswers, AreRigctldsBytesAndTheRadiosOwnCommands) {
   use.link().take_answer();
   const std::size_t heard_before = serial.line->heard.size();
 
-  std::optional<Reply> reply = handler.answer_now(GetParam().request, line);
+  std::optional<ClientAnswer> reply = handler.answer_now(GetParam().request);
   if (!reply) reply = handler.answer_with_line(GetParam().request, use.link());
   EXPECT_EQ(reply->bytes, GetParam().answer);
   const std::vector<std::string> sent(serial.line->heard.begin() + heard_before,
@@ -86,22 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
   RadioLine line;
-  RigctlHandler handler;
-  EXPECT_FALSE(handler.answer_now("f", line).has_value());
-  EXPECT_FALSE(handler.answer_now("F 7074000", line).has_value());
+  RigctlHandler handler(line);
+  EXPECT_FALSE(handler.answer_now("f").has_value());
+  EXPECT_FALSE(handler.answer_now("F 7074000").has_value());
   EXPECT_EQ(handler.timed_out("f").bytes, "RPRT -5\n");
   EXPECT_EQ(handler.timed_out("+f").bytes, "get_freq:\nRPRT -5\n");
 }
 
 TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
   RadioLine line;
-  RigctlHandler handler;
+  RigctlHandler handler(line);
   handler.set_receiver_only(true);
   for (const char* request : {"T 1", "S 1 VFOB", "I 7074000"}) {
-    ASSERT_TRUE(handler.answer_now(request, line).has_value()) << request;
-    EXPECT_EQ(handler.answer_now(request, line)->bytes, "RPRT -11\n") << request;
+    ASSERT_TRUE(handler.answer_now(request).has_value()) << request;
+    EXPECT_EQ(handler.answer_now(request)->bytes, "RPRT -11\n") << request;
   }
-  EXPECT_NE(handler.answer_now("\\dump_state", line)->bytes.find("\n2015\n"),
+  EXPECT_NE(handler.answer_now("\\dump_state")->bytes.find("\n2015\n"),
             std::string::npos);
 }
 
