@@ -68,6 +68,11 @@ class Peer {
       return received_;
     }
   }
+  // Reads what came; true once the server closed the connection.
+  bool closed_by_server() {
+    received();
+    return ended;
+  }
   void close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -195,8 +200,7 @@ TEST_P(RequestLineLength, OnlyAnOverlongLineClosesItsClientAndNoOther) {
   const std::string& bytes = GetParam().bytes;
   EXPECT_TRUE(serve_until([&] {
     sent += sender.send(bytes.substr(sent));
-    sender.received();
-    if (GetParam().closes) return sent == bytes.size() && sender.ended;
+    if (GetParam().closes) return sent == bytes.size() && sender.closed_by_server();
     return sent == bytes.size() && !sender.received().empty();
   })) << sent;
   polite.send("f\n");
@@ -488,10 +492,7 @@ TEST_F(SharingServerTest, AClientGoneMidCommandLosesNothingForTheOthers) {
 TEST_F(SharingServerTest, QuitAnswersAndCloses) {
   Peer peer(listener.name());
   peer.send("q\nf\n");
-  EXPECT_TRUE(serve_until([&] {
-    peer.received();
-    return peer.ended;
-  }));
+  EXPECT_TRUE(serve_until([&] { return peer.closed_by_server(); }));
   EXPECT_EQ(peer.received(), "RPRT 0\n");
 }
 
@@ -500,18 +501,12 @@ TEST_F(SharingServerTest, WhenTheRadioIsGoneEveryRequestIsAnsweredAtOnceAndClien
   waiting.send("F 7074000\nf\n+f\n");
   ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
   server->radio_gone();
-  EXPECT_TRUE(serve_busy_until([&] {
-    waiting.received();
-    return waiting.ended;
-  }));
+  EXPECT_TRUE(serve_busy_until([&] { return waiting.closed_by_server(); }));
   EXPECT_EQ(waiting.received(), "RPRT -5\nRPRT -5\nget_freq:\nRPRT -5\n");
   EXPECT_EQ(server->clients(), 0u);
   Peer late(listener.name());
   late.send("f\n");
-  EXPECT_TRUE(serve_busy_until([&] {
-    late.received();
-    return late.ended;
-  }));
+  EXPECT_TRUE(serve_busy_until([&] { return late.closed_by_server(); }));
   EXPECT_EQ(late.received(), "");
   line->run_queued();
   EXPECT_EQ(count_of(heard(), "FA00007074000;"), 0u);
@@ -557,10 +552,7 @@ TEST_F(SharingServerTest, OutOfDescriptorsAConnectionIsRefusedAndTheListenerRest
   wait_for_network(2000ms);
   server->serve_ready();
   EXPECT_EQ(server->clients(), 1u);
-  EXPECT_TRUE(serve_busy_until([&] {
-    refused.received();
-    return refused.ended;
-  }));
+  EXPECT_TRUE(serve_busy_until([&] { return refused.closed_by_server(); }));
   // Resting: the connection still waiting wakes nothing (no busy loop).
   pollfd wake{server->wake_fd(), POLLIN, 0};
   EXPECT_EQ(::poll(&wake, 1, 50), 0);
