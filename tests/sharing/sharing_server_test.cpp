@@ -289,6 +289,25 @@ TEST_F(SharingServerTest, ATimedOutRequestIsNeverCarriedOutAndTheNextOneIsServed
   EXPECT_EQ(count_of(heard(), "FA00007100000;"), 1u);
 }
 
+TEST_F(SharingServerTest, ARequestLetInByATimeOutWaitsItsTurnBehindTheOthers) {
+  Peer first(listener.name());
+  Peer second(listener.name());
+  first.send("F 7074000\nF 7100000\n");
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  serial.clock.now += line_wait_limit / 2;
+  second.send("F 7200000\n");
+  serve_until_quiet();
+  serial.clock.now += line_wait_limit / 2;
+  server->serve_ready();
+  ASSERT_EQ(first.received(), "RPRT -5\n");
+  EXPECT_TRUE(serve_until([&] {
+    return first.received() == "RPRT -5\nRPRT 0\n" && second.received() == "RPRT 0\n";
+  }));
+  std::vector<std::string> sets = heard();
+  std::erase_if(sets, [](const std::string& text) { return !text.starts_with("FA"); });
+  EXPECT_EQ(sets, (std::vector<std::string>{"FA00007200000;", "FA00007100000;"}));
+}
+
 TEST_F(SharingServerTest, APauseWakesWhenTheOldestRequestTimesOut) {
   Peer peer(listener.name());
   peer.send("F 7074000\n");
