@@ -1,6 +1,7 @@
 #include "net/event_poll.h"
 
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@ namespace tq27 {
 namespace {
 
 constexpr int most_events = 32;
+constexpr std::uint64_t nudge_tag = ~std::uint64_t{0};
 
 epoll_event event_for(std::uint64_t tag, bool input, bool output) {
   epoll_event event{};
@@ -25,10 +27,23 @@ epoll_event event_for(std::uint64_t tag, bool input, bool output) {
 
 EventPoll::EventPoll() : fd_(::epoll_create1(EPOLL_CLOEXEC)) {
   if (fd_ < 0) throw NetError(std::string("cannot make an epoll set: ") + std::strerror(errno));
+  nudge_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (nudge_fd_ < 0) {
+    ::close(fd_);
+    throw NetError(std::string("cannot make an event descriptor: ") + std::strerror(errno));
+  }
+  epoll_event event = event_for(nudge_tag, true, false);
+  ::epoll_ctl(fd_, EPOLL_CTL_ADD, nudge_fd_, &event);
 }
 
 EventPoll::~EventPoll() {
   if (fd_ >= 0) ::close(fd_);
+  if (nudge_fd_ >= 0) ::close(nudge_fd_);
+}
+
+void EventPoll::nudge() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(nudge_fd_, &one, sizeof one);
 }
 
 void EventPoll::watch(int fd, std::uint64_t tag, bool output) {
@@ -50,6 +65,11 @@ std::vector<EventPoll::Ready> EventPoll::ready(int timeout_ms) {
   const int count = ::epoll_wait(fd_, events, most_events, timeout_ms);
   std::vector<Ready> ready;
   for (int i = 0; i < count; ++i) {
+    if (events[i].data.u64 == nudge_tag) {
+      std::uint64_t value = 0;
+      [[maybe_unused]] const ssize_t got = ::read(nudge_fd_, &value, sizeof value);
+      continue;
+    }
     ready.push_back({events[i].data.u64, (events[i].events & (EPOLLERR | EPOLLHUP)) != 0});
   }
   return ready;

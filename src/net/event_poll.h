@@ -28,9 +28,13 @@ class EventPoll {
   };
   // What is ready, waiting up to timeout_ms (0: not at all); empty on a signal.
   std::vector<Ready> ready(int timeout_ms);
+  // Makes fd() readable until the next ready(), though nothing watched is: there is more to do
+  // than one turn did.
+  void nudge();
 
  private:
   int fd_ = -1;
+  int nudge_fd_ = -1;
 };
 
 }  // namespace tq27

@@ -88,8 +88,13 @@ void SharingServer::serve_ready() {
 
 void SharingServer::serve_with_line_free() {
   serve_ready();
+  const auto turn_ends = now() + free_line_turn;
   // An answer lets its client's next request in, which may need the line again.
-  while (line_.run_queued()) serve_ready();
+  while (line_.run_queued()) {
+    serve_ready();
+    if (now() >= turn_ends) break;
+  }
+  if (line_.work_waiting()) poll_.nudge();
 }
 
 void SharingServer::pause(std::chrono::microseconds length,

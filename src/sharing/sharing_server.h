@@ -45,6 +45,8 @@ inline constexpr std::chrono::milliseconds line_wait_limit{900};
 // A client that keyed the transmitter and has sent nothing for this long is put back to
 // receive: a program that hung must not leave the radio transmitting.
 inline constexpr std::chrono::seconds keyed_idle_limit{30};
+// A key wait's turn at the queued work: beyond it the keys are looked at before the rest.
+inline constexpr std::chrono::milliseconds free_line_turn{500};
 // Out of descriptors, the listener is not watched for this long (or until a client goes).
 inline constexpr std::chrono::milliseconds listener_rest{1000};
 
@@ -77,7 +79,9 @@ class SharingServer {
   // the requests whose time is up.
   void serve_ready();
   // Serves what is ready and then, the line being free (a key wait), carries out the queued
-  // work at once, and the work its answers let in, until none is left.
+  // work at once, and the work its answers let in, until none is left or free_line_turn has
+  // passed; work left makes wake_fd readable at once, so the key wait looks at the keys and
+  // comes back.
   void serve_with_line_free();
   // Sleeps `length` while serving the clients, waking at next_deadline too; on_interrupt runs
   // when a signal cuts the wait short (it may throw).

@@ -493,6 +493,27 @@ TEST_F(SharingServerTest, OneServeAtAKeyWaitCarriesOutEveryRequestWrittenAhead) 
   EXPECT_EQ(count_of(heard(), "FA00007200000;"), 1u);
 }
 
+TEST_F(SharingServerTest, EndlessWorkAtAKeyWaitLeavesTurnsForTheKeys) {
+  Peer peer(listener.name());
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 1; }));
+  std::string requests;
+  std::string expected;
+  for (int i = 0; i < 20; ++i) {
+    requests += "F " + std::to_string(7000000 + i * 1000) + "\n";
+    expected += "RPRT 0\n";
+  }
+  peer.send(requests);
+  wait_for_network(2000ms);
+  const auto start = serial.clock.now;
+  server->serve_with_line_free();
+  // One turn, and the key wait is woken at once for the next.
+  EXPECT_LT(serial.clock.now - start, free_line_turn + 500ms);
+  EXPECT_TRUE(line->work_waiting());
+  pollfd wake{server->wake_fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&wake, 1, 0), 1);
+  EXPECT_TRUE(serve_until([&] { return peer.received() == expected; })) << peer.received();
+}
+
 // --- Clients come and go ---------------------------------------------------------------------
 
 TEST_F(SharingServerTest, AClientGoneMidCommandLosesNothingForTheOthers) {
