@@ -34,6 +34,7 @@ SharingServer::SharingServer(RadioLine& line, ServerClock clock)
     : line_(line), clock_(std::move(clock)) {
   if (!clock_.now) clock_.now = [] { return Clock::now(); };
   if (!clock_.wait) clock_.wait = wait_readable;
+  wake_.watch(poll_.fd(), 0);
 }
 
 SharingServer::~SharingServer() { *alive_ = false; }
@@ -61,6 +62,7 @@ SharingServer::Client* SharingServer::find(std::uint64_t id) {
 }
 
 void SharingServer::serve_ready() {
+  wake_.ready(0);  // takes back the nudge; poll_ tells for itself
   for (const EventPoll::Ready& ready : poll_.ready(0)) {
     if ((ready.tag & listener_tag) != 0) {
       const std::size_t index = ready.tag & ~listener_tag;
@@ -84,6 +86,7 @@ void SharingServer::serve_ready() {
   close_marked();
   watch_listeners();
   for (auto& [id, client] : clients_) update_watch(*client);
+  if (line_.work_waiting() && !radio_gone_) wake_.nudge();
 }
 
 void SharingServer::serve_with_line_free() {
@@ -94,7 +97,6 @@ void SharingServer::serve_with_line_free() {
     serve_ready();
     if (now() >= turn_ends) break;
   }
-  if (line_.work_waiting()) poll_.nudge();
 }
 
 void SharingServer::pause(std::chrono::microseconds length,
@@ -114,6 +116,13 @@ void SharingServer::pause(std::chrono::microseconds length,
     // Also when the time is up: requests that waited too long get their answer.
     serve_ready();
   }
+}
+
+std::size_t SharingServer::requests_waiting() const {
+  return static_cast<std::size_t>(std::count_if(clients_.begin(), clients_.end(),
+                                                [](const auto& entry) {
+                                                  return entry.second->waiting.has_value();
+                                                }));
 }
 
 std::optional<SharingServer::Clock::time_point> SharingServer::next_deadline() const {

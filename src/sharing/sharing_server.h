@@ -73,8 +73,10 @@ class SharingServer {
   // Taken in at start (until then connections wait in the listener's backlog).
   void add_listener(TcpListener& listener, ClientProtocol& protocol);
   void start();
-  // Readable when something is ready for serve_ready.
-  int wake_fd() const { return poll_.fd(); }
+  // Readable when something is ready for serve_ready, and while work waits for the line: a
+  // key wait that watches it carries out a request taken in during a screen's last exchange
+  // at once. (The pauses wait only for the clients.)
+  int wake_fd() const { return wake_.fd(); }
   // Serves what is ready, without waiting and without touching the radio's line; also answers
   // the requests whose time is up.
   void serve_ready();
@@ -96,6 +98,8 @@ class SharingServer {
   void radio_gone();
 
   std::size_t clients() const { return clients_.size(); }
+  // Clients whose request waits for the line.
+  std::size_t requests_waiting() const;
   // The first listener's address ("127.0.0.1:4532").
   const std::string& address() const;
   // Told whenever the number of clients changes.
@@ -146,7 +150,8 @@ class SharingServer {
 
   RadioLine& line_;
   ServerClock clock_;
-  EventPoll poll_;
+  EventPoll poll_;  // the listeners and the clients
+  EventPoll wake_;  // poll_, and a nudge while work waits for the line
   std::vector<Listening> listeners_;
   bool started_ = false;
   bool radio_gone_ = false;

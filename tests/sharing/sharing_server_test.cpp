@@ -148,11 +148,6 @@ class SharingServerTest : public ::testing::Test {
     }
     return false;
   }
-  // Serves without the line until nothing more comes for 100 ms.
-  void serve_until_quiet() {
-    pollfd wake{server->wake_fd(), POLLIN, 0};
-    while (::poll(&wake, 1, 100) == 1) server->serve_ready();
-  }
   void wait_for_network(std::chrono::milliseconds most) {
     pollfd wake{server->wake_fd(), POLLIN, 0};
     ::poll(&wake, 1, static_cast<int>(most.count()));
@@ -296,7 +291,7 @@ TEST_F(SharingServerTest, ARequestLetInByATimeOutWaitsItsTurnBehindTheOthers) {
   ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
   serial.clock.now += line_wait_limit / 2;
   second.send("F 7200000\n");
-  serve_until_quiet();
+  ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 2; }));
   serial.clock.now += line_wait_limit / 2;
   server->serve_ready();
   ASSERT_EQ(first.received(), "RPRT -5\n");
@@ -457,7 +452,7 @@ TEST_F(SharingServerTest, ReadsQueuedForOneBoundaryShareOneQuery) {
   for (int i = 0; i < 3; ++i) peers.push_back(std::make_unique<Peer>(listener.name()));
   for (auto& peer : peers) peer->send("f\n");
   // All three wait for the line before it comes free once.
-  serve_until_quiet();
+  ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 3; }));
   line->run_queued();
   for (auto& peer : peers) EXPECT_EQ(peer->received(), "14250000\n");
   EXPECT_EQ(count_of(heard(), "IF;"), 1u);
@@ -491,6 +486,22 @@ TEST_F(SharingServerTest, OneServeAtAKeyWaitCarriesOutEveryRequestWrittenAhead) 
   EXPECT_TRUE(serve_busy_until([&] { return peer.received() == "RPRT 0\nRPRT 0\nRPRT 0\n"; }))
       << peer.received();
   EXPECT_EQ(count_of(heard(), "FA00007200000;"), 1u);
+}
+
+TEST_F(SharingServerTest, ARequestTakenInDuringAScreensLastExchangeWakesTheKeyWait) {
+  Peer peer(listener.name());
+  peer.send("F 7074000\n");
+  // Read during a pause of the screen's last exchange, which then ends.
+  ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 1; }));
+  waits.clear();
+  server->pause(100ms, {});
+  EXPECT_EQ(waits.size(), 1u) << "a pause woken by work that only a free line can do";
+  // The key wait that follows is woken at once, and carries it out.
+  pollfd wake{server->wake_fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&wake, 1, 0), 1);
+  server->serve_with_line_free();
+  EXPECT_EQ(peer.received(), "RPRT 0\n");
+  EXPECT_EQ(::poll(&wake, 1, 0), 0);
 }
 
 TEST_F(SharingServerTest, EndlessWorkAtAKeyWaitLeavesTurnsForTheKeys) {
