@@ -93,7 +93,10 @@ bool RadioLine::run_queued() {
 void RadioLine::before_line(std::string_view text) {
   // A screen's next command: the boundary where queued work goes first.
   if (!running_work_) run_queued();
-  if (text == command::transmit) transmitting_ = true;
+  if (text == command::transmit) {
+    transmitting_ = true;
+    ++times_keyed_;
+  }
   if (text == command::receive) transmitting_ = false;
   answers_.line_sent(text);
 }

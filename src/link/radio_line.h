@@ -17,6 +17,7 @@
 // the stop bits and letting go are the line's alone.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -99,6 +100,8 @@ class RadioLine : private LineSharing {
   std::optional<RadioAnswer> answer_at_this_boundary(std::string_view query) const;
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
+  // How many "TX;" lines went out: work that raised it keyed the transmitter (again).
+  std::uint64_t times_keyed() const { return times_keyed_; }
 
  private:
   Clock::time_point now() const { return hooks_.now ? hooks_.now() : Clock::now(); }
@@ -117,6 +120,7 @@ class RadioLine : private LineSharing {
   bool in_use_ = false;
   bool running_work_ = false;
   bool transmitting_ = false;
+  std::uint64_t times_keyed_ = 0;
   std::deque<LineWork> queued_;
   RecentAnswers answers_;
 };

@@ -17,13 +17,24 @@ class EventPoll {
   int fd() const { return fd_; }
   // Watches fd for input (and for room to send when `output`); `tag` comes back when ready.
   void watch(int fd, std::uint64_t tag, bool output = false);
-  void change(int fd, std::uint64_t tag, bool output);
+  // What fd is watched for from now on. Watched for neither, a connection still tells when it
+  // failed or was reset.
+  void change(int fd, std::uint64_t tag, bool input, bool output);
   void forget(int fd);
-  // The tags of what is ready, waiting up to timeout_ms (0: not at all); empty on a signal.
-  std::vector<std::uint64_t> ready(int timeout_ms);
+
+  struct Ready {
+    std::uint64_t tag;
+    bool failed;  // reset or in error: nothing more can be sent or read
+  };
+  // What is ready, waiting up to timeout_ms (0: not at all); empty on a signal.
+  std::vector<Ready> ready(int timeout_ms);
+  // Makes fd() readable until the next ready(), though nothing watched is: there is more to do
+  // than one turn did.
+  void nudge();
 
  private:
   int fd_ = -1;
+  int nudge_fd_ = -1;
 };
 
 }  // namespace tq27

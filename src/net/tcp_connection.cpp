@@ -26,15 +26,6 @@ bool TcpConnection::receive() {
   }
 }
 
-std::optional<std::string> TcpConnection::next_line() {
-  const std::size_t end = received_.find('\n');
-  if (end == std::string::npos) return std::nullopt;
-  std::string line = received_.substr(0, end);
-  received_.erase(0, end + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 bool TcpConnection::send(std::string_view bytes) {
   outgoing_.append(bytes);
   return flush();

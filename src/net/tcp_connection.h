@@ -1,8 +1,8 @@
 #pragma once
-// One client's TCP connection, non-blocking: what came in, split into lines, and what is to
-// go out, sent as the peer takes it. Never blocks and never raises SIGPIPE.
+// One client's TCP connection, non-blocking: what came in, for the protocol to cut into
+// requests, and what is to go out, sent as the peer takes it. Never blocks and never raises
+// SIGPIPE.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +18,10 @@ class TcpConnection {
   int fd() const { return fd_; }
   const std::string& peer() const { return peer_; }
 
-  // Reads what has come. False when the peer has closed or the connection failed.
+  // Reads what has come (one read). False when the peer has closed or the connection failed.
   bool receive();
-  // The next whole line without its "\n" (and a "\r" before it); nullopt when none is whole.
-  std::optional<std::string> next_line();
-  // Bytes received that make no whole line yet.
-  std::size_t partial_size() const { return received_.size(); }
+  // What was received and not yet taken as requests.
+  std::string& received() { return received_; }
 
   // Queues bytes and sends what the peer takes now. False when the connection failed.
   bool send(std::string_view bytes);

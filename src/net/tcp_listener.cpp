@@ -73,6 +73,7 @@ TcpListener::TcpListener(const ListenAddress& address) {
     }
     throw NetError("cannot listen on " + wanted + ": " + std::strerror(last_error));
   }
+  reserve_fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   sockaddr_storage bound{};
   socklen_t length = sizeof bound;
   if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
@@ -84,9 +85,11 @@ TcpListener::TcpListener(const ListenAddress& address) {
 
 TcpListener::~TcpListener() {
   if (fd_ >= 0) ::close(fd_);
+  if (reserve_fd_ >= 0) ::close(reserve_fd_);
 }
 
 std::optional<TcpListener::Accepted> TcpListener::accept_one() {
+  out_of_descriptors_ = false;
   for (;;) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
@@ -96,13 +99,34 @@ std::optional<TcpListener::Accepted> TcpListener::accept_one() {
       // Answers are short lines: send each at once.
       const int on = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      // A client whose computer went away without a word is found out and let go.
+      ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+      const int idle_seconds = 60;
+      const int interval_seconds = 10;
+      const int probes = 3;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle_seconds, sizeof idle_seconds);
+      ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval_seconds, sizeof interval_seconds);
+      ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
       return Accepted{fd, address_text(reinterpret_cast<const sockaddr*>(&peer))};
     }
     if (errno == EINTR) continue;
-    // EAGAIN: none waits; anything else (a connection reset before it was taken, no more
-    // descriptors) leaves the listener as it is for the next try.
+    if (errno == EMFILE || errno == ENFILE) {
+      out_of_descriptors_ = true;
+      refuse_one();
+      return std::nullopt;
+    }
+    // EAGAIN: none waits; anything else (a connection reset before it was taken) leaves the
+    // listener as it is for the next try.
     return std::nullopt;
   }
+}
+
+void TcpListener::refuse_one() {
+  if (reserve_fd_ < 0) return;
+  ::close(reserve_fd_);
+  const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  reserve_fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 }  // namespace tq27

@@ -27,15 +27,24 @@ class TcpListener {
   int fd() const { return fd_; }
   // The address as bound ("127.0.0.1:4532"; the real port when 0 was asked for).
   const std::string& name() const { return name_; }
-  // A waiting connection, non-blocking, with the peer's address text; nullopt when none waits.
+  // A waiting connection, non-blocking, with TCP keepalive on, and the peer's address text;
+  // nullopt when none waits or it could not be taken.
   struct Accepted {
     int fd;
     std::string peer;
   };
   std::optional<Accepted> accept_one();
+  // True when the last accept_one found no descriptor left for the connection (EMFILE,
+  // ENFILE): it was taken with the descriptor kept in reserve and closed at once, so that it
+  // does not wait in the backlog to be tried again and again.
+  bool out_of_descriptors() const { return out_of_descriptors_; }
 
  private:
+  void refuse_one();
+
   int fd_ = -1;
+  int reserve_fd_ = -1;
+  bool out_of_descriptors_ = false;
   std::string name_;
 };
 

@@ -14,7 +14,7 @@
 #include "link/radio_line.h"
 #include "link/radio_model.h"
 #include "net/tcp_listener.h"
-#include "sharing/rig_server.h"
+#include "sharing/sharing_server.h"
 #include "sharing/rigctl_handler.h"
 
 namespace tq27 {
@@ -30,6 +30,8 @@ class RadioSharing : public PauseServer {
   // when the pause is the link's plain sleep.
   bool serve_pause(std::chrono::microseconds length,
                    const std::function<void()>& on_interrupt) override;
+  // The server once started (a key wait's next deadline, the failure report); nullptr before.
+  SharingServer* server() { return server_.get(); }
   // After a recognised identification: the line is held open, the server takes clients, the
   // key waits serve them, and the title shows the server.
   void start(RadioLine& line, Console& console, RadioModel model);
@@ -46,8 +48,8 @@ class RadioSharing : public PauseServer {
   void show_title(std::size_t clients);
 
   TcpListener& listener_;
-  RigctlHandler handler_;
-  std::unique_ptr<RigServer> server_;
+  std::unique_ptr<RigctlHandler> handler_;
+  std::unique_ptr<SharingServer> server_;
   Console* console_ = nullptr;
 };
 

@@ -35,7 +35,7 @@ class KnownAccess : public RadioAccess {
 // The radio's own exchanges, at a boundary of the line; the latest poll still saves a query.
 class LineAccess : public RadioAccess {
  public:
-  LineAccess(RadioExchange& link, const RadioLine* line, RadioModelKind kind)
+  LineAccess(RadioExchange& link, const RadioLine& line, RadioModelKind kind)
       : link_(link), line_(line), kind_(kind) {}
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override { return ask(command::status_query); }
@@ -44,10 +44,8 @@ class LineAccess : public RadioAccess {
 
  private:
   std::string ask(std::string_view query) {
-    if (line_ != nullptr) {
-      if (auto answer = line_->recent_answer(query, known_answer_age)) return *answer;
-      if (auto answer = line_->answer_at_this_boundary(query)) return *answer;
-    }
+    if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
+    if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
     link_.send_line(query);
     // At most the poll's own pause, and no longer than the answer takes to be whole.
     RadioAnswer answer = link_.take_answer_when_whole(pause_counts::status_query);
@@ -55,28 +53,36 @@ class LineAccess : public RadioAccess {
     return answer;
   }
   RadioExchange& link_;
-  const RadioLine* line_;
+  const RadioLine& line_;
   RadioModelKind kind_;
 };
 
+ClientAnswer answer_to(std::string_view line, std::string bytes) {
+  return ClientAnswer{std::move(bytes), rigctl::ends_session(line)};
+}
+
 }  // namespace
 
-std::optional<Reply> RigctlHandler::answer_now(std::string_view line, const RadioLine& radio_line) {
-  KnownAccess known(radio_line, kind());
+std::optional<std::string> RigctlHandler::take_request(std::string& received) {
+  return rigctl::take_request_line(received);
+}
+
+std::optional<ClientAnswer> RigctlHandler::answer_now(std::string_view line) {
+  KnownAccess known(line_, kind());
   try {
-    return Reply{rigctl::answer_line(line, known), rigctl::ends_session(line)};
+    return answer_to(line, rigctl::answer_line(line, known));
   } catch (const NeedsLine&) {
     return std::nullopt;
   }
 }
 
-Reply RigctlHandler::answer_with_line(std::string_view line, RadioExchange& link) {
+ClientAnswer RigctlHandler::answer_with_line(std::string_view line, RadioExchange& link) {
   LineAccess radio(link, line_, kind());
-  return Reply{rigctl::answer_line(line, radio), rigctl::ends_session(line)};
+  return answer_to(line, rigctl::answer_line(line, radio));
 }
 
-Reply RigctlHandler::timed_out(std::string_view line) {
-  return Reply{rigctl::timed_out_line(line), false};
+ClientAnswer RigctlHandler::timed_out(std::string_view line) {
+  return ClientAnswer{rigctl::timed_out_line(line), false};
 }
 
 RadioModelKind RigctlHandler::kind() const {

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +65,102 @@ class PollingClient {
   std::thread thread_;
 };
 
+// A program that sets and reads in batches written at once ("F hz", "f", "M mode 0", "m", "v"),
+// checking that each answer is of its own request's kind, in order; it keeps each set's
+// frequency and whether it was answered done ("RPRT 0") or not done (any error), so that the
+// radio's log can be held against them. Frequencies are unique to the client and the set.
+class StormClient {
+ public:
+  StormClient(int port, int number, std::chrono::milliseconds pace)
+      : number_(number), pace_(pace), thread_([this, port] { run(port); }) {}
+  ~StormClient() { stop(); }
+  StormClient(const StormClient&) = delete;
+  StormClient& operator=(const StormClient&) = delete;
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int batches() const { return batches_; }
+  // Read after stop().
+  const std::string& fault() const { return fault_; }
+  const std::vector<long long>& done() const { return done_; }
+  const std::vector<long long>& not_done() const { return not_done_; }
+
+ private:
+  void run(int port) {
+    fd_ = connect_local(port);
+    if (fd_ < 0) {
+      fault_ = "cannot connect";
+      return;
+    }
+    timeval limit{10, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    static const char* const modes[] = {"AM", "USB", "CW", "LSB", "FM"};
+    for (int n = 0; !stop_ && fault_.empty() && n < 10000; ++n) {
+      const long long hz = 7000000 + number_ * 100000 + n * 10;
+      const std::string mode = modes[n % 5];
+      const std::string batch =
+          "F " + std::to_string(hz) + "\nf\nM " + mode + " 0\nm\nv\n";
+      if (::send(fd_, batch.data(), batch.size(), MSG_NOSIGNAL) < 0) {
+        fault_ = "send failed";
+        break;
+      }
+      // F: a result; f: digits; M: a result; m: a mode and a passband; v: a VFO.
+      const std::string set_freq = line();
+      if (!set_freq.starts_with("RPRT ")) fault_ = "F " + std::to_string(hz) + " got " + set_freq;
+      (set_freq == "RPRT 0" ? done_ : not_done_).push_back(hz);
+      expect_read("f", [](const std::string& got) {
+        return !got.empty() && got.find_first_not_of("0123456789") == std::string::npos;
+      });
+      const std::string set_mode = line();
+      if (fault_.empty() && !set_mode.starts_with("RPRT ")) fault_ = "M " + mode + " got " + set_mode;
+      if (expect_read("m", [](const std::string& got) {
+            return got == "AM" || got == "USB" || got == "CW" || got == "LSB" || got == "FM";
+          })) {
+        const std::string passband = line();
+        if (fault_.empty() && (passband.empty() || passband.starts_with("RPRT"))) {
+          fault_ = "m's passband got " + passband;
+        }
+      }
+      expect_read("v", [](const std::string& got) { return got == "VFOA" || got == "VFOB"; });
+      ++batches_;
+      std::this_thread::sleep_for(pace_);
+    }
+    ::close(fd_);
+  }
+  // A read's first line: its value, or an error; true when it was a value.
+  template <typename Valid>
+  bool expect_read(const char* request, Valid valid) {
+    const std::string got = line();
+    if (got.starts_with("RPRT ")) {
+      if (got != "RPRT -5" && fault_.empty()) fault_ = std::string(request) + " got " + got;
+      return false;
+    }
+    if (!valid(got) && fault_.empty()) fault_ = std::string(request) + " got " + got;
+    return true;
+  }
+  std::string line() {
+    std::string text;
+    char c = 0;
+    while (::recv(fd_, &c, 1, 0) == 1) {
+      if (c == '\n') return text;
+      text += c;
+    }
+    if (fault_.empty()) fault_ = "no answer (connection closed or 10 s without one)";
+    return text;
+  }
+
+  int number_;
+  std::chrono::milliseconds pace_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> batches_{0};
+  std::string fault_;
+  std::vector<long long> done_;
+  std::vector<long long> not_done_;
+  std::thread thread_;
+};
+
 // The command lines the radio heard that begin with `prefix`, in order, with their byte 13.
 std::vector<std::string> heard_lines(const std::string& received, const std::string& prefix) {
   std::vector<std::string> lines;
@@ -74,6 +173,19 @@ std::vector<std::string> heard_lines(const std::string& received, const std::str
     at = end + 1;
   }
   return lines;
+}
+
+// Each line of a saved file, "MW" and its characters 3-24, as the load writes it.
+std::vector<std::string> load_writes(const std::string& saved) {
+  std::vector<std::string> writes;
+  std::size_t at = 0;
+  while (at < saved.size()) {
+    const std::size_t end = saved.find("\r\n", at);
+    if (end == std::string::npos) break;
+    writes.push_back("MW" + saved.substr(at + 3, 22));
+    at = end + 2;
+  }
+  return writes;
 }
 
 class RigctlServer : public ::testing::Test {
@@ -96,6 +208,13 @@ class RigctlServer : public ::testing::Test {
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
+  }
+  // Alt L from the menu, and back to the menu once the load is done.
+  bool load_memories(std::chrono::seconds deadline) {
+    session->key("M-l");
+    if (!session->wait_for("Memories are now loaded into the radio", deadline)) return false;
+    session->type("k");
+    return session->wait_for("ALT D for Display");
   }
   bool at_status_display() {
     session->key("M-d");
@@ -263,26 +382,79 @@ TEST_F(RigctlServer, AClientDuringTheReadOutAndTheLoadChangesNoChannel) {
   EXPECT_GT(client->answers(), 20);  // the client was served during the read-out
 
   const std::size_t from = sim.received().size();
-  session->key("M-l");
-  ASSERT_TRUE(session->wait_for("Memories are now loaded into the radio", 60s))
-      << session->screen_text();
-  session->type("k");
-  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+  ASSERT_TRUE(load_memories(60s)) << session->screen_text();
   client.reset();
   ASSERT_TRUE(end_program_at_menu(*session));
   ASSERT_EQ(sim.stop(), 0);
   EXPECT_EQ(saved, read_file(dump_folder.file("radio.dump")))
       << "the read-out did not take every channel whole";
 
-  // Each line of the file, "MW" and its characters 3-24, as the load writes it.
-  std::vector<std::string> expected;
-  std::size_t at = 0;
-  while (at < saved.size()) {
-    const std::size_t end = saved.find("\r\n", at);
-    if (end == std::string::npos) break;
-    expected.push_back("MW" + saved.substr(at + 3, 22));
-    at = end + 2;
+  const std::vector<std::string> expected = load_writes(saved);
+  ASSERT_EQ(expected.size(), 110u);
+  EXPECT_EQ(heard_lines(sim.received().substr(from), "MW"), expected);
+}
+
+// The 11 digits of a frequency as the radio's "FA" command has them.
+std::string format_digits(long long hz) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%011lld;", hz);
+  return text;
+}
+
+// Every set answered "RPRT 0" reached the radio once, and none answered otherwise did.
+void expect_sets_as_answered(const std::vector<std::unique_ptr<StormClient>>& clients,
+                             const std::string& received) {
+  std::multiset<std::string> heard;
+  for (const char* vfo : {"FA", "FB"}) {
+    for (const std::string& set : heard_lines(received, vfo)) heard.insert(set.substr(2));
   }
+  std::size_t done = 0;
+  for (const auto& client : clients) {
+    EXPECT_EQ(client->fault(), "");
+    for (const long long hz : client->done()) {
+      EXPECT_EQ(heard.count(format_digits(hz)), 1u) << hz << " answered RPRT 0";
+    }
+    for (const long long hz : client->not_done()) {
+      EXPECT_EQ(heard.count(format_digits(hz)), 0u) << hz << " answered as not done";
+    }
+    done += client->done().size();
+  }
+  EXPECT_GT(done, 0u);
+}
+
+TEST_F(RigctlServer, AStormOfClientsAtTheStatusDisplayGetsOneAnswerPerRequestInOrder) {
+  ASSERT_TRUE(at_status_display());
+  std::vector<std::unique_ptr<StormClient>> clients;
+  for (int i = 0; i < 6; ++i) clients.push_back(std::make_unique<StormClient>(port, i, 20ms));
+  EXPECT_TRUE(wait_until(60s, [&] {
+    for (const auto& client : clients) {
+      if (client->batches() < 8) return false;
+    }
+    return true;
+  }));
+  for (auto& client : clients) client->stop();
+  session->key("M-x");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+  ASSERT_TRUE(sim.wait_quiet());
+  expect_sets_as_answered(clients, sim.received());
+}
+
+TEST_F(RigctlServer, AStormThroughTheReadOutAndTheLoadLeavesBothExact) {
+  std::vector<std::unique_ptr<StormClient>> clients;
+  for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<StormClient>(port, i, 300ms));
+  ASSERT_TRUE(wait_until(default_deadline, [&] { return clients[0]->batches() > 2; }));
+  ASSERT_TRUE(read_out_and_save(*session));
+  ASSERT_TRUE(session->wait_for("ALT D for Display", 120s));
+  const std::string saved = read_file(session->workdir() + "/PVN440.MEM");
+  const std::size_t from = sim.received().size();
+  ASSERT_TRUE(load_memories(180s)) << session->screen_text();
+  for (auto& client : clients) client->stop();
+  ASSERT_TRUE(end_program_at_menu(*session));
+  ASSERT_EQ(sim.stop(), 0);
+  expect_sets_as_answered(clients, sim.received());
+  EXPECT_EQ(saved, read_file(dump_folder.file("radio.dump")))
+      << "the read-out did not take every channel whole";
+  const std::vector<std::string> expected = load_writes(saved);
   ASSERT_EQ(expected.size(), 110u);
   EXPECT_EQ(heard_lines(sim.received().substr(from), "MW"), expected);
 }

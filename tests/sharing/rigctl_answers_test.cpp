@@ -24,7 +24,7 @@ const std::string status_vfo_a = if_answer(rit_on_channel_05);
 struct HandlerOnALine {
   HandlerOnALine(std::function<std::string(const std::string&)> respond,
                  std::chrono::microseconds byte_time = {})
-      : line(configured(serial, std::move(respond), byte_time)), use(opened(line, handler)) {}
+      : line(configured(serial, std::move(respond), byte_time)), handler(line), use(opened(line)) {}
 
   static LinkHooks configured(testing::FakeSerial& serial,
                               std::function<std::string(const std::string&)> respond,
@@ -33,16 +33,15 @@ struct HandlerOnALine {
     serial.line->byte_time = byte_time;
     return serial.hooks();
   }
-  static RadioLine::Use opened(RadioLine& line, RigctlHandler& handler) {
+  static RadioLine::Use opened(RadioLine& line) {
     line.choose_port("COM1");
     line.hold();
-    handler.use_line(&line);
     return line.open(2);
   }
 
   testing::FakeSerial serial;
-  RigctlHandler handler;
   RadioLine line;
+  RigctlHandler handler;
   RadioLine::Use use;
 };
 
@@ -63,7 +62,6 @@ TEST_P(RigctlAnswers, AreRigctldsBytesAndTheRadiosOwnCommands) {
   });
   testing::FakeSerial& serial = on_line.serial;
   RigctlHandler& handler = on_line.handler;
-  RadioLine& line = on_line.line;
   RadioLine::Use& use = on_line.use;
   // The status display's poll, just heard.
   use.link().send_line("IF;");
@@ -71,7 +69,7 @@ TEST_P(RigctlAnswers, AreRigctldsBytesAndTheRadiosOwnCommands) {
   use.link().take_answer();
   const std::size_t heard_before = serial.line->heard.size();
 
-  std::optional<Reply> reply = handler.answer_now(GetParam().request, line);
+  std::optional<ClientAnswer> reply = handler.answer_now(GetParam().request);
   if (!reply) reply = handler.answer_with_line(GetParam().request, use.link());
   EXPECT_EQ(reply->bytes, GetParam().answer);
   const std::vector<std::string> sent(serial.line->heard.begin() + heard_before,
@@ -114,22 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
   RadioLine line;
-  RigctlHandler handler;
-  EXPECT_FALSE(handler.answer_now("f", line).has_value());
-  EXPECT_FALSE(handler.answer_now("F 7074000", line).has_value());
+  RigctlHandler handler(line);
+  EXPECT_FALSE(handler.answer_now("f").has_value());
+  EXPECT_FALSE(handler.answer_now("F 7074000").has_value());
   EXPECT_EQ(handler.timed_out("f").bytes, "RPRT -5\n");
   EXPECT_EQ(handler.timed_out("+f").bytes, "get_freq:\nRPRT -5\n");
 }
 
 TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
   RadioLine line;
-  RigctlHandler handler;
+  RigctlHandler handler(line);
   handler.set_receiver_only(true);
   for (const char* request : {"T 1", "S 1 VFOB", "I 7074000"}) {
-    ASSERT_TRUE(handler.answer_now(request, line).has_value()) << request;
-    EXPECT_EQ(handler.answer_now(request, line)->bytes, "RPRT -11\n") << request;
+    ASSERT_TRUE(handler.answer_now(request).has_value()) << request;
+    EXPECT_EQ(handler.answer_now(request)->bytes, "RPRT -11\n") << request;
   }
-  EXPECT_NE(handler.answer_now("\\dump_state", line)->bytes.find("\n2015\n"),
+  EXPECT_NE(handler.answer_now("\\dump_state")->bytes.find("\n2015\n"),
             std::string::npos);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// What a network protocol is to the server on the shared line: how a client's bytes are cut
+// into requests, and how each is answered. The server itself knows only requests, clients and
+// the radio's line, so that several protocols (rigctld's lines, flrig's XML-RPC over HTTP) can
+// be served on the one line at once.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/radio_exchange.h"
+
+namespace tq27 {
+
+struct ClientAnswer {
+  std::string bytes;
+  bool close_client = false;  // the client is done once this has gone out
+};
+
+class ClientProtocol {
+ public:
+  virtual ~ClientProtocol() = default;
+  // Takes the next whole request out of `received`; nullopt when none is whole yet.
+  virtual std::optional<std::string> take_request(std::string& received) = 0;
+  // The longest request: a client whose request grows beyond it is closed.
+  virtual std::size_t longest_request() const = 0;
+  // The answer from what is known without the radio (the latest poll, the radio's ranges),
+  // or nullopt when the request needs the radio's line.
+  virtual std::optional<ClientAnswer> answer_now(std::string_view request) = 0;
+  // The answer made with exchanges on the open link, at an exchange boundary.
+  virtual ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) = 0;
+  // The answer when the request could not reach the radio in time, or the radio is gone.
+  virtual ClientAnswer timed_out(std::string_view request) = 0;
+};
+
+}  // namespace tq27

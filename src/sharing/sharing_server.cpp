@@ -1,0 +1,372 @@
+#include "sharing/sharing_server.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "link/messages.h"
+
+namespace tq27 {
+namespace {
+
+// Listeners are told apart from clients (numbered from 1) by the tag's top bit.
+constexpr std::uint64_t listener_tag = std::uint64_t{1} << 63;
+
+timespec timespec_of(std::chrono::nanoseconds length) {
+  timespec out{};
+  out.tv_sec = static_cast<time_t>(length.count() / 1000000000);
+  out.tv_nsec = static_cast<long>(length.count() % 1000000000);
+  return out;
+}
+
+bool wait_readable(int fd, std::chrono::nanoseconds length) {
+  pollfd wake{fd, POLLIN, 0};
+  const timespec wait = timespec_of(std::max(length, std::chrono::nanoseconds::zero()));
+  return !(::ppoll(&wake, 1, &wait, nullptr) < 0 && errno == EINTR);
+}
+
+}  // namespace
+
+SharingServer::SharingServer(RadioLine& line, ServerClock clock)
+    : line_(line), clock_(std::move(clock)) {
+  if (!clock_.now) clock_.now = [] { return Clock::now(); };
+  if (!clock_.wait) clock_.wait = wait_readable;
+  wake_.watch(poll_.fd(), 0);
+}
+
+SharingServer::~SharingServer() { *alive_ = false; }
+
+SharingServer::Clock::time_point SharingServer::now() const { return clock_.now(); }
+
+void SharingServer::add_listener(TcpListener& listener, ClientProtocol& protocol) {
+  listeners_.push_back({listener, protocol});
+  watch_listeners();
+}
+
+void SharingServer::start() {
+  started_ = true;
+  watch_listeners();
+}
+
+const std::string& SharingServer::address() const {
+  static const std::string none;
+  return listeners_.empty() ? none : listeners_.front().listener.name();
+}
+
+SharingServer::Client* SharingServer::find(std::uint64_t id) {
+  const auto found = clients_.find(id);
+  return found == clients_.end() ? nullptr : found->second.get();
+}
+
+void SharingServer::serve_ready() {
+  wake_.ready(0);  // takes back the nudge; poll_ tells for itself
+  for (const EventPoll::Ready& ready : poll_.ready(0)) {
+    if ((ready.tag & listener_tag) != 0) {
+      const std::size_t index = ready.tag & ~listener_tag;
+      if (index < listeners_.size()) accept_clients(listeners_[index]);
+      continue;
+    }
+    Client* client = find(ready.tag);
+    if (client == nullptr) continue;
+    if (ready.failed) {
+      close_client(client->id);
+      continue;
+    }
+    if (client->watched_for_input) read_from(*client);
+    if (client->connection.has_output() && !client->connection.flush()) close_client(client->id);
+  }
+  time_out_waiting();
+  release_idle_transmitter();
+  for (auto& [id, client] : clients_) {
+    if (client->finishing && !client->connection.has_output()) close_client(id);
+  }
+  close_marked();
+  watch_listeners();
+  for (auto& [id, client] : clients_) update_watch(*client);
+  if (line_.work_waiting() && !radio_gone_) wake_.nudge();
+}
+
+void SharingServer::serve_with_line_free() {
+  serve_ready();
+  const auto turn_ends = now() + free_line_turn;
+  // An answer lets its client's next request in, which may need the line again.
+  while (line_.run_queued()) {
+    serve_ready();
+    if (now() >= turn_ends) break;
+  }
+}
+
+void SharingServer::pause(std::chrono::microseconds length,
+                          const std::function<void()>& on_interrupt) {
+  const auto end = now() + length;
+  for (;;) {
+    const auto at = now();
+    if (at >= end) return;
+    auto until = end;
+    if (const auto deadline = next_deadline(); deadline && *deadline < until) {
+      until = std::max(*deadline, at);
+    }
+    if (!clock_.wait(poll_.fd(), until - at)) {
+      if (on_interrupt) on_interrupt();
+      continue;
+    }
+    // Also when the time is up: requests that waited too long get their answer.
+    serve_ready();
+  }
+}
+
+std::size_t SharingServer::requests_waiting() const {
+  return static_cast<std::size_t>(std::count_if(clients_.begin(), clients_.end(),
+                                                [](const auto& entry) {
+                                                  return entry.second->waiting.has_value();
+                                                }));
+}
+
+std::optional<SharingServer::Clock::time_point> SharingServer::next_deadline() const {
+  std::optional<Clock::time_point> next;
+  const auto consider = [&next](Clock::time_point at) {
+    if (!next || at < *next) next = at;
+  };
+  for (const auto& [id, client] : clients_) {
+    if (client->waiting && !client->waiting->started) {
+      consider(client->waiting->since + line_wait_limit);
+    }
+  }
+  if (keyed_by_ != 0 && line_.transmitting()) {
+    if (const auto found = clients_.find(keyed_by_); found != clients_.end()) {
+      consider(found->second->last_heard + keyed_idle_limit);
+    }
+  }
+  if (listeners_rest_until_) consider(*listeners_rest_until_);
+  return next;
+}
+
+void SharingServer::radio_gone() {
+  radio_gone_ = true;
+  for (auto& [id, client] : clients_) {
+    if (client->waiting) {
+      const std::string request = std::move(client->waiting->request);
+      client->waiting.reset();
+      send(*client, client->protocol.timed_out(request));
+    }
+    // What it wrote ahead would wait for a radio that is not there.
+    while (auto request = client->protocol.take_request(client->connection.received())) {
+      if (client->dropped) break;
+      send(*client, client->protocol.timed_out(*request));
+    }
+    close_client(id);
+  }
+  close_marked();
+}
+
+void SharingServer::accept_clients(Listening& listening) {
+  const std::size_t before = clients_.size();
+  while (auto accepted = listening.listener.accept_one()) {
+    if (radio_gone_) {
+      TcpConnection refused(accepted->fd, std::move(accepted->peer));
+      continue;
+    }
+    const std::uint64_t id = next_id_++;
+    auto client = std::make_unique<Client>(id, accepted->fd, std::move(accepted->peer),
+                                           listening.protocol);
+    client->last_heard = now();
+    try {
+      poll_.watch(client->connection.fd(), id);
+    } catch (const NetError&) {
+      continue;  // the connection closes with its object
+    }
+    clients_.emplace(id, std::move(client));
+  }
+  if (listening.listener.out_of_descriptors()) {
+    // The connection was refused; until a descriptor is free the listener would only wake
+    // for the next one.
+    listeners_rest_until_ = now() + listener_rest;
+    watch_listeners();
+  }
+  if (clients_.size() != before && on_clients_changed) on_clients_changed(clients_.size());
+}
+
+void SharingServer::read_from(Client& client) {
+  if (client.input_ended) return;
+  const std::size_t had = client.connection.received().size();
+  if (!client.connection.receive()) {
+    // A client that ends its side after its requests ("printf f | nc") still gets its answers.
+    client.input_ended = true;
+  }
+  if (client.connection.received().size() != had) client.last_heard = now();
+  answer_requests(client);
+}
+
+void SharingServer::answer_requests(Client& client) {
+  while (!client.waiting && !client.finishing && !client.dropped) {
+    std::string& received = client.connection.received();
+    std::optional<std::string> request = client.protocol.take_request(received);
+    if (!request) {
+      if (received.size() > client.protocol.longest_request()) {
+        close_client(client.id);
+      } else if (client.input_ended) {
+        client.finishing = true;
+      }
+      break;
+    }
+    if (request->size() > client.protocol.longest_request()) {
+      close_client(client.id);
+      break;
+    }
+    std::optional<ClientAnswer> answer = client.protocol.answer_now(*request);
+    if (!answer) {
+      queue_for_line(client, std::move(*request));
+      break;
+    }
+    send(client, *answer);
+    if (answer->close_client) client.finishing = true;
+  }
+  update_watch(client);
+}
+
+void SharingServer::queue_for_line(Client& client, std::string request) {
+  const std::uint64_t ticket = next_ticket_++;
+  client.waiting = Waiting{std::move(request), now(), ticket};
+  line_.queue([this, alive = alive_, id = client.id, ticket](RadioExchange& link) {
+    if (*alive) carry_out(id, ticket, link);
+  });
+}
+
+void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link) {
+  Client* client = find(id);
+  // Gone, or this request already got the time-out answer: its work is dropped.
+  if (client == nullptr || client->dropped || !client->waiting ||
+      client->waiting->ticket != ticket) {
+    return;
+  }
+  client->waiting->started = true;
+  const std::string request = client->waiting->request;
+  ClientProtocol& protocol = client->protocol;
+  const std::uint64_t keyed_before = line_.times_keyed();
+  ClientAnswer answer;
+  try {
+    answer = protocol.answer_with_line(request, link);
+  } catch (...) {
+    // The line failed under the exchange: the client is told, and the fault goes on to the
+    // screen that made the boundary.
+    if (Client* failed = find(id); failed != nullptr && failed->waiting) {
+      failed->waiting.reset();
+      send(*failed, protocol.timed_out(request));
+    }
+    throw;
+  }
+  if (line_.times_keyed() != keyed_before) keyed_by_ = id;
+  if (!line_.transmitting()) keyed_by_ = 0;
+  // The exchange's pauses served the others; this client may have gone meanwhile.
+  client = find(id);
+  if (client == nullptr) {
+    if (keyed_by_ == id) put_back_to_receive();
+    return;
+  }
+  client->waiting.reset();
+  send(*client, answer);
+  if (answer.close_client) {
+    client->finishing = true;
+    update_watch(*client);
+    return;
+  }
+  // Its next requests, now that this one is answered.
+  answer_requests(*client);
+}
+
+void SharingServer::send(Client& client, const ClientAnswer& answer) {
+  if (client.dropped) return;
+  if (!client.connection.send(answer.bytes) ||
+      client.connection.output_size() > most_unsent_bytes) {
+    close_client(client.id);
+  }
+}
+
+void SharingServer::time_out_waiting() {
+  const auto at = now();
+  for (auto& [id, client] : clients_) {
+    if (!client->waiting || client->waiting->started) continue;
+    if (at - client->waiting->since < line_wait_limit) continue;
+    const std::string request = std::move(client->waiting->request);
+    client->waiting.reset();
+    send(*client, client->protocol.timed_out(request));
+    answer_requests(*client);
+  }
+}
+
+void SharingServer::release_idle_transmitter() {
+  if (keyed_by_ == 0) return;
+  if (!line_.transmitting()) {
+    keyed_by_ = 0;
+    return;
+  }
+  const Client* owner = find(keyed_by_);
+  if (owner != nullptr && now() - owner->last_heard >= keyed_idle_limit) put_back_to_receive();
+}
+
+void SharingServer::put_back_to_receive() {
+  keyed_by_ = 0;
+  // At the next boundary; work queued before it (another client's "T 1") keeps its turn.
+  line_.queue([this, alive = alive_](RadioExchange& link) {
+    if (*alive && line_.transmitting()) link.send_line(command::receive);
+  });
+}
+
+void SharingServer::watch_listeners() {
+  if (!started_) return;
+  const bool resting = listeners_rest_until_ && now() < *listeners_rest_until_;
+  if (!resting) listeners_rest_until_.reset();
+  for (std::size_t index = 0; index < listeners_.size(); ++index) {
+    Listening& listening = listeners_[index];
+    if (listening.watched == !resting) continue;
+    if (resting) {
+      poll_.forget(listening.listener.fd());
+    } else {
+      poll_.watch(listening.listener.fd(), listener_tag | index);
+    }
+    listening.watched = !resting;
+  }
+}
+
+void SharingServer::update_watch(Client& client) {
+  if (client.dropped) return;
+  // Not read while a request is in hand: what it writes ahead waits in TCP's buffers.
+  const bool input = !client.input_ended && !client.waiting && !client.finishing;
+  const bool output = client.connection.has_output();
+  if (input == client.watched_for_input && output == client.watched_for_output) return;
+  poll_.change(client.connection.fd(), client.id, input, output);
+  client.watched_for_input = input;
+  client.watched_for_output = output;
+}
+
+void SharingServer::close_client(std::uint64_t id) {
+  Client* client = find(id);
+  if (client == nullptr || client->dropped) return;
+  client->dropped = true;
+  to_close_.push_back(id);
+}
+
+void SharingServer::close_marked() {
+  if (to_close_.empty()) return;
+  for (const std::uint64_t id : to_close_) {
+    const auto found = clients_.find(id);
+    if (found == clients_.end()) continue;
+    poll_.forget(found->second->connection.fd());
+    found->second->connection.flush();
+    clients_.erase(found);
+    // Only the client that keyed the transmitter last puts it back to receive when it goes.
+    if (keyed_by_ == id) put_back_to_receive();
+  }
+  to_close_.clear();
+  // A descriptor is free again.
+  if (listeners_rest_until_) {
+    listeners_rest_until_.reset();
+    watch_listeners();
+  }
+  if (on_clients_changed) on_clients_changed(clients_.size());
+}
+
+}  // namespace tq27

@@ -1,0 +1,169 @@
+#pragma once
+// The network server on the radio's one line, for the programs beside tq27 (WSJT-X, fldigi,
+// loggers). It serves one or more listeners, each with its own protocol; the trust rules below
+// hold across all their clients. No threads: the program's waits serve the clients.
+//  - During a pause of the radio's line (pause) the server reads requests, answers those it can
+//    from what is known, queues the rest on the RadioLine, and sends; it puts nothing on the
+//    line itself.
+//  - At an exchange boundary the RadioLine carries out the queued work; while the program waits
+//    for a key (serve_with_line_free) that is at once.
+//
+// What a client can rely on:
+//  - Every request gets exactly one answer, and a client's answers go out in the order it sent
+//    its requests: one request of a client is in hand at a time, and while it is, the client is
+//    not read (TCP holds what it writes ahead).
+//  - A request that waited line_wait_limit for the line and has not started gets the time-out
+//    answer, and its work is dropped: it is never carried out. Once its exchange has started it
+//    runs to its end and gets its own answer.
+//  - The transmitter belongs to the client whose request keyed it last. It is put back to
+//    receive ("RX;") when that client goes, or has sent nothing for keyed_idle_limit; another
+//    client's leaving or reading changes nothing.
+//  - With no descriptor left, a new connection is closed at once and the listener rests until a
+//    client has gone or listener_rest has passed.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/radio_line.h"
+#include "net/event_poll.h"
+#include "net/tcp_connection.h"
+#include "net/tcp_listener.h"
+#include "sharing/client_protocol.h"
+
+namespace tq27 {
+
+// Answers a client has not taken; beyond this it is not reading, and is let go.
+inline constexpr std::size_t most_unsent_bytes = 64 * 1024;
+// A request that has waited this long for the line gets the time-out answer.
+inline constexpr std::chrono::milliseconds line_wait_limit{900};
+// A client that keyed the transmitter and has sent nothing for this long is put back to
+// receive: a program that hung must not leave the radio transmitting.
+inline constexpr std::chrono::seconds keyed_idle_limit{30};
+// A key wait's turn at the queued work: beyond it the keys are looked at before the rest.
+inline constexpr std::chrono::milliseconds free_line_turn{500};
+// Out of descriptors, the listener is not watched for this long (or until a client goes).
+inline constexpr std::chrono::milliseconds listener_rest{1000};
+
+// The server's clock and its wait; tests give their own (left empty: the monotonic clock and
+// ppoll).
+struct ServerClock {
+  using Clock = std::chrono::steady_clock;
+  std::function<Clock::time_point()> now;
+  // Waits up to `length` for `fd` to be readable; false when a signal cut the wait short.
+  std::function<bool(int fd, std::chrono::nanoseconds length)> wait;
+};
+
+class SharingServer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit SharingServer(RadioLine& line, ServerClock clock = {});
+  // Closes every client; work still queued for them is dropped from the line.
+  ~SharingServer();
+  SharingServer(const SharingServer&) = delete;
+  SharingServer& operator=(const SharingServer&) = delete;
+
+  // A listener whose clients speak `protocol`; both are the caller's and outlive the server.
+  // Taken in at start (until then connections wait in the listener's backlog).
+  void add_listener(TcpListener& listener, ClientProtocol& protocol);
+  void start();
+  // Readable when something is ready for serve_ready, and while work waits for the line: a
+  // key wait that watches it carries out a request taken in during a screen's last exchange
+  // at once. (The pauses wait only for the clients.)
+  int wake_fd() const { return wake_.fd(); }
+  // Serves what is ready, without waiting and without touching the radio's line; also answers
+  // the requests whose time is up.
+  void serve_ready();
+  // Serves what is ready and then, the line being free (a key wait), carries out the queued
+  // work at once, and the work its answers let in, until none is left or free_line_turn has
+  // passed; work left makes wake_fd readable at once, so the key wait looks at the keys and
+  // comes back.
+  void serve_with_line_free();
+  // Sleeps `length` while serving the clients, waking at next_deadline too; on_interrupt runs
+  // when a signal cuts the wait short (it may throw).
+  void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt);
+  // When serve_ready must next run though nothing is ready on wake_fd: the oldest waiting
+  // request's time-out, a keyed client's idle release, the end of the listener's rest. A key
+  // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
+  std::optional<Clock::time_point> next_deadline() const;
+  // The radio is gone (a failure report waits for its key): every request in hand or read
+  // ahead gets the time-out answer at once, queued work is dropped, the clients are closed
+  // once their answers are out, and from now on every new connection is closed at once.
+  void radio_gone();
+
+  std::size_t clients() const { return clients_.size(); }
+  // Clients whose request waits for the line.
+  std::size_t requests_waiting() const;
+  // The first listener's address ("127.0.0.1:4532").
+  const std::string& address() const;
+  // Told whenever the number of clients changes.
+  std::function<void(std::size_t clients)> on_clients_changed;
+
+ private:
+  struct Waiting {
+    std::string request;
+    Clock::time_point since;
+    std::uint64_t ticket;
+    bool started = false;  // its exchange is on the line: it runs to its end
+  };
+  struct Client {
+    Client(std::uint64_t client_id, int fd, std::string peer, ClientProtocol& client_protocol)
+        : id(client_id), connection(fd, std::move(peer)), protocol(client_protocol) {}
+    std::uint64_t id;
+    TcpConnection connection;
+    ClientProtocol& protocol;
+    std::optional<Waiting> waiting;  // its request queued on the line
+    Clock::time_point last_heard;
+    bool watched_for_input = true;
+    bool watched_for_output = false;
+    bool input_ended = false;  // the client sent all it will; it goes once answered
+    bool finishing = false;    // it goes once its answers are out
+    bool dropped = false;      // it goes at the end of this serve
+  };
+  struct Listening {
+    TcpListener& listener;
+    ClientProtocol& protocol;
+    bool watched = false;
+  };
+
+  Clock::time_point now() const;
+  void accept_clients(Listening& listening);
+  void read_from(Client& client);
+  void answer_requests(Client& client);
+  void queue_for_line(Client& client, std::string request);
+  void carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link);
+  void send(Client& client, const ClientAnswer& answer);
+  void time_out_waiting();
+  void release_idle_transmitter();
+  void watch_listeners();
+  void update_watch(Client& client);
+  void close_client(std::uint64_t id);
+  void close_marked();
+  void put_back_to_receive();
+  Client* find(std::uint64_t id);
+
+  RadioLine& line_;
+  ServerClock clock_;
+  EventPoll poll_;  // the listeners and the clients
+  EventPoll wake_;  // poll_, and a nudge while work waits for the line
+  std::vector<Listening> listeners_;
+  bool started_ = false;
+  bool radio_gone_ = false;
+  std::optional<Clock::time_point> listeners_rest_until_;
+  std::uint64_t next_id_ = 1;
+  std::uint64_t next_ticket_ = 1;
+  std::map<std::uint64_t, std::unique_ptr<Client>> clients_;
+  std::vector<std::uint64_t> to_close_;
+  // The client whose request keyed the transmitter last.
+  std::uint64_t keyed_by_ = 0;
+  // Queued work checks this before it runs, so that work of a server that has gone is dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tq27

@@ -1,0 +1,624 @@
+// The server on the shared line, on real loopback sockets, with the radio's line on a fake
+// serial port and the server's clock fake: many clients at once, each answered once and in
+// order; a client that misbehaves or goes loses nothing for the others; a request that cannot
+// reach the radio in time gets its time-out answer and is never carried out.
+
+#include "sharing/sharing_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/radio_line.h"
+#include "sharing/rigctl_handler.h"
+#include "support/fake_serial_port.h"
+#include "support/status_answer.h"
+
+namespace tq27 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One client's end of a connection, non-blocking.
+class Peer {
+ public:
+  explicit Peer(const std::string& address_text, int receive_buffer = 0) {
+    const std::size_t colon = address_text.rfind(':');
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address_text.substr(colon + 1))));
+    ::inet_pton(AF_INET, address_text.substr(0, colon).c_str(), &address.sin_addr);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (receive_buffer > 0) {
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    }
+    ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  ~Peer() { close(); }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  // What the socket took of `bytes`.
+  std::size_t send(const std::string& bytes) {
+    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return sent > 0 ? static_cast<std::size_t>(sent) : 0;
+  }
+  // What has come so far; sets `ended` when the server closed the connection.
+  const std::string& received() {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got > 0) {
+        received_.append(buffer, static_cast<std::size_t>(got));
+        continue;
+      }
+      if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ended = true;
+      return received_;
+    }
+  }
+  // Reads what came; true once the server closed the connection.
+  bool closed_by_server() {
+    received();
+    return ended;
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool ended = false;
+
+ private:
+  int fd_ = -1;
+  std::string received_;
+};
+
+std::size_t count_of(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The radio behind the fake port: a TS-440S whose VFO A follows "FA" and whose status tells it.
+class SharingServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    serial.line->respond = [this](const std::string& text) -> std::string {
+      if (silent) return {};
+      if (text.starts_with("FA") && text.size() == 14) status.hz = std::stoll(text.substr(2, 11));
+      if (text == "TX;") status.transmitting = '1';
+      if (text == "RX;") status.transmitting = '0';
+      if (text == "IF;") return if_answer(status);
+      return {};
+    };
+    LinkHooks hooks = serial.hooks();
+    // The link's pauses serve the clients, as the program's do.
+    hooks.sleep = [this](std::chrono::microseconds length) {
+      if (server) {
+        server->pause(length, {});
+      } else {
+        serial.clock.now += length;
+      }
+    };
+    line.emplace(hooks);
+    line->choose_port("COM1");
+    line->hold();
+    handler.emplace(*line);
+    ServerClock clock;
+    clock.now = [this] { return serial.clock.now; };
+    // A wait takes no time when something is ready, and its whole length otherwise.
+    clock.wait = [this](int fd, std::chrono::nanoseconds length) {
+      waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(length));
+      pollfd wake{fd, POLLIN, 0};
+      if (::poll(&wake, 1, 0) == 1) {
+        serial.clock.now += std::min<std::chrono::nanoseconds>(length, 1ms);
+      } else {
+        serial.clock.now += length;
+      }
+      return true;
+    };
+    server.emplace(*line, clock);
+    server->add_listener(listener, *handler);
+    server->start();
+  }
+
+  // Serves, with the line free, until `done` or five seconds of real time have passed.
+  bool serve_until(const std::function<bool()>& done) { return serve(done, true); }
+  // Serves without the line (a screen's long exchange) until `done` or five seconds.
+  bool serve_busy_until(const std::function<bool()>& done) { return serve(done, false); }
+  bool serve(const std::function<bool()>& done, bool line_free) {
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < until) {
+      if (line_free) {
+        server->serve_with_line_free();
+      } else {
+        server->serve_ready();
+      }
+      if (done()) return true;
+      wait_for_network(1ms);
+    }
+    return false;
+  }
+  void wait_for_network(std::chrono::milliseconds most) {
+    pollfd wake{server->wake_fd(), POLLIN, 0};
+    ::poll(&wake, 1, static_cast<int>(most.count()));
+  }
+  std::vector<std::string> heard() const { return serial.line->heard; }
+
+  testing::FakeSerial serial;
+  StatusFields status;
+  bool silent = false;
+  std::vector<std::chrono::milliseconds> waits;
+  TcpListener listener{ListenAddress{"127.0.0.1", 0}};
+  std::optional<RadioLine> line;
+  std::optional<RigctlHandler> handler;
+  std::optional<SharingServer> server;
+};
+
+TEST_F(SharingServerTest, EightClientsAtOnceEachGetTheirOwnAnswersInOrder) {
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < 8; ++i) peers.push_back(std::make_unique<Peer>(listener.name()));
+  for (auto& peer : peers) peer->send("f\nm\nv\n");
+  EXPECT_TRUE(serve_until([&] {
+    for (auto& peer : peers) {
+      if (peer->received() != "14250000\nUSB\n2200\nVFOA\n") return false;
+    }
+    return true;
+  }));
+  EXPECT_EQ(server->clients(), 8u);
+}
+
+// --- A request's line and what a client writes ahead ---------------------------------------
+
+struct LineLengthCase {
+  const char* name;
+  std::string bytes;
+  bool closes;
+};
+
+class RequestLineLength : public SharingServerTest,
+                          public ::testing::WithParamInterface<LineLengthCase> {};
+
+TEST_P(RequestLineLength, OnlyAnOverlongLineClosesItsClientAndNoOther) {
+  Peer sender(listener.name());
+  Peer polite(listener.name());
+  std::size_t sent = 0;
+  const std::string& bytes = GetParam().bytes;
+  EXPECT_TRUE(serve_until([&] {
+    sent += sender.send(bytes.substr(sent));
+    if (GetParam().closes) return sent == bytes.size() && sender.closed_by_server();
+    return sent == bytes.size() && !sender.received().empty();
+  })) << sent;
+  polite.send("f\n");
+  EXPECT_TRUE(serve_until([&] { return polite.received() == "14250000\n"; }));
+  EXPECT_EQ(server->clients(), GetParam().closes ? 1u : 2u);
+  if (!GetParam().closes) {
+    EXPECT_EQ(sender.received(), "RPRT -1\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequestLineLength,
+    ::testing::Values(
+        LineLengthCase{"SixtyFourKibWithoutItsEnd", std::string(64 * 1024, 'f'), true},
+        LineLengthCase{"SixtyFourKibWithItsEnd", std::string(64 * 1024, 'f') + "\n", true},
+        LineLengthCase{"JustOverTheLimit", "\\" + std::string(longest_request_line, 'x') + "\n",
+                       true},
+        LineLengthCase{"JustUnderTheLimit",
+                       "\\" + std::string(longest_request_line - 2, 'x') + "\n", false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(SharingServerTest, FourHundredSetsWrittenAtOnceAreFourHundredAnswersAndCommands) {
+  std::string requests;
+  for (int i = 0; i < 400; ++i) requests += "F 14074000\n";
+  ASSERT_EQ(requests.size(), 4400u);
+  Peer peer(listener.name());
+  std::size_t sent = 0;
+  std::string expected;
+  for (int i = 0; i < 400; ++i) expected += "RPRT 0\n";
+  EXPECT_TRUE(serve_until([&] {
+    sent += peer.send(requests.substr(sent));
+    return peer.received() == expected;
+  })) << peer.received().size();
+  EXPECT_EQ(count_of(heard(), "FA00014074000;"), 400u);
+  EXPECT_FALSE(peer.ended);
+}
+
+TEST_F(SharingServerTest, ThousandsOfReadsWrittenAheadAtTheMenuAreEachAnswered) {
+  std::string requests;
+  std::string expected;
+  for (int i = 0; i < 2100; ++i) {
+    requests += "f\n";
+    expected += "14250000\n";
+  }
+  Peer peer(listener.name());
+  std::size_t sent = 0;
+  EXPECT_TRUE(serve_until([&] {
+    sent += peer.send(requests.substr(sent));
+    return peer.received().size() >= expected.size();
+  }));
+  EXPECT_EQ(peer.received(), expected);
+}
+
+TEST_F(SharingServerTest, AClientThatAsksWithoutReadingIsLetGo) {
+  // Each answer is far longer than its request: the answers pile up unread.
+  const std::size_t answer_size = handler->answer_now("\\dump_state")->bytes.size();
+  ASSERT_GT(answer_size, 100u);
+  Peer greedy(listener.name(), 4096);
+  Peer polite(listener.name());
+  std::string requests;
+  for (int i = 0; i < 1000; ++i) requests += "\\dump_state\n";
+  EXPECT_TRUE(serve_busy_until([&] {
+    greedy.send(requests);
+    return server->clients() == 1;
+  }));
+  polite.send("f\n");
+  EXPECT_TRUE(serve_until([&] { return polite.received() == "14250000\n"; }));
+}
+
+// --- Time-outs -------------------------------------------------------------------------------
+
+TEST_F(SharingServerTest, ATimedOutRequestIsNeverCarriedOutAndTheNextOneIsServed) {
+  Peer peer(listener.name());
+  peer.send("F 7074000\nF 7100000\n");
+  // A screen's long exchange: the line is not free, only the pauses serve.
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  serial.clock.now += line_wait_limit - 1ms;
+  server->serve_ready();
+  EXPECT_EQ(peer.received(), "");
+  serial.clock.now += 1ms;
+  ASSERT_TRUE(serve_busy_until([&] { return peer.received() == "RPRT -5\n"; }));
+  // The line comes free: only the second set reaches the radio, and gets its own answer.
+  EXPECT_TRUE(serve_until([&] { return peer.received() == "RPRT -5\nRPRT 0\n"; }))
+      << peer.received();
+  EXPECT_EQ(count_of(heard(), "FA00007074000;"), 0u);
+  EXPECT_EQ(count_of(heard(), "FA00007100000;"), 1u);
+}
+
+TEST_F(SharingServerTest, ARequestLetInByATimeOutWaitsItsTurnBehindTheOthers) {
+  Peer first(listener.name());
+  Peer second(listener.name());
+  first.send("F 7074000\nF 7100000\n");
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  serial.clock.now += line_wait_limit / 2;
+  second.send("F 7200000\n");
+  ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 2; }));
+  serial.clock.now += line_wait_limit / 2;
+  server->serve_ready();
+  ASSERT_EQ(first.received(), "RPRT -5\n");
+  EXPECT_TRUE(serve_until([&] {
+    return first.received() == "RPRT -5\nRPRT 0\n" && second.received() == "RPRT 0\n";
+  }));
+  std::vector<std::string> sets = heard();
+  std::erase_if(sets, [](const std::string& text) { return !text.starts_with("FA"); });
+  EXPECT_EQ(sets, (std::vector<std::string>{"FA00007200000;", "FA00007100000;"}));
+}
+
+TEST_F(SharingServerTest, APauseWakesWhenTheOldestRequestTimesOut) {
+  Peer peer(listener.name());
+  peer.send("F 7074000\n");
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  ASSERT_TRUE(server->next_deadline().has_value());
+  EXPECT_EQ(*server->next_deadline() - serial.clock.now, line_wait_limit);
+  const auto start = serial.clock.now;
+  waits.clear();
+  server->pause(5s, {});
+  ASSERT_FALSE(waits.empty());
+  EXPECT_LE(waits.front(), line_wait_limit);
+  EXPECT_EQ(serial.clock.now - start, 5s);
+  EXPECT_EQ(peer.received(), "RPRT -5\n");
+  EXPECT_FALSE(server->next_deadline().has_value());
+}
+
+TEST_F(SharingServerTest, ARadioThatDoesNotAnswerIsTheTimeOutAndTheNextRequestGoesOn) {
+  silent = true;
+  Peer peer(listener.name());
+  peer.send("f\n\\chk_vfo\n");
+  EXPECT_TRUE(serve_until([&] { return peer.received() == "RPRT -5\n0\n"; }))
+      << peer.received();
+}
+
+// A protocol whose one request makes a long exchange, longer than the time-out.
+class SlowProtocol : public ClientProtocol {
+ public:
+  std::optional<std::string> take_request(std::string& received) override {
+    const std::size_t end = received.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    std::string request = received.substr(0, end);
+    received.erase(0, end + 1);
+    return request;
+  }
+  std::size_t longest_request() const override { return 100; }
+  std::optional<ClientAnswer> answer_now(std::string_view) override { return std::nullopt; }
+  ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) override {
+    link.send_line("FA00007074000;");
+    link.settle(1000);  // the link's pauses, which serve the others
+    link.send_line("FA00007074000;");
+    return {"done " + std::string(request) + "\n", false};
+  }
+  ClientAnswer timed_out(std::string_view request) override {
+    return {"late " + std::string(request) + "\n", false};
+  }
+};
+
+TEST_F(SharingServerTest, AnExchangeThatStartedRunsToItsEndAndGetsItsOwnAnswer) {
+  TcpListener slow_listener{ListenAddress{"127.0.0.1", 0}};
+  SlowProtocol slow;
+  server->add_listener(slow_listener, slow);
+  Peer peer(slow_listener.name());
+  peer.send("one\ntwo\n");
+  const auto start = serial.clock.now;
+  EXPECT_TRUE(serve_until([&] { return peer.received() == "done one\ndone two\n"; }))
+      << peer.received();
+  EXPECT_GT(serial.clock.now - start, 2 * line_wait_limit);
+}
+
+// --- The transmitter -------------------------------------------------------------------------
+
+// A step of a transmitter case: a client (0 or 1) sends a request, goes, or time passes.
+struct TransmitterStep {
+  enum Kind { ask, leave, wait } kind;
+  int client = 0;
+  const char* request = "";
+  std::chrono::seconds length{0};
+};
+
+struct TransmitterCase {
+  const char* name;
+  std::vector<TransmitterStep> steps;
+  bool transmitting_after;
+};
+
+class TransmitterOwner : public SharingServerTest,
+                         public ::testing::WithParamInterface<TransmitterCase> {};
+
+TEST_P(TransmitterOwner, OnlyTheClientThatKeyedLastReleasesIt) {
+  std::unique_ptr<Peer> peers[2] = {std::make_unique<Peer>(listener.name()),
+                                    std::make_unique<Peer>(listener.name())};
+  std::size_t answers[2] = {0, 0};
+  for (const TransmitterStep& step : GetParam().steps) {
+    Peer* peer = peers[step.client].get();
+    switch (step.kind) {
+      case TransmitterStep::ask:
+        peer->send(std::string(step.request) + "\n");
+        ++answers[step.client];
+        ASSERT_TRUE(serve_until([&] {
+          return static_cast<std::size_t>(std::count(peer->received().begin(),
+                                                     peer->received().end(), '\n')) ==
+                 answers[step.client];
+        })) << step.request;
+        break;
+      case TransmitterStep::leave:
+        peer->close();
+        ASSERT_TRUE(serve_until([&] { return server->clients() == 1; }));
+        break;
+      case TransmitterStep::wait:
+        serial.clock.now += step.length;
+        server->serve_with_line_free();
+        break;
+    }
+  }
+  server->serve_with_line_free();
+  EXPECT_EQ(line->transmitting(), GetParam().transmitting_after);
+  EXPECT_EQ(status.transmitting == '1', GetParam().transmitting_after);
+}
+
+using Step = TransmitterStep;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransmitterOwner,
+    ::testing::Values(
+        TransmitterCase{"TheKeyerLeaves", {{Step::ask, 0, "T 1"}, {Step::leave, 0}}, false},
+        TransmitterCase{"TheFirstKeyerLeavesAfterAnotherKeyed",
+                        {{Step::ask, 0, "T 1"}, {Step::ask, 1, "T 1"}, {Step::leave, 0}},
+                        true},
+        TransmitterCase{"TheLastKeyerLeaves",
+                        {{Step::ask, 0, "T 1"}, {Step::ask, 1, "T 1"}, {Step::leave, 1}},
+                        false},
+        TransmitterCase{"AReaderLeaves",
+                        {{Step::ask, 0, "T 1"}, {Step::ask, 1, "t"}, {Step::ask, 1, "f"},
+                         {Step::leave, 1}},
+                        true},
+        TransmitterCase{"TheKeyerIsSilentForThirtySeconds",
+                        {{Step::ask, 0, "T 1"}, {Step::wait, 0, "", 30s}}, false},
+        TransmitterCase{"TheKeyerIsSilentForLess",
+                        {{Step::ask, 0, "T 1"}, {Step::wait, 0, "", 29s}}, true},
+        TransmitterCase{"TheKeyerKeepsAsking",
+                        {{Step::ask, 0, "T 1"},
+                         {Step::wait, 0, "", 20s},
+                         {Step::ask, 0, "t"},
+                         {Step::wait, 0, "", 20s}},
+                        true},
+        TransmitterCase{"AReaderIsNoKeyerWhenTheKeyerIsSilent",
+                        {{Step::ask, 0, "T 1"},
+                         {Step::wait, 0, "", 20s},
+                         {Step::ask, 1, "t"},
+                         {Step::wait, 0, "", 10s}},
+                        false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// --- What the line already knows -------------------------------------------------------------
+
+TEST_F(SharingServerTest, ReadsQueuedForOneBoundaryShareOneQuery) {
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < 3; ++i) peers.push_back(std::make_unique<Peer>(listener.name()));
+  for (auto& peer : peers) peer->send("f\n");
+  // All three wait for the line before it comes free once.
+  ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 3; }));
+  line->run_queued();
+  for (auto& peer : peers) EXPECT_EQ(peer->received(), "14250000\n");
+  EXPECT_EQ(count_of(heard(), "IF;"), 1u);
+}
+
+TEST_F(SharingServerTest, APollAnswerWithoutItsEndIsNotServedToClients) {
+  // The status display's poll heard a status answer cut short.
+  const std::string whole = if_answer(status);
+  serial.line->respond = [&](const std::string& text) -> std::string {
+    if (text != "IF;") return {};
+    return count_of(heard(), "IF;") == 1 ? whole.substr(0, whole.size() - 1) : whole;
+  };
+  {
+    RadioLine::Use use = line->open(2);
+    use.link().send_line("IF;");
+    use.link().settle(150);
+    use.link().take_answer();
+  }
+  Peer peer(listener.name());
+  peer.send("f\n");
+  EXPECT_TRUE(serve_until([&] { return peer.received() == "14250000\n"; }));
+  EXPECT_EQ(count_of(heard(), "IF;"), 2u);
+}
+
+TEST_F(SharingServerTest, OneServeAtAKeyWaitCarriesOutEveryRequestWrittenAhead) {
+  Peer peer(listener.name());
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 1; }));
+  peer.send("F 7074000\nF 7100000\nF 7200000\n");
+  wait_for_network(2000ms);
+  server->serve_with_line_free();
+  EXPECT_TRUE(serve_busy_until([&] { return peer.received() == "RPRT 0\nRPRT 0\nRPRT 0\n"; }))
+      << peer.received();
+  EXPECT_EQ(count_of(heard(), "FA00007200000;"), 1u);
+}
+
+TEST_F(SharingServerTest, ARequestTakenInDuringAScreensLastExchangeWakesTheKeyWait) {
+  Peer peer(listener.name());
+  peer.send("F 7074000\n");
+  // Read during a pause of the screen's last exchange, which then ends.
+  ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 1; }));
+  waits.clear();
+  server->pause(100ms, {});
+  EXPECT_EQ(waits.size(), 1u) << "a pause woken by work that only a free line can do";
+  // The key wait that follows is woken at once, and carries it out.
+  pollfd wake{server->wake_fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&wake, 1, 0), 1);
+  server->serve_with_line_free();
+  EXPECT_EQ(peer.received(), "RPRT 0\n");
+  EXPECT_EQ(::poll(&wake, 1, 0), 0);
+}
+
+TEST_F(SharingServerTest, EndlessWorkAtAKeyWaitLeavesTurnsForTheKeys) {
+  // At 4800 baud each set's own "IF;" takes about 90 ms: twenty of them outlast a turn.
+  serial.line->byte_time = std::chrono::microseconds(2290);
+  Peer peer(listener.name());
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 1; }));
+  std::string requests;
+  std::string expected;
+  for (int i = 0; i < 20; ++i) {
+    requests += "F " + std::to_string(7000000 + i * 1000) + "\n";
+    expected += "RPRT 0\n";
+  }
+  peer.send(requests);
+  wait_for_network(2000ms);
+  const auto start = serial.clock.now;
+  server->serve_with_line_free();
+  // One turn, and the key wait is woken at once for the next.
+  EXPECT_LT(serial.clock.now - start, free_line_turn + 500ms);
+  EXPECT_TRUE(line->work_waiting());
+  pollfd wake{server->wake_fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&wake, 1, 0), 1);
+  EXPECT_TRUE(serve_until([&] { return peer.received() == expected; })) << peer.received();
+}
+
+// --- Clients come and go ---------------------------------------------------------------------
+
+TEST_F(SharingServerTest, AClientGoneMidCommandLosesNothingForTheOthers) {
+  Peer leaving(listener.name());
+  Peer staying(listener.name());
+  leaving.send("F 7074000\n");
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  leaving.close();
+  staying.send("f\n");
+  // The set still reached the radio, whose frequency the other client reads.
+  EXPECT_TRUE(serve_until([&] { return staying.received() == "7074000\n"; }))
+      << staying.received();
+  EXPECT_TRUE(serve_until([&] { return server->clients() == 1; }));
+}
+
+TEST_F(SharingServerTest, QuitAnswersAndCloses) {
+  Peer peer(listener.name());
+  peer.send("q\nf\n");
+  EXPECT_TRUE(serve_until([&] { return peer.closed_by_server(); }));
+  EXPECT_EQ(peer.received(), "RPRT 0\n");
+}
+
+TEST_F(SharingServerTest, WhenTheRadioIsGoneEveryRequestIsAnsweredAtOnceAndClientsClosed) {
+  Peer waiting(listener.name());
+  waiting.send("F 7074000\nf\n+f\n");
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  server->radio_gone();
+  EXPECT_TRUE(serve_busy_until([&] { return waiting.closed_by_server(); }));
+  EXPECT_EQ(waiting.received(), "RPRT -5\nRPRT -5\nget_freq:\nRPRT -5\n");
+  EXPECT_EQ(server->clients(), 0u);
+  Peer late(listener.name());
+  late.send("f\n");
+  EXPECT_TRUE(serve_busy_until([&] { return late.closed_by_server(); }));
+  EXPECT_EQ(late.received(), "");
+  line->run_queued();
+  EXPECT_EQ(count_of(heard(), "FA00007074000;"), 0u);
+}
+
+// Descriptors this process may still open, brought down to a few for one test.
+class FewDescriptors {
+ public:
+  FewDescriptors() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    // Fill every free descriptor below a low limit.
+    rlimit low = saved_;
+    low.rlim_cur = 256;
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    for (;;) {
+      const int fd = ::dup(0);
+      if (fd < 0) break;
+      filler_.push_back(fd);
+    }
+  }
+  ~FewDescriptors() {
+    for (const int fd : filler_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  // Frees one descriptor.
+  void free_one() {
+    ::close(filler_.back());
+    filler_.pop_back();
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> filler_;
+};
+
+TEST_F(SharingServerTest, OutOfDescriptorsAConnectionIsRefusedAndTheListenerRests) {
+  Peer served(listener.name());
+  ASSERT_TRUE(serve_until([&] { return server->clients() == 1; }));
+  // The waiting connections' own ends are opened before the descriptors run out.
+  Peer refused(listener.name());
+  Peer later(listener.name());
+  FewDescriptors few;
+  wait_for_network(2000ms);
+  server->serve_ready();
+  EXPECT_EQ(server->clients(), 1u);
+  EXPECT_TRUE(serve_busy_until([&] { return refused.closed_by_server(); }));
+  // Resting: the connection still waiting wakes nothing (no busy loop).
+  pollfd wake{server->wake_fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&wake, 1, 50), 0);
+  ASSERT_TRUE(server->next_deadline().has_value());
+  // The connected client is still served.
+  served.send("f\n");
+  EXPECT_TRUE(serve_until([&] { return served.received() == "14250000\n"; }));
+  // After the rest, with a descriptor free again, the next connection is taken.
+  few.free_one();
+  serial.clock.now += listener_rest;
+  EXPECT_TRUE(serve_busy_until([&] { return server->clients() == 2; }));
+  EXPECT_FALSE(later.ended);
+}
+
+}  // namespace
+}  // namespace tq27
