@@ -31,6 +31,12 @@
 
 namespace tq27 {
 
+// Work for the radio (a network client's request) that has waited this long for the line
+// without starting gets the time-out answer and is never carried out. The clients are told a
+// time-out a little longer than this (rigctl's "timeout=", client_timeout), so they hear the
+// answer before they give up.
+inline constexpr std::chrono::milliseconds line_wait_limit{900};
+
 class RadioLine : private LineSharing {
  public:
   using Clock = std::chrono::steady_clock;

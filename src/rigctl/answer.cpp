@@ -3,36 +3,6 @@
 namespace tq27::rigctl {
 namespace {
 
-// The commands whose plain answer is their values alone, without "RPRT 0".
-bool answers_values(Command command) {
-  switch (command) {
-    case Command::get_freq:
-    case Command::get_mode:
-    case Command::get_vfo:
-    case Command::get_split_vfo:
-    case Command::get_split_freq:
-    case Command::get_split_mode:
-    case Command::get_split_freq_mode:
-    case Command::get_func:
-    case Command::get_mem:
-    case Command::get_info:
-    case Command::get_ptt:
-    case Command::get_rit:
-    case Command::get_xit:
-    case Command::get_vfo_info:
-    case Command::get_powerstat:
-    case Command::dump_state:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// rigctld ends these values with "\n" whatever the separator.
-bool ends_value_with_line_end(Command command) {
-  return command == Command::get_powerstat || command == Command::get_lock_mode;
-}
-
 std::string report(int code) { return "RPRT " + std::to_string(code) + "\n"; }
 
 std::string check_vfo_answer(const Request& request, const Reply& reply) {
@@ -65,13 +35,16 @@ std::string format_answer(const Request& request, const Reply& reply) {
   if (reply.code != rprt::ok) return answer + report(reply.code);
 
   answer += reply.text;
-  const char value_end = ends_value_with_line_end(request.command) ? '\n' : separator;
+  const AnswerForm form = request.answer_form;
+  const bool by_line = form == AnswerForm::values_by_line || form == AnswerForm::report_by_line;
+  const char value_end = by_line ? '\n' : separator;
   for (const auto& [label, value] : reply.values) {
     if (extended && !label.empty()) answer += std::string(label) + ": ";
     answer += value;
     answer += value_end;
   }
-  if (extended || !answers_values(request.command)) answer += report(rprt::ok);
+  const bool values_alone = form == AnswerForm::values || form == AnswerForm::values_by_line;
+  if (extended || !values_alone) answer += report(rprt::ok);
   return answer;
 }
 

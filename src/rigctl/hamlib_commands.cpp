@@ -7,28 +7,29 @@ namespace tq27::rigctl {
 namespace {
 
 constexpr Command na = Command::not_available;
+constexpr AnswerForm values = AnswerForm::values;
 
 // In the order of Hamlib's own table. Letters that rigctld reads as a response separator
 // ("*" of reset) cannot reach it, here as there.
 constexpr HamlibCommand commands[] = {
     {'F', "set_freq", Command::set_freq, 1},
-    {'f', "get_freq", Command::get_freq, 0},
+    {'f', "get_freq", Command::get_freq, 0, values},
     {'M', "set_mode", Command::set_mode, 2},
-    {'m', "get_mode", Command::get_mode, 0},
+    {'m', "get_mode", Command::get_mode, 0, values},
     {'I', "set_split_freq", Command::set_split_freq, 1},
-    {'i', "get_split_freq", Command::get_split_freq, 0},
+    {'i', "get_split_freq", Command::get_split_freq, 0, values},
     {'X', "set_split_mode", Command::set_split_mode, 2},
-    {'x', "get_split_mode", Command::get_split_mode, 0},
+    {'x', "get_split_mode", Command::get_split_mode, 0, values},
     {'K', "set_split_freq_mode", Command::set_split_freq_mode, 3},
-    {'k', "get_split_freq_mode", Command::get_split_freq_mode, 0},
+    {'k', "get_split_freq_mode", Command::get_split_freq_mode, 0, values},
     {'S', "set_split_vfo", Command::set_split_vfo, 2},
-    {'s', "get_split_vfo", Command::get_split_vfo, 0},
+    {'s', "get_split_vfo", Command::get_split_vfo, 0, values},
     {'N', "set_ts", na, 0},
     {'n', "get_ts", na, 0},
     {'L', "set_level", na, 0},
     {'l', "get_level", na, 0},
     {'U', "set_func", Command::set_func, 2},
-    {'u', "get_func", Command::get_func, 1},
+    {'u', "get_func", Command::get_func, 1, values},
     {'P', "set_parm", na, 0},
     {'p', "get_parm", na, 0},
     {'G', "vfo_op", Command::vfo_op, 1},
@@ -48,25 +49,25 @@ constexpr HamlibCommand commands[] = {
     {0, "set_dcs_sql", na, 0},
     {0, "get_dcs_sql", na, 0},
     {'V', "set_vfo", Command::set_vfo, 1},
-    {'v', "get_vfo", Command::get_vfo, 0},
+    {'v', "get_vfo", Command::get_vfo, 0, values},
     {'T', "set_ptt", Command::set_ptt, 1},
-    {'t', "get_ptt", Command::get_ptt, 0},
+    {'t', "get_ptt", Command::get_ptt, 0, values},
     {'E', "set_mem", Command::set_mem, 1},
-    {'e', "get_mem", Command::get_mem, 0},
+    {'e', "get_mem", Command::get_mem, 0, values},
     {'H', "set_channel", na, 0},
     {'h', "get_channel", na, 0},
     {'B', "set_bank", na, 0},
-    {'_', "get_info", Command::get_info, 0},
+    {'_', "get_info", Command::get_info, 0, values},
     // RIT and XIT are read from the status answer and switched with "U"; setting an offset
     // would take the radio's RC and then one RU or RD for every 10 Hz.
     {'J', "set_rit", na, 0},
-    {'j', "get_rit", Command::get_rit, 0},
+    {'j', "get_rit", Command::get_rit, 0, values},
     {'Z', "set_xit", na, 0},
-    {'z', "get_xit", Command::get_xit, 0},
+    {'z', "get_xit", Command::get_xit, 0, values},
     {'Y', "set_ant", na, 0},
     {'y', "get_ant", na, 0},
     {0, "set_powerstat", na, 0},
-    {0, "get_powerstat", Command::get_powerstat, 0},
+    {0, "get_powerstat", Command::get_powerstat, 0, AnswerForm::values_by_line},
     {0, "send_dtmf", na, 0},
     {0, "recv_dtmf", na, 0},
     {'*', "reset", na, 0},
@@ -87,11 +88,11 @@ constexpr HamlibCommand commands[] = {
     {'4', "mW2power", na, 0},
     {'1', "dump_caps", Command::dump_caps, 0},
     {'3', "dump_conf", na, 0},
-    {0, "dump_state", Command::dump_state, 0},
+    {0, "dump_state", Command::dump_state, 0, values},
     {0, "chk_vfo", Command::chk_vfo, 0},
     // The VFO on every command line: this server answers "0" to \chk_vfo and stays without.
     {0, "set_vfo_opt", na, 0},
-    {0, "get_vfo_info", Command::get_vfo_info, 1},
+    {0, "get_vfo_info", Command::get_vfo_info, 1, values},
     {0, "get_rig_info", na, 0},
     {0, "get_vfo_list", na, 0},
     {0, "get_modes", na, 0},
@@ -106,7 +107,7 @@ constexpr HamlibCommand commands[] = {
     {0, "get_separator", na, 0},
     // Hamlib clients ask before they set a mode; the server never locks it.
     {0, "set_lock_mode", Command::set_lock_mode, 1},
-    {0, "get_lock_mode", Command::get_lock_mode, 0},
+    {0, "get_lock_mode", Command::get_lock_mode, 0, AnswerForm::report_by_line},
     {0, "send_raw", na, 0},
 };
 

@@ -13,6 +13,7 @@ struct HamlibCommand {
   std::string_view name;
   Command command;
   int arguments;  // how many the command reads; Command::not_available reads the whole line
+  AnswerForm answer_form = AnswerForm::report;
 };
 
 const HamlibCommand* find_command_letter(char letter);

@@ -84,6 +84,7 @@ Request read_command(Words& words, ResponseForm form) {
   if (entry == nullptr) return invalid(std::move(request));
 
   request.command = entry->command;
+  request.answer_form = entry->answer_form;
   request.name = entry->name;
   if (entry->command == Command::not_available) {
     for (std::string_view word = words.word(); !word.empty(); word = words.word()) {

@@ -67,8 +67,17 @@ struct ResponseForm {
   char separator = '\n';  // after each part of an extended answer
 };
 
+// How a command's answer is written, as rigctld writes it: a column of the command table.
+enum class AnswerForm {
+  report,           // what it writes, then "RPRT 0" (a set, most commands)
+  values,           // a read: in the plain form its values alone, each ended by the separator
+  values_by_line,   // the same, each value ended by "\n" whatever the separator
+  report_by_line,   // values ended by "\n" whatever the separator, then "RPRT 0"
+};
+
 struct Request {
   Command command = Command::invalid;
+  AnswerForm answer_form = AnswerForm::report;
   // Hamlib's long name of the command ("get_freq"); empty when it is none of Hamlib's.
   std::string_view name;
   std::vector<std::string> arguments;

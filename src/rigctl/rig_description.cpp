@@ -44,7 +44,7 @@ std::string yes_no(bool yes) { return yes ? "Y" : "N"; }
 std::string dump_state_lines(RadioModelKind kind) {
   const bool receiver = is_receiver(kind);
   std::string lines = "1\n";  // the protocol version: settings and "done" follow
-  lines += receiver ? "2015\n" : "2002\n";
+  lines += std::to_string(receiver ? hamlib_r5000_model : hamlib_ts440s_model) + "\n";
   lines += "0\n";  // the ITU region, no longer used
   lines += range(std::to_string(lowest_tuned_hz), std::to_string(highest_tuned_hz), all_modes,
                  "-1", "-1");
@@ -73,16 +73,17 @@ std::string dump_state_settings(RadioModelKind kind) {
   lines += "targetable_vfo=0x0\n";
   lines += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
   lines += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
-  // The client waits this long and half a second more: a request may wait behind the status
-  // display's exchange, and a silent radio is told within a second.
-  lines += "timeout=1000\n";
+  // A request may wait behind the status display's exchange, and a silent radio is told
+  // within a second.
+  lines += "timeout=" + std::to_string(client_timeout.count()) + "\n";
   return lines + "done\n";
 }
 
 std::string dump_caps_lines(RadioModelKind kind) {
   const bool receiver = is_receiver(kind);
   const std::string transmitter = yes_no(!receiver);
-  std::string lines = std::string("Caps dump for model: ") + (receiver ? "2015" : "2002") + "\n";
+  std::string lines = "Caps dump for model: " +
+                      std::to_string(receiver ? hamlib_r5000_model : hamlib_ts440s_model) + "\n";
   lines += std::string("Model name:\t") + (receiver ? "R-5000" : "TS-440S") + "\n";
   lines += "Mfg name:\tKenwood\n";
   lines += "Backend version:\ttq27 " TQ27_VERSION "\n";

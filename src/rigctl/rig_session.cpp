@@ -39,11 +39,12 @@ Reply lines(std::string text) {
 
 Reply done() { return {}; }
 
-// Every handler below reads what it needs first and sends its commands last, but for the
-// transmit VFO's mode, which the radio shows only on that VFO.
-class Session {
+// One request's answer, made by carrying the request out. Every handler below reads what it
+// needs first and sends its commands last, but for the transmit VFO's mode, which the radio
+// shows only on that VFO.
+class RequestAnswer {
  public:
-  Session(const Request& request, RadioAccess& radio) : request_(request), radio_(radio) {}
+  RequestAnswer(const Request& request, RadioAccess& radio) : request_(request), radio_(radio) {}
 
   Reply carry_out() {
     switch (request_.command) {
@@ -387,7 +388,7 @@ class Session {
 std::string respond(const Request& request, RadioAccess& radio) {
   Reply reply;
   try {
-    reply = Session(request, radio).carry_out();
+    reply = RequestAnswer(request, radio).carry_out();
   } catch (const RadioNotAnswering&) {
     reply = failed(rprt::timeout);
   } catch (const Garbled&) {

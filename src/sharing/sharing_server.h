@@ -40,8 +40,6 @@ namespace tq27 {
 
 // Answers a client has not taken; beyond this it is not reading, and is let go.
 inline constexpr std::size_t most_unsent_bytes = 64 * 1024;
-// A request that has waited this long for the line gets the time-out answer.
-inline constexpr std::chrono::milliseconds line_wait_limit{900};
 // A client that keyed the transmitter and has sent nothing for this long is put back to
 // receive: a program that hung must not leave the radio transmitting.
 inline constexpr std::chrono::seconds keyed_idle_limit{30};

@@ -1,5 +1,8 @@
-// Hamlib's rigctld protocol on the radio's answers: a table of request lines against a radio
-// whose status the line has just heard, with the exact answer bytes and what went to the radio.
+// rigctld's requests through the server's handler on a real RadioLine, where the protocol's own
+// tests (tests/rigctl) use a fake RadioAccess: what the handler adds is where each answer comes
+// from. A table of request lines against a radio whose status the line has just heard, with the
+// exact answer bytes and the command lines that reached the radio: reads from the poll send
+// nothing, a read the poll cannot answer makes its own exchange, sets go out as they are.
 
 #include <gtest/gtest.h>
 
