@@ -23,6 +23,10 @@ namespace {
 
 using namespace tq27;
 using namespace tq27::rigctl;
+using tq27::RadioAccess;
+using tq27::RadioModelKind;
+using tq27::RadioNotAnswering;
+using tq27::Vfo;
 
 struct FuzzRadio : RadioAccess {
   RadioModelKind model = RadioModelKind::ts440s;

@@ -220,9 +220,13 @@ class TemporaryFile {
     if (calls_.flush(fd_) != 0) fail_here("flushing");
   }
 
-  // Best effort: a file system without modes or owners (FAT) still takes the save.
+  // Best effort: a file system without modes or owners (FAT) still takes the save. fchown's
+  // result is tested, not cast away: with _FORTIFY_SOURCE (the package's build) GCC warns of
+  // a (void) cast on it.
   void take_over(const Inherited& inherited) {
-    if (inherited.had_file) (void)::fchown(fd_, inherited.owner, inherited.group);
+    if (inherited.had_file && ::fchown(fd_, inherited.owner, inherited.group) != 0) {
+      // no owners here: the save goes on
+    }
     (void)::fchmod(fd_, inherited.mode);
   }
 

@@ -47,7 +47,8 @@ class LoopbackServer {
   }
   ~LoopbackServer() {
     if (thread_.joinable()) {
-      (void)::write(stop_[1], "x", 1);
+      const ssize_t told = ::write(stop_[1], "x", 1);
+      EXPECT_EQ(told, 1) << "the server's thread was not told to stop";
       thread_.join();
     }
     for (const auto& [client, buffer] : clients_) ::close(client);
