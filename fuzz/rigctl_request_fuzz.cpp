@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_radio.h"
 #include "link/radio_access.h"
 #include "rigctl/request.h"
 #include "rigctl/rig_session.h"
@@ -19,26 +20,8 @@
 namespace {
 
 using namespace tq27::rigctl;
-
-struct FuzzRadio : RadioAccess {
-  RadioModelKind model = RadioModelKind::ts440s;
-  std::string status;
-  std::string vfo_a;
-  std::string vfo_b;
-  bool silent = false;
-  std::vector<std::string> sent;
-
-  RadioModelKind kind() const override { return model; }
-  std::string status_answer() override { return answer(status); }
-  std::string vfo_answer(Vfo vfo) override { return answer(vfo == Vfo::a ? vfo_a : vfo_b); }
-  void send(std::string_view command) override { sent.emplace_back(command); }
-
- private:
-  std::string answer(const std::string& text) const {
-    if (silent) throw RadioNotAnswering();
-    return text;
-  }
-};
+using tq27::RadioModelKind;
+using tq27::fuzzing::FuzzRadio;
 
 // Mostly answers of the radio's layout with random fields, so that the commands get past the
 // status; sometimes anything at all.

@@ -1,67 +1,13 @@
 #include "sharing/rigctl_handler.h"
 
-#include "link/messages.h"
 #include "link/radio_access.h"
 #include "rigctl/answer.h"
 #include "rigctl/request.h"
 #include "rigctl/rig_session.h"
+#include "sharing/line_accesses.h"
 
 namespace tq27 {
 namespace {
-
-// The poll's own pause, for a client's own exchange.
-constexpr int query_counts = 150;
-
-std::string_view query_for(Vfo vfo) {
-  return vfo == Vfo::a ? command::vfo_a_query : command::vfo_b_query;
-}
-
-// Answers from the latest poll; anything else needs the line.
-class KnownAccess : public RadioAccess {
- public:
-  KnownAccess(const RadioLine& line, RadioModelKind kind) : line_(line), kind_(kind) {}
-  RadioModelKind kind() const override { return kind_; }
-  std::string status_answer() override { return known(command::status_query); }
-  std::string vfo_answer(Vfo vfo) override { return known(query_for(vfo)); }
-  void send(std::string_view) override { throw NeedsLine(); }
-
- private:
-  std::string known(std::string_view query) const {
-    if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
-    // A client's next request, let in by the answer to its last within this boundary.
-    if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
-    throw NeedsLine();
-  }
-  const RadioLine& line_;
-  RadioModelKind kind_;
-};
-
-// The radio's own exchanges, at a boundary of the line; the latest poll still saves a query.
-class LineAccess : public RadioAccess {
- public:
-  LineAccess(RadioLink& link, const RadioLine* line, RadioModelKind kind)
-      : link_(link), line_(line), kind_(kind) {}
-  RadioModelKind kind() const override { return kind_; }
-  std::string status_answer() override { return ask(command::status_query); }
-  std::string vfo_answer(Vfo vfo) override { return ask(query_for(vfo)); }
-  void send(std::string_view command_text) override { link_.send_line(command_text); }
-
- private:
-  std::string ask(std::string_view query) {
-    if (line_ != nullptr) {
-      if (auto answer = line_->recent_answer(query, known_answer_age)) return *answer;
-      if (auto answer = line_->answer_at_this_boundary(query)) return *answer;
-    }
-    link_.send_line(query);
-    link_.settle(query_counts);
-    RadioAnswer answer = link_.take_answer();
-    if (answer.empty()) throw RadioNotAnswering();
-    return answer;
-  }
-  RadioLink& link_;
-  const RadioLine* line_;
-  RadioModelKind kind_;
-};
 
 Reply reply_to(const rigctl::Request& request, std::string bytes) {
   return Reply{std::move(bytes), request.command == rigctl::Command::quit};
@@ -71,7 +17,7 @@ Reply reply_to(const rigctl::Request& request, std::string bytes) {
 
 std::optional<Reply> RigctlHandler::answer_now(std::string_view line, const RadioLine& radio_line) {
   const rigctl::Request request = rigctl::parse_request(line);
-  KnownAccess known(radio_line, kind());
+  KnownAccess known = known_access(radio_line);
   try {
     return reply_to(request, rigctl::respond(request, known));
   } catch (const NeedsLine&) {
@@ -81,7 +27,7 @@ std::optional<Reply> RigctlHandler::answer_now(std::string_view line, const Radi
 
 Reply RigctlHandler::answer_with_line(std::string_view line, RadioLink& link) {
   const rigctl::Request request = rigctl::parse_request(line);
-  LineAccess radio(link, line_, kind());
+  LineAccess radio = line_access(link);
   return reply_to(request, rigctl::respond(request, radio));
 }
 
@@ -90,10 +36,6 @@ Reply RigctlHandler::timed_out(std::string_view line) {
   rigctl::Reply failed;
   failed.code = rigctl::rprt::timeout;
   return Reply{rigctl::format_answer(request, failed), false};
-}
-
-RadioModelKind RigctlHandler::kind() const {
-  return receiver_only_ ? RadioModelKind::r5000 : RadioModelKind::ts440s;
 }
 
 }  // namespace tq27

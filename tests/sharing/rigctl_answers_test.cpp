@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "link/radio_line.h"
+#include "polled_line.h"
 #include "sharing/rigctl_handler.h"
-#include "support/fake_serial_port.h"
 
 namespace tq27 {
 namespace {
@@ -25,30 +24,18 @@ struct AnswerCase {
 class RigctlAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(RigctlAnswers, AreRigctldsBytesAndTheRadiosOwnCommands) {
-  testing::FakeSerial serial;
-  serial.line->respond = [](const std::string& text) -> std::string {
+  PolledLine polled([](const std::string& text) -> std::string {
     if (text == "IF;") return status_vfo_a;
     if (text == "FB;") return "FB00007050000;";
     return {};
-  };
-  RadioLine line(serial.hooks());
-  line.choose_port("COM1");
-  line.hold();
+  });
   RigctlHandler handler;
-  handler.use_line(&line);
-  // The status display's poll, just heard.
-  RadioLine::Use use = line.open(2);
-  use.link().send_line("IF;");
-  use.link().settle(150);
-  use.link().take_answer();
-  const std::size_t heard_before = serial.line->heard.size();
+  handler.use_line(&polled.line);
 
-  std::optional<Reply> reply = handler.answer_now(GetParam().request, line);
-  if (!reply) reply = handler.answer_with_line(GetParam().request, use.link());
+  std::optional<Reply> reply = handler.answer_now(GetParam().request, polled.line);
+  if (!reply) reply = handler.answer_with_line(GetParam().request, polled.use.link());
   EXPECT_EQ(reply->bytes, GetParam().answer);
-  const std::vector<std::string> sent(serial.line->heard.begin() + heard_before,
-                                      serial.line->heard.end());
-  EXPECT_EQ(sent, GetParam().sent);
+  EXPECT_EQ(polled.sent(), GetParam().sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
