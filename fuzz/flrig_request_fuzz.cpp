@@ -24,18 +24,6 @@ using namespace tq27;
 using namespace tq27::flrig;
 using tq27::fuzzing::FuzzRadio;
 
-std::string status_of(FuzzedDataProvider& input) {
-  if (input.ConsumeBool()) return input.ConsumeRandomLengthString(64);
-  char text[64];
-  std::snprintf(text, sizeof text, "IF%011llu     +00000 00%c%c%c0%c    ;",
-                input.ConsumeIntegralInRange<unsigned long long>(0, 99'999'999'999ULL),
-                input.ConsumeBool() ? '1' : '0',
-                static_cast<char>('0' + input.ConsumeIntegralInRange<int>(0, 7)),
-                static_cast<char>('0' + input.ConsumeIntegralInRange<int>(0, 2)),
-                input.ConsumeBool() ? '1' : '0');
-  return text;
-}
-
 bool has_its_length(const std::string& answer) {
   const std::size_t head_end = answer.find("\r\n\r\n");
   const std::size_t at = answer.find("Content-length: ");
@@ -52,12 +40,7 @@ bool is_radio_command(const std::string& command) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  FuzzRadio radio;
-  radio.model = input.ConsumeBool() ? RadioModelKind::r5000 : RadioModelKind::ts440s;
-  radio.silent = input.ConsumeIntegralInRange<int>(0, 7) == 0;
-  radio.status = status_of(input);
-  radio.vfo_a = input.ConsumeBool() ? "FA00007074000;" : input.ConsumeRandomLengthString(16);
-  radio.vfo_b = input.ConsumeBool() ? "FB00014074000;" : input.ConsumeRandomLengthString(16);
+  FuzzRadio radio = FuzzRadio::from(input);
   // Half the time the bytes are a call's XML in a well-framed POST, so that the calls get
   // past the HTTP; otherwise the bytes are all the client sent.
   const bool framed = input.ConsumeBool();
