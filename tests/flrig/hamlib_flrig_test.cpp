@@ -1,6 +1,7 @@
-// flrig's protocol met by the client most programs reach it through: Hamlib's FLRig backend
-// (model 4) in Debian's rigctl, against a loopback server around cut_request() and respond(),
-// with the simulator's radio behind it.
+// flrig's protocol met by clients this project did not write: Hamlib's FLRig backend (model
+// 4) in Debian's rigctl, which most programs reach flrig through, and Python's xmlrpc.client, a
+// strict reader of XML-RPC as fldigi's is; each against a loopback server around cut_request()
+// and respond(), with the simulator's radio behind it.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,47 @@ TEST(HamlibFlrig, FindsNoTransmitterInTheR5000) {
   EXPECT_EQ(got.front(), "0");
   EXPECT_EQ(got.back(), "14250000");
   EXPECT_TRUE(radio.sent.empty());
+}
+
+TEST(PythonXmlRpc, ReadsEveryAnswerAndFault) {
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(flrig_protocol(radio));
+  testing::TempDir dir;
+  const std::string script = dir.file("client.py");
+  // One kept-alive connection for all the calls, as fldigi keeps it.
+  testing::write_file(script, R"(import sys, xmlrpc.client
+rig = xmlrpc.client.ServerProxy("http://" + sys.argv[1])
+print(rig.main.get_version())
+print(rig.rig.get_vfoB())
+rig.rig.set_vfoA(7074000.0)
+print(rig.rig.get_vfo())
+print(rig.rig.get_modes())
+print(rig.rig.get_bws())
+print(rig.rig.get_ptt())
+try:
+    rig.rig.set_vfo(50000.0)
+except xmlrpc.client.Fault as fault:
+    print(fault.faultCode, fault.faultString)
+try:
+    rig.rig.get_volume()
+except xmlrpc.client.Fault as fault:
+    print(fault.faultCode, fault.faultString)
+print("rig.set_vfoB_fast" in rig.system.listMethods())
+)");
+  const std::vector<std::string> got = testing::output_lines(
+      "timeout 60 /usr/bin/python3 " + script + " " + server.address() + " 2>&1");
+  const std::vector<std::string> expected = {
+      "1.4.7",
+      "7050000",
+      "7074000",
+      "['LSB', 'USB', 'CW', 'FM', 'AM', 'FSK']",
+      "[['Bandwidth', 'NONE']]",
+      "0",
+      "-1 rig.set_vfo: the radio tunes 100 kHz to 30 MHz",
+      "-1 rig.get_volume: unknown method name",
+      "True"};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FA00007074000;"}));
 }
 
 }  // namespace
