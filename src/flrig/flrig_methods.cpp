@@ -90,14 +90,14 @@ class Call {
     radio_.send(on ? "SP1;" : "SP0;");
   }
 
-  Value xcvr() const { return receiver() ? "R-5000" : "TS-440"; }
+  Value xcvr() const { return xcvr_name(); }
   // The radio, whether it transmits, the frequency it shows and its mode, a line each.
   Value info() {
     const StatusReading s = status();
-    std::string text = "R:" + std::get<std::string>(xcvr().content) + "\n";
+    std::string text = "R:" + xcvr_name() + "\n";
     text += std::string("T:") + (s.transmitting ? "X" : "R") + "\n";
     text += "FA:" + std::to_string(s.hz) + "\n";
-    text += "M:" + std::get<std::string>(mode_name(s).content);
+    text += "M:" + mode_name(s);
     return text;
   }
 
@@ -121,21 +121,21 @@ class Call {
   void in_use(const StatusReading& s, Vfo vfo, const std::string& why) const {
     if (s.function == RadioFunction::memory || current_vfo(s) != vfo) fail(why);
   }
-  Value mode_name(const StatusReading& s) const {
+  std::string xcvr_name() const { return receiver() ? "R-5000" : "TS-440"; }
+  static std::string mode_name(const StatusReading& s) {
     if (s.mode < '1' || s.mode > '6') throw GarbledAnswer();
     return std::string(mode_names[s.mode - '1']);
   }
   static Value hertz_text(long long hz) { return std::to_string(hz); }
 
-  const xmlrpc_c::value& parameter() const {
+  xmlrpc_c::value parameter() const {
     // A call cut after <param> carries no value: nothing may be sent for it.
     if (params_.size() < 1) fail("the call carries no value");
-    stored_ = params_[0];
-    return stored_;
+    return params_[0];
   }
   // A number given as <double> or <i4>, as clients send them.
   double number_parameter() const {
-    const xmlrpc_c::value& value = parameter();
+    const xmlrpc_c::value value = parameter();
     switch (value.type()) {
       case xmlrpc_c::value::TYPE_DOUBLE: return xmlrpc_c::value_double(value).cvalue();
       case xmlrpc_c::value::TYPE_INT: return xmlrpc_c::value_int(value).cvalue();
@@ -144,7 +144,7 @@ class Call {
     }
   }
   std::string text_parameter() const {
-    const xmlrpc_c::value& value = parameter();
+    const xmlrpc_c::value value = parameter();
     if (value.type() != xmlrpc_c::value::TYPE_STRING) fail("type error: a text is needed");
     return xmlrpc_c::value_string(value).cvalue();
   }
@@ -171,7 +171,6 @@ class Call {
   const std::string& name_;
   const xmlrpc_c::paramList& params_;
   RadioAccess& radio_;
-  mutable xmlrpc_c::value stored_;
 };
 
 using Method = std::function<Value(Call&)>;

@@ -14,10 +14,11 @@ struct Value {
   using List = std::vector<Value>;
   std::variant<std::string, int, List> content;
 
-  Value(std::string text) : content(std::move(text)) {}  // NOLINT: a value is its text
-  Value(const char* text) : content(std::string(text)) {}  // NOLINT
-  Value(int number) : content(number) {}  // NOLINT
-  Value(List list) : content(std::move(list)) {}  // NOLINT
+  // Implicit: a method's answer is written as the text, number or list it is.
+  Value(std::string text) : content(std::move(text)) {}
+  Value(const char* text) : content(std::string(text)) {}
+  Value(int number) : content(number) {}
+  Value(List list) : content(std::move(list)) {}
 };
 
 // What flrig's faults all carry.
