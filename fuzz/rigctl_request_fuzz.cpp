@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_radio.h"
 #include "link/radio_access.h"
 #include "rigctl/request.h"
 #include "rigctl/request_line.h"
@@ -23,54 +24,7 @@ namespace {
 
 using namespace tq27;
 using namespace tq27::rigctl;
-using tq27::RadioAccess;
-using tq27::RadioModelKind;
-using tq27::RadioNotAnswering;
-using tq27::Vfo;
-
-struct FuzzRadio : RadioAccess {
-  RadioModelKind model = RadioModelKind::ts440s;
-  std::string status;
-  std::string vfo_a;
-  std::string vfo_b;
-  bool silent = false;
-  std::vector<std::string> sent;
-
-  RadioModelKind kind() const override { return model; }
-  std::string status_answer() override { return answer(status); }
-  std::string vfo_answer(Vfo vfo) override { return answer(vfo == Vfo::a ? vfo_a : vfo_b); }
-  void send(std::string_view command) override { sent.emplace_back(command); }
-
- private:
-  std::string answer(const std::string& text) const {
-    if (silent) throw RadioNotAnswering();
-    return text;
-  }
-};
-
-// Mostly answers of the radio's layout with random fields, so that the commands get past the
-// status; sometimes anything at all.
-std::string status_of(FuzzedDataProvider& input) {
-  if (input.ConsumeBool()) return input.ConsumeRandomLengthString(64);
-  char text[64];
-  std::snprintf(text, sizeof text, "IF%011llu     %c%04u%c%c %02u%c%c%c0%c    ;",
-                input.ConsumeIntegralInRange<unsigned long long>(0, 99'999'999'999ULL),
-                input.ConsumeBool() ? '-' : '+', input.ConsumeIntegralInRange<unsigned>(0, 9999),
-                input.ConsumeBool() ? '1' : '0', input.ConsumeBool() ? '1' : '0',
-                input.ConsumeIntegralInRange<unsigned>(0, 99), input.ConsumeBool() ? '1' : '0',
-                static_cast<char>('0' + input.ConsumeIntegralInRange<int>(0, 7)),
-                static_cast<char>('0' + input.ConsumeIntegralInRange<int>(0, 2)),
-                input.ConsumeBool() ? '1' : '0');
-  return text;
-}
-
-std::string vfo_of(FuzzedDataProvider& input, char letter) {
-  if (input.ConsumeBool()) return input.ConsumeRandomLengthString(20);
-  char text[32];
-  std::snprintf(text, sizeof text, "F%c%011llu;", letter,
-                input.ConsumeIntegralInRange<unsigned long long>(0, 99'999'999'999ULL));
-  return text;
-}
+using tq27::fuzzing::FuzzRadio;
 
 bool is_set(Command command) {
   switch (command) {
@@ -153,12 +107,7 @@ void check_request(const Request& request, FuzzRadio& radio, std::string& line_a
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  FuzzRadio radio;
-  radio.model = input.ConsumeBool() ? RadioModelKind::r5000 : RadioModelKind::ts440s;
-  radio.silent = input.ConsumeIntegralInRange<int>(0, 7) == 0;
-  radio.status = status_of(input);
-  radio.vfo_a = vfo_of(input, 'A');
-  radio.vfo_b = vfo_of(input, 'B');
+  FuzzRadio radio = FuzzRadio::from(input);
   std::string received = input.ConsumeRemainingBytesAsString();
 
   while (!received.empty()) {

@@ -23,8 +23,10 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
-std::optional<ListenAddress> parse_listen_address(std::string_view text, std::string& why) {
+std::optional<ListenAddress> parse_listen_address(std::string_view text, std::string& why,
+                                                  int default_port) {
   ListenAddress address;
+  address.port = default_port;
   if (text.empty()) {
     why = "an empty address; write PORT, ADDRESS or ADDRESS:PORT";
     return std::nullopt;
@@ -59,9 +61,9 @@ std::optional<ListenAddress> parse_listen_address(std::string_view text, std::st
     port_text = text;
   }
   if (port_text) {
-    const std::optional<int> port = port_of(*port_text);
-    if (!port) return bad_port(*port_text);
-    address.port = *port;
+    const std::optional<int> given = port_of(*port_text);
+    if (!given) return bad_port(*port_text);
+    address.port = *given;
   }
   if (!host.empty()) address.host = std::string(host);
   if (port_text && host.empty() && text.front() != '[' && !all_digits(text)) {

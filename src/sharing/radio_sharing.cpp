@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include "sharing/flrig_handler.h"
+#include "sharing/rigctl_handler.h"
+
 namespace tq27 {
 namespace {
 
@@ -14,11 +17,20 @@ std::optional<std::chrono::milliseconds> time_to(
   return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
 
+std::unique_ptr<LineHandler> handler_for(SharedProtocol protocol, const RadioLine& line) {
+  if (protocol == SharedProtocol::flrig) return std::make_unique<FlrigHandler>(line);
+  return std::make_unique<RigctlHandler>(line);
+}
+
 }  // namespace
 
-std::string sharing_title(const std::string& address, std::size_t clients) {
-  return "tq27 - rigctld " + address + ", " + std::to_string(clients) +
-         (clients == 1 ? " client" : " clients");
+std::string sharing_title(const std::vector<SharedListener>& listeners, std::size_t clients) {
+  std::string title = "tq27 -";
+  for (const SharedListener& shared : listeners) {
+    title += shared.protocol == SharedProtocol::flrig ? " flrig " : " rigctld ";
+    title += shared.listener.name() + ",";
+  }
+  return title + " " + std::to_string(clients) + (clients == 1 ? " client" : " clients");
 }
 
 bool RadioSharing::serve_pause(std::chrono::microseconds length,
@@ -30,11 +42,13 @@ bool RadioSharing::serve_pause(std::chrono::microseconds length,
 
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   console_ = &console;
-  handler_ = std::make_unique<RigctlHandler>(line);
-  handler_->set_receiver_only(receiver_only(model));
   line.hold();
   server_ = std::make_unique<SharingServer>(line);
-  server_->add_listener(listener_, *handler_);
+  for (const SharedListener& shared : listeners_) {
+    handlers_.push_back(handler_for(shared.protocol, line));
+    handlers_.back()->set_receiver_only(receiver_only(model));
+    server_->add_listener(shared.listener, *handlers_.back());
+  }
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };
   server_->start();
   console.serve_while_waiting(
@@ -45,8 +59,13 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
 
 void RadioSharing::refuse(Console& console) {
   console_ = &console;
-  console.serve_while_waiting(listener_.fd(), [this] {
-    while (const auto accepted = listener_.accept_one()) ::close(accepted->fd);
+  refusing_ = std::make_unique<EventPoll>();
+  for (const SharedListener& shared : listeners_) refusing_->watch(shared.listener.fd(), 0);
+  console.serve_while_waiting(refusing_->fd(), [this] {
+    refusing_->ready(0);
+    for (const SharedListener& shared : listeners_) {
+      while (const auto accepted = shared.listener.accept_one()) ::close(accepted->fd);
+    }
   });
 }
 
@@ -64,7 +83,7 @@ void RadioSharing::stop() noexcept {
 }
 
 void RadioSharing::show_title(std::size_t clients) {
-  if (console_ != nullptr) console_->show_title(sharing_title(server_->address(), clients));
+  if (console_ != nullptr) console_->show_title(sharing_title(listeners_, clients));
 }
 
 }  // namespace tq27

@@ -1,5 +1,5 @@
 #pragma once
-// tq27 --rigctld: the network server beside the screens. It is made before the terminal is
+// tq27 --rigctld and --flrig: the network server beside the screens, one for both protocols. It is made before the terminal is
 // taken over (a port in use ends the program there), shares the run's RadioLine, and starts
 // serving once the radio is identified: from then on the line stays open, the program's
 // pauses and key waits serve the clients, and the terminal's title tells who uses it.
@@ -8,23 +8,33 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "link/line_sharing.h"
 #include "link/radio_line.h"
 #include "link/radio_model.h"
+#include "net/event_poll.h"
 #include "net/tcp_listener.h"
+#include "sharing/line_accesses.h"
 #include "sharing/sharing_server.h"
-#include "sharing/rigctl_handler.h"
 
 namespace tq27 {
 
 // The line's pauses, once the server has started, are spent serving the clients (PauseServer:
 // give it to the RadioLine).
+enum class SharedProtocol { rigctld, flrig };
+
+// A listener (the caller's, opened before the terminal) and the protocol its clients speak.
+struct SharedListener {
+  TcpListener& listener;
+  SharedProtocol protocol;
+};
+
 class RadioSharing : public PauseServer {
  public:
-  // The listener is the caller's, opened before the terminal.
-  explicit RadioSharing(TcpListener& listener) : listener_(listener) {}
+  explicit RadioSharing(std::vector<SharedListener> listeners)
+      : listeners_(std::move(listeners)) {}
 
   // Serves the clients for `length`; false before the server starts (the identification),
   // when the pause is the link's plain sleep.
@@ -47,13 +57,15 @@ class RadioSharing : public PauseServer {
  private:
   void show_title(std::size_t clients);
 
-  TcpListener& listener_;
-  std::unique_ptr<RigctlHandler> handler_;
+  std::vector<SharedListener> listeners_;
+  std::vector<std::unique_ptr<LineHandler>> handlers_;  // one a listener
   std::unique_ptr<SharingServer> server_;
+  std::unique_ptr<EventPoll> refusing_;  // the listeners, while connections are refused
   Console* console_ = nullptr;
 };
 
-// "tq27 - rigctld 127.0.0.1:4532, 2 clients".
-std::string sharing_title(const std::string& address, std::size_t clients);
+// "tq27 - rigctld 127.0.0.1:4532, 2 clients";
+// "tq27 - rigctld 127.0.0.1:4532, flrig 127.0.0.1:12345, 1 client".
+std::string sharing_title(const std::vector<SharedListener>& listeners, std::size_t clients);
 
 }  // namespace tq27

@@ -6,7 +6,7 @@ namespace tq27 {
 namespace {
 
 std::string help_text() {
-  return "usage: tq27 [--rigctld[=[ADDRESS:]PORT]]\n"
+  return "usage: tq27 [--rigctld[=[ADDRESS:]PORT]] [--flrig[=[ADDRESS:]PORT]]\n"
          "       tq27 --help | --version\n"
          "\n"
          "Controls a Kenwood TS-440S transceiver (or an R-5000 receiver) over a serial\n"
@@ -24,6 +24,10 @@ std::string help_text() {
          "              while tq27 runs, serve the radio to other programs (WSJT-X,\n"
          "              fldigi, loggers: \"Hamlib NET rigctl\", model 2) with Hamlib's\n"
          "              rigctld protocol; default 127.0.0.1:4532, [::1]:4532 for IPv6\n"
+         "  --flrig[=[ADDRESS:]PORT]\n"
+         "              serve the radio as flrig does, with its XML-RPC protocol (fldigi\n"
+         "              set to flrig, Hamlib's \"FLRig\", model 4); default\n"
+         "              127.0.0.1:12345; with --rigctld too, both share the one line\n"
          "  -h, --help  print this text and exit\n"
          "  --version   print the version and exit\n"
          "tq27 takes no other arguments.\n"
@@ -31,40 +35,70 @@ std::string help_text() {
          "See tq27(1) for the keys and the reports.\n";
 }
 
-constexpr std::string_view rigctld_option = "--rigctld";
+struct ServerOption {
+  std::string_view name;
+  int default_port;
+  std::optional<ListenAddress> CommandLine::*address;
+};
 
-CommandLine refused(const std::string& text) { return {CommandLineAction::refuse, text, {}}; }
+constexpr ServerOption server_options[] = {
+    {"--rigctld", default_listen_port, &CommandLine::rigctld},
+    {"--flrig", default_flrig_port, &CommandLine::flrig},
+};
+
+CommandLine refused(const std::string& text) { return {CommandLineAction::refuse, text, {}, {}}; }
+
+CommandLine unexpected(const std::string& argument) {
+  return refused("tq27: unexpected argument \"" + printable_text(argument) +
+                 "\"; tq27 takes none but --rigctld, --flrig, --help or --version (see tq27 "
+                 "--help)\n");
+}
+
+const ServerOption* server_option(const std::string& arg) {
+  for (const ServerOption& option : server_options) {
+    if (arg.starts_with(option.name) &&
+        (arg.size() == option.name.size() || arg[option.name.size()] == '=')) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 CommandLine read_command_line(const std::vector<std::string>& args) {
   if (args.empty()) return {};
   const std::string& first = args.front();
-  if (args.size() == 1 && first.starts_with(rigctld_option) &&
-      (first.size() == rigctld_option.size() || first[rigctld_option.size()] == '=')) {
+  if (server_option(first) != nullptr) {
     CommandLine line;
-    if (first.size() == rigctld_option.size()) {
-      line.rigctld = ListenAddress{};
-      return line;
-    }
-    std::string why;
-    line.rigctld = parse_listen_address(first.substr(rigctld_option.size() + 1), why);
-    if (!line.rigctld) {
-      return refused("tq27: --rigctld: " + printable_text(why) + " (see tq27 --help)\n");
+    for (const std::string& arg : args) {
+      const ServerOption* option = server_option(arg);
+      // "--rigctld --rigctld=4533" would leave one of them unserved.
+      if (option == nullptr || (line.*option->address).has_value()) return unexpected(arg);
+      const std::string name(option->name);
+      if (arg.size() == option->name.size()) {
+        line.*option->address = ListenAddress{std::string(default_listen_host),
+                                              option->default_port};
+        continue;
+      }
+      std::string why;
+      std::optional<ListenAddress>& address = line.*option->address;
+      address = parse_listen_address(arg.substr(name.size() + 1), why, option->default_port);
+      if (!address) {
+        return refused("tq27: " + name + ": " + printable_text(why) + " (see tq27 --help)\n");
+      }
     }
     return line;
   }
   if (args.size() == 1 && (first == "--help" || first == "-h")) {
-    return {CommandLineAction::help, help_text(), {}};
+    return {CommandLineAction::help, help_text(), {}, {}};
   }
   if (args.size() == 1 && first == "--version") {
-    return {CommandLineAction::version, "tq27 " TQ27_VERSION "\n", {}};
+    return {CommandLineAction::version, "tq27 " TQ27_VERSION "\n", {}, {}};
   }
   // The first argument that is not one alone: "tq27 --help x" is as wrong as "tq27 x".
-  const std::string& wrong =
-      (first == "--help" || first == "-h" || first == "--version") ? args[1] : first;
-  return refused("tq27: unexpected argument \"" + printable_text(wrong) +
-                 "\"; tq27 takes none but --rigctld, --help or --version (see tq27 --help)\n");
+  return unexpected((first == "--help" || first == "-h" || first == "--version") ? args[1]
+                                                                                  : first);
 }
 
 }  // namespace tq27

@@ -1,7 +1,7 @@
 #pragma once
-// tq27's command line: --rigctld[=[ADDRESS:]PORT] serves the radio to other programs while
-// tq27 runs; --help and --version print their text and end without touching the terminal or
-// the radio.
+// tq27's command line: --rigctld[=[ADDRESS:]PORT] and --flrig[=[ADDRESS:]PORT] serve the radio
+// to other programs while tq27 runs, each alone or both; --help and --version print their text
+// and end without touching the terminal or the radio.
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@
 namespace tq27 {
 
 enum class CommandLineAction {
-  run,      // the program itself (with rigctld set, serving the radio too)
+  run,      // the program itself (with rigctld or flrig set, serving the radio too)
   help,     // print `text` on stdout, exit 0
   version,  // print `text` on stdout, exit 0
   refuse,   // print `text` on stderr, exit 2
@@ -22,6 +22,7 @@ struct CommandLine {
   CommandLineAction action = CommandLineAction::run;
   std::string text;
   std::optional<ListenAddress> rigctld;  // where to serve Hamlib's network protocol
+  std::optional<ListenAddress> flrig;    // where to serve flrig's XML-RPC protocol
 };
 
 inline constexpr int refused_command_line_status = 2;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/after_screen.h"
 #include "console/curses_terminal.h"
@@ -35,9 +36,9 @@ void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
   main_menu(run);
 }
 
-// Runs the steps on the terminal and returns what to say after it; with a listener, serves
+// Runs the steps on the terminal and returns what to say after it; with listeners, serves
 // the radio to network clients too.
-Afterword run_on_terminal(TcpListener* listener) {
+Afterword run_on_terminal(const std::vector<SharedListener>& listeners) {
   CursesTerminal terminal;
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
@@ -45,7 +46,7 @@ Afterword run_on_terminal(TcpListener* listener) {
   hooks.before_pause = [&console] { console.catch_up(); };
   // Made before the line and so gone after it: the line's last pauses still serve.
   std::unique_ptr<RadioSharing> sharing;
-  if (listener != nullptr) sharing = std::make_unique<RadioSharing>(*listener);
+  if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners);
   RadioLine line(std::move(hooks), sharing.get());
   RunState run{console, line, {}, {}, {}};
   // Every way out lets the line go first (a keyed transmitter back to receive), before the
@@ -106,20 +107,30 @@ int run_session(const std::function<Afterword()>& session) {
   return afterword.broke_off ? exit_after_break : 0;
 }
 
-int run_program(const std::optional<ListenAddress>& rigctld) {
+int run_program(const std::optional<ListenAddress>& rigctld,
+                const std::optional<ListenAddress>& flrig) {
   // A file-size limit makes a save fail with "Disk full" rather than end the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::unique_ptr<TcpListener> listener;
-  if (rigctld) {
+  struct Wanted {
+    const std::optional<ListenAddress>& address;
+    SharedProtocol protocol;
+    const char* option;
+  };
+  std::vector<std::unique_ptr<TcpListener>> opened;
+  std::vector<SharedListener> listeners;
+  for (const Wanted& wanted : {Wanted{rigctld, SharedProtocol::rigctld, "--rigctld"},
+                               Wanted{flrig, SharedProtocol::flrig, "--flrig"}}) {
+    if (!wanted.address) continue;
     // Before the terminal is taken over: a port in use is told plainly, nothing drawn.
     try {
-      listener = std::make_unique<TcpListener>(*rigctld);
+      opened.push_back(std::make_unique<TcpListener>(*wanted.address));
     } catch (const NetError& error) {
-      std::fprintf(stderr, "tq27: --rigctld: %s\n", printable_text(error.what()).c_str());
+      std::fprintf(stderr, "tq27: %s: %s\n", wanted.option, printable_text(error.what()).c_str());
       return 1;
     }
+    listeners.push_back(SharedListener{*opened.back(), wanted.protocol});
   }
-  return run_session([&listener] { return run_on_terminal(listener.get()); });
+  return run_session([&listeners] { return run_on_terminal(listeners); });
 }
 
 }  // namespace tq27

@@ -8,12 +8,14 @@
 
 namespace tq27 {
 
-// The whole run on the real terminal, serving the radio on `rigctld` when set; returns the
+// The whole run on the real terminal, serving the radio on `rigctld` (Hamlib's protocol) and
+// `flrig` (flrig's) when set, both through one server; returns the
 // exit status: 1 after the untrapped-error report, 130 after Ctrl+C's "*Break*" (as shells
 // expect of an interrupt), 0 for Alt X and the end after the no-communications report. A
 // server address that cannot be had is told on stderr with status 1 before the terminal is
 // touched.
-int run_program(const std::optional<ListenAddress>& rigctld = std::nullopt);
+int run_program(const std::optional<ListenAddress>& rigctld = std::nullopt,
+                const std::optional<ListenAddress>& flrig = std::nullopt);
 
 // What the operator is told once the terminal is restored: the program's screen is gone by
 // then, and these stay in the terminal's scrollback.

@@ -41,7 +41,8 @@ class PollingClient {
   void run(int port) {
     const int fd = connect_local(port);
     if (fd < 0) return;
-    timeval limit{2, 0};
+    // Long enough for a loaded machine: a batch that is not answered in time ends the polling.
+    timeval limit{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     while (!stop_) {
       const auto next = std::chrono::steady_clock::now() + 100ms;

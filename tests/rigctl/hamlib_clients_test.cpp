@@ -1,114 +1,38 @@
 // The protocol met by clients this project did not write: Debian's rigctl and Python's Hamlib
 // module, each opening Hamlib's NET rigctl (model 2) against a loopback server around
-// respond(), with the simulator's radio behind it.
-
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// answer_line(), with the simulator's radio behind it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "simulated_radio.h"
 #include "link/radio_access.h"
 #include "rigctl/request_line.h"
+#include "support/loopback_server.h"
 #include "support/process.h"
 
 namespace tq27::rigctl {
 namespace {
 
-// One thread, one poll() over the listening socket, the clients and a stop pipe; a line at a
-// time, answered at once.
-class LoopbackServer {
- public:
-  explicit LoopbackServer(RadioAccess& radio) : radio_(radio) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 8) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe(stop_) != 0) {
-      ADD_FAILURE() << "no loopback server";
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~LoopbackServer() {
-    if (thread_.joinable()) {
-      const ssize_t told = ::write(stop_[1], "x", 1);
-      EXPECT_EQ(told, 1) << "the server's thread was not told to stop";
-      thread_.join();
-    }
-    for (const auto& [client, buffer] : clients_) ::close(client);
-    ::close(listener_);
-    ::close(stop_[0]);
-    ::close(stop_[1]);
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  // Every line received so far, in order, with its answer.
-  std::vector<std::pair<std::string, std::string>> exchanges() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return exchanges_;
-  }
+using testing::Exchange;
+using testing::LoopbackServer;
+using testing::SimulatedRadio;
 
- private:
-  void serve() {
-    for (;;) {
-      std::vector<pollfd> fds{{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
-      for (const auto& [client, buffer] : clients_) fds.push_back({client, POLLIN, 0});
-      if (::poll(fds.data(), fds.size(), -1) < 0) return;
-      if (fds[0].revents != 0) return;
-      if (fds[1].revents != 0) clients_[::accept(listener_, nullptr, nullptr)];
-      for (std::size_t i = 2; i < fds.size(); ++i) {
-        if (fds[i].revents != 0 && !take(fds[i].fd)) {
-          ::close(fds[i].fd);
-          clients_.erase(fds[i].fd);
-        }
-      }
-    }
-  }
-  // False when the client has gone or quit.
-  bool take(int client) {
-    char bytes[4096];
-    const ssize_t count = ::read(client, bytes, sizeof bytes);
-    if (count <= 0) return false;
-    std::string& buffer = clients_[client];
-    buffer.append(bytes, static_cast<std::size_t>(count));
-    while (const std::optional<std::string> line = take_request_line(buffer)) {
-      const std::string answer = answer_line(*line, radio_);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        exchanges_.emplace_back(*line, answer);
-      }
-      if (::write(client, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()) ||
-          ends_session(*line)) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  RadioAccess& radio_;
-  int listener_ = -1;
-  int stop_[2] = {-1, -1};
-  int port_ = 0;
-  std::thread thread_;
-  std::map<int, std::string> clients_;
-  std::mutex mutex_;
-  std::vector<std::pair<std::string, std::string>> exchanges_;
-};
+// rigctld's protocol around answer_line(): lines cut as rigctld cuts them.
+LoopbackServer::Protocol rigctld_protocol(RadioAccess& radio) {
+  return [&radio](std::string& received) -> std::optional<Exchange> {
+    std::optional<std::string> line = take_request_line(received);
+    if (!line) return std::nullopt;
+    Exchange exchange;
+    exchange.request = *line;
+    exchange.answer = answer_line(*line, radio);
+    exchange.close = ends_session(*line);
+    return exchange;
+  };
+}
 
 using testing::output_lines;
 
@@ -124,14 +48,14 @@ std::string rigctl(const LoopbackServer& server, const std::string& commands) {
 
 std::vector<std::string> lines_received(LoopbackServer& server) {
   std::vector<std::string> lines;
-  for (const auto& [line, answer] : server.exchanges()) lines.push_back(line);
+  for (const Exchange& exchange : server.exchanges()) lines.push_back(exchange.request);
   return lines;
 }
 
 TEST(HamlibRigctl, OpensReadsAndSetsTheTs440s) {
   if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::ts440s);
-  LoopbackServer server(radio);
+  LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = output_lines(rigctl(
       server, "f F 7074000 f m M LSB 0 m v V VFOB v V VFOA S 1 VFOB s t T 1 t T 0 t"));
   const std::vector<std::string> expected = {"14250000", "7074000", "USB", "2200", "LSB", "2200",
@@ -154,7 +78,7 @@ TEST(HamlibRigctl, OpensReadsAndSetsTheTs440s) {
 TEST(HamlibRigctl, FindsNoTransmitterInTheR5000) {
   if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::r5000);
-  LoopbackServer server(radio);
+  LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = output_lines(rigctl(server, "t T 1 f"));
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front(), "0");
@@ -177,7 +101,7 @@ bool ends_on_vfo_a(const std::vector<std::string>& sent) {
 TEST(HamlibRigctl, SetsTheTransmitVfosFrequencyAndMode) {
   if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::ts440s);
-  LoopbackServer server(radio);
+  LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got =
       output_lines(rigctl(server, "S 1 VFOB I 7050000 X LSB 0 x K 7060000 CW 0 x v f m"));
   const std::vector<std::string> expected = {"LSB",  "2200",     "CW",  "2200",
@@ -210,7 +134,7 @@ TEST(HamlibPython, OpensModel2AndDrivesTheRadio) {
     GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
   }
   SimulatedRadio radio(RadioModelKind::ts440s);
-  LoopbackServer server(radio);
+  LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = run_python(server, R"(print(rig.error_status)
 print(int(rig.get_freq()))
 rig.set_freq(Hamlib.RIG_VFO_CURR, 7074000)
@@ -245,7 +169,7 @@ TEST(HamlibPython, SetsTheSplitFrequencyAndModeAsWsjtxDoes) {
     GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
   }
   SimulatedRadio radio(RadioModelKind::ts440s);
-  LoopbackServer server(radio);
+  LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = run_python(server, R"(rig.set_split_vfo(Hamlib.RIG_SPLIT_ON, Hamlib.RIG_VFO_B)
 rig.set_split_freq_mode(7050500, Hamlib.RIG_MODE_USB, 0)
 print(rig.error_status)

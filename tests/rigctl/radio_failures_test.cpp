@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_radio_access.h"
+#include "support/fake_radio_access.h"
 #include "rigctl/request_line.h"
 
 namespace tq27::rigctl {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "fake_radio_access.h"
-#include "simulated_radio.h"
+#include "support/fake_radio_access.h"
+#include "support/loopback_server.h"
 #include "support/case_names.h"
 
 namespace tq27::rigctl {
 namespace {
+
+using testing::SimulatedRadio;
 
 std::vector<std::string> lines_of(std::string received, std::string* left = nullptr) {
   std::vector<std::string> lines;

@@ -1,5 +1,6 @@
-// tq27's command line: nothing but --help or --version, each alone; anything else is refused
-// with a pointer to --help and no byte of it shown raw.
+// tq27's command line: the servers' options (--rigctld, --flrig, each at most once), or --help
+// or --version alone; anything else is refused with a pointer to --help and no byte of it shown
+// raw.
 
 #include "shell/command_line.h"
 
@@ -26,7 +27,8 @@ TEST(CommandLine, HelpNamesThePortsAndSaysThereAreNoOtherArguments) {
     EXPECT_EQ(line.action, CommandLineAction::help) << flag;
     for (const char* part : {"usage: tq27 ", "TQ27_COM1", "TQ27_COM2", "4800 baud",
                              "no other arguments", "--version", "PVN440.MEM", "--rigctld",
-                             "127.0.0.1:4532", "Hamlib NET rigctl"}) {
+                             "127.0.0.1:4532", "Hamlib NET rigctl",
+                             "--flrig", "127.0.0.1:12345", "\"FLRig\", model 4"}) {
       EXPECT_NE(line.text.find(part), std::string::npos) << part << " missing from\n" << line.text;
     }
   }
@@ -37,20 +39,26 @@ struct ServerCase {
   const char* arg;
   const char* host;
   int port;
+  // The protocol the option serves; the other stays unserved.
+  std::optional<ListenAddress> CommandLine::*served = &CommandLine::rigctld;
 };
 
-class RigctldOption : public ::testing::TestWithParam<ServerCase> {};
+class ServerOption : public ::testing::TestWithParam<ServerCase> {};
 
-TEST_P(RigctldOption, RunsAndServesOnTheAddressGiven) {
-  const CommandLine line = read_command_line({GetParam().arg});
+TEST_P(ServerOption, RunsAndServesOnTheAddressGiven) {
+  const ServerCase& c = GetParam();
+  const CommandLine line = read_command_line({c.arg});
   ASSERT_EQ(line.action, CommandLineAction::run) << line.text;
-  ASSERT_TRUE(line.rigctld.has_value());
-  EXPECT_EQ(line.rigctld->host, GetParam().host);
-  EXPECT_EQ(line.rigctld->port, GetParam().port);
+  const std::optional<ListenAddress>& address = line.*c.served;
+  ASSERT_TRUE(address.has_value());
+  EXPECT_EQ(address->host, c.host);
+  EXPECT_EQ(address->port, c.port);
+  const bool rigctld = c.served == &CommandLine::rigctld;
+  EXPECT_FALSE((rigctld ? line.flrig : line.rigctld).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, RigctldOption,
+    Forms, ServerOption,
     ::testing::Values(ServerCase{"Default", "--rigctld", "127.0.0.1", 4532},
                       ServerCase{"PortOnly", "--rigctld=4533", "127.0.0.1", 4533},
                       ServerCase{"AddressAndPort", "--rigctld=0.0.0.0:4540", "0.0.0.0", 4540},
@@ -58,11 +66,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ServerCase{"Ipv6WithPort", "--rigctld=[::1]:4534", "::1", 4534},
                       ServerCase{"Ipv6InBrackets", "--rigctld=[::]", "::", 4532},
                       ServerCase{"Ipv6Bare", "--rigctld=::1", "::1", 4532},
-                      ServerCase{"NameAndPort", "--rigctld=localhost:4535", "localhost", 4535}),
+                      ServerCase{"NameAndPort", "--rigctld=localhost:4535", "localhost", 4535},
+                      // flrig's own port wherever none is given.
+                      ServerCase{"FlrigDefault", "--flrig", "127.0.0.1", 12345,
+                                 &CommandLine::flrig},
+                      ServerCase{"FlrigPortOnly", "--flrig=12346", "127.0.0.1", 12346,
+                                 &CommandLine::flrig},
+                      ServerCase{"FlrigAddressOnly", "--flrig=192.168.1.5", "192.168.1.5", 12345,
+                                 &CommandLine::flrig},
+                      ServerCase{"FlrigIpv6Bare", "--flrig=::1", "::1", 12345,
+                                 &CommandLine::flrig},
+                      ServerCase{"FlrigIpv6WithPort", "--flrig=[::1]:4534", "::1", 4534,
+                                 &CommandLine::flrig}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CommandLine, NoOptionServesNothing) {
   EXPECT_FALSE(read_command_line({}).rigctld.has_value());
+  EXPECT_FALSE(read_command_line({}).flrig.has_value());
+}
+
+TEST(CommandLine, BothServersInEitherOrder) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--rigctld", "--flrig=0.0.0.0:12400"},
+        std::vector<std::string>{"--flrig=0.0.0.0:12400", "--rigctld"}}) {
+    const CommandLine line = read_command_line(args);
+    ASSERT_EQ(line.action, CommandLineAction::run) << line.text;
+    ASSERT_TRUE(line.rigctld.has_value());
+    ASSERT_TRUE(line.flrig.has_value());
+    EXPECT_EQ(listen_address_text(*line.rigctld), "127.0.0.1:4532");
+    EXPECT_EQ(listen_address_text(*line.flrig), "0.0.0.0:12400");
+  }
 }
 
 struct Refused {
@@ -93,16 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{{"--version", "--help"}, "--help"},
                       Refused{{"/dev/ttyUSB0", "--help"}, "/dev/ttyUSB0"},
                       Refused{{"\x1b[2J\x07"}, "\\x1B[2J\\x07"},
-                      Refused{{"--rigctld", "--help"}, "--rigctld"},
-                      Refused{{"--rigctldx"}, "--rigctldx"}),
+                      Refused{{"--rigctld", "--help"}, "--help"},
+                      Refused{{"--rigctldx"}, "--rigctldx"},
+                      Refused{{"--flrigs"}, "--flrigs"},
+                      Refused{{"--flrig", "--help"}, "--help"},
+                      Refused{{"--rigctld", "--flrig", "COM1"}, "COM1"},
+                      // Twice would leave one address unserved.
+                      Refused{{"--flrig", "--flrig=12346"}, "--flrig=12346"},
+                      Refused{{"--rigctld=4533", "--flrig", "--rigctld"}, "--rigctld"}),
     tq27::testing::CaseName(&Refused::args));
 
 class RefusedServerAddresses : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RefusedServerAddresses, SayWhyAndPointToHelp) {
-  const CommandLine line = read_command_line({GetParam()});
+  const std::string arg = GetParam();
+  const CommandLine line = read_command_line({arg});
   EXPECT_EQ(line.action, CommandLineAction::refuse);
-  EXPECT_TRUE(line.text.starts_with("tq27: --rigctld: ")) << line.text;
+  // The option that holds the bad address is named.
+  EXPECT_TRUE(line.text.starts_with("tq27: " + arg.substr(0, arg.find('=')) + ": ")) << line.text;
   EXPECT_NE(line.text.find("see tq27 --help"), std::string::npos) << line.text;
   EXPECT_EQ(line.text.find('\x1b'), std::string::npos);
 }
@@ -111,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedServerAddresses,
                          ::testing::Values("--rigctld=", "--rigctld=0", "--rigctld=65536",
                                            "--rigctld=host:", "--rigctld=:4532",
                                            "--rigctld=[::1", "--rigctld=[::1]4532",
-                                           "--rigctld=a b", "--rigctld=\x1b[2J:4532"),
+                                           "--rigctld=a b", "--rigctld=\x1b[2J:4532",
+                                           "--flrig=", "--flrig=70000", "--flrig=[::1"),
                          [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
 
 }  // namespace

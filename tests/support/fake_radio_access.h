@@ -1,6 +1,7 @@
 #pragma once
-// The RadioAccess seam faked for the protocol's tests: answers as set, records what it was sent,
-// and fails on request the way a silent radio or the server's answer-from-the-poll access does.
+// The RadioAccess seam faked for the network protocols' tests: answers as set, records what it
+// was sent, and fails on request the way a silent radio or the server's answer-from-the-poll
+// access does.
 
 #include <string>
 #include <utility>
@@ -9,7 +10,7 @@
 #include "link/radio_access.h"
 #include "support/status_answer.h"
 
-namespace tq27::rigctl {
+namespace tq27 {
 
 struct FakeRadioAccess : RadioAccess {
   enum class Failure { none, silent, needs_line };
@@ -53,4 +54,4 @@ struct FakeRadioAccess : RadioAccess {
   }
 };
 
-}  // namespace tq27::rigctl
+}  // namespace tq27

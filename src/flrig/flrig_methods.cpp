@@ -1,0 +1,275 @@
+#include "flrig/flrig_methods.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "link/messages.h"
+#include "link/status_reading.h"
+
+namespace tq27::flrig {
+namespace {
+
+constexpr double lowest_hz = 100'000;
+constexpr double highest_hz = 30'000'000;
+
+// flrig's names for the radio's modes, by the mode digit "1" to "6".
+constexpr std::string_view mode_names[] = {"LSB", "USB", "CW", "FM", "AM", "FSK"};
+
+// flrig's version whose methods these are: Hamlib's FLRig backend uses set_vfoA and the
+// verifying sets from 1.3.54 on.
+constexpr std::string_view flrig_version = "1.4.7";
+
+class Call {
+ public:
+  Call(const std::string& name, const xmlrpc_c::paramList& params, RadioAccess& radio)
+      : name_(name), params_(params), radio_(radio) {}
+
+  Value get_vfo() {
+    const StatusReading s = status();
+    const bool shows_other = s.split && s.transmitting && s.function != RadioFunction::memory;
+    return hertz_text(shows_other ? frequency_of(current_vfo(s)) : s.hz);
+  }
+  Value get_vfo_of(Vfo vfo) { return hertz_text(frequency_of(vfo)); }
+
+  void set_current_frequency() {
+    const long long hz = frequency_parameter();
+    const StatusReading s = status();
+    if (s.function == RadioFunction::memory) {
+      fail("in memory operation the radio tunes no channel from the line");
+    }
+    send_frequency(current_vfo(s), hz);
+  }
+  void set_frequency_of(Vfo vfo) { send_frequency(vfo, frequency_parameter()); }
+
+  Value get_ab() { return current_vfo(status()) == Vfo::a ? "A" : "B"; }
+  void set_ab() {
+    const std::string vfo = text_parameter();
+    if (vfo != "A" && vfo != "B") fail("the VFO is \"A\" or \"B\", not \"" + vfo + "\"");
+    radio_.send(vfo == "A" ? "FN0;" : "FN1;");
+  }
+
+  Value get_mode() { return mode_name(status()); }
+  Value get_mode_of(Vfo vfo) {
+    const StatusReading s = status();
+    in_use(s, vfo, "the radio reports the mode of the VFO in use only");
+    return mode_name(s);
+  }
+  void set_mode() {
+    const char digit = mode_parameter();
+    radio_.send("MD" + std::string(1, digit) + ";");
+  }
+  void set_mode_of(Vfo vfo) {
+    const char digit = mode_parameter();
+    in_use(status(), vfo, "the radio sets the mode of the VFO in use only");
+    radio_.send("MD" + std::string(1, digit) + ";");
+  }
+  static Value modes() {
+    Value::List list;
+    for (const auto name : mode_names) list.emplace_back(std::string(name));
+    return list;
+  }
+
+  Value get_ptt() {
+    if (receiver()) return 0;
+    return status().transmitting ? 1 : 0;
+  }
+  void set_ptt() {
+    const bool on = number_parameter() != 0;
+    if (receiver()) fail("the R-5000 is a receiver");
+    radio_.send(on ? command::transmit : command::receive);
+  }
+
+  Value get_split() { return status().split ? 1 : 0; }
+  void set_split() {
+    const bool on = number_parameter() != 0;
+    if (receiver()) fail("the R-5000 is a receiver");
+    radio_.send(on ? "SP1;" : "SP0;");
+  }
+
+  Value xcvr() const { return xcvr_name(); }
+  // The radio, whether it transmits, the frequency it shows and its mode, a line each.
+  Value info() {
+    const StatusReading s = status();
+    std::string text = "R:" + xcvr_name() + "\n";
+    text += std::string("T:") + (s.transmitting ? "X" : "R") + "\n";
+    text += "FA:" + std::to_string(s.hz) + "\n";
+    text += "M:" + mode_name(s);
+    return text;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& why) const { throw CallFault(name_ + ": " + why); }
+  bool receiver() const { return radio_.kind() == RadioModelKind::r5000; }
+
+  StatusReading status() {
+    const auto reading = read_status(radio_.status_answer());
+    if (!reading) throw GarbledAnswer();
+    return *reading;
+  }
+  long long frequency_of(Vfo vfo) {
+    const auto hz = read_vfo_answer(radio_.vfo_answer(vfo), vfo);
+    if (!hz) throw GarbledAnswer();
+    return *hz;
+  }
+  static Vfo current_vfo(const StatusReading& s) {
+    return s.function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
+  }
+  void in_use(const StatusReading& s, Vfo vfo, const std::string& why) const {
+    if (s.function == RadioFunction::memory || current_vfo(s) != vfo) fail(why);
+  }
+  std::string xcvr_name() const { return receiver() ? "R-5000" : "TS-440"; }
+  static std::string mode_name(const StatusReading& s) {
+    if (s.mode < '1' || s.mode > '6') throw GarbledAnswer();
+    return std::string(mode_names[s.mode - '1']);
+  }
+  static Value hertz_text(long long hz) { return std::to_string(hz); }
+
+  xmlrpc_c::value parameter() const {
+    // A call cut after <param> carries no value: nothing may be sent for it.
+    if (params_.size() < 1) fail("the call carries no value");
+    return params_[0];
+  }
+  // A number given as <double> or <i4>, as clients send them.
+  double number_parameter() const {
+    const xmlrpc_c::value value = parameter();
+    switch (value.type()) {
+      case xmlrpc_c::value::TYPE_DOUBLE: return xmlrpc_c::value_double(value).cvalue();
+      case xmlrpc_c::value::TYPE_INT: return xmlrpc_c::value_int(value).cvalue();
+      case xmlrpc_c::value::TYPE_BOOLEAN: return xmlrpc_c::value_boolean(value).cvalue();
+      default: fail("type error: a number is needed");
+    }
+  }
+  std::string text_parameter() const {
+    const xmlrpc_c::value value = parameter();
+    if (value.type() != xmlrpc_c::value::TYPE_STRING) fail("type error: a text is needed");
+    return xmlrpc_c::value_string(value).cvalue();
+  }
+  long long frequency_parameter() const {
+    const double hz = number_parameter();
+    if (!std::isfinite(hz) || hz < lowest_hz || hz > highest_hz) {
+      fail("the radio tunes 100 kHz to 30 MHz");
+    }
+    return std::llround(hz);
+  }
+  char mode_parameter() const {
+    const std::string name = text_parameter();
+    for (std::size_t i = 0; i < std::size(mode_names); ++i) {
+      if (name == mode_names[i]) return static_cast<char>('1' + i);
+    }
+    fail("the radio's modes are LSB USB CW FM AM FSK, not \"" + name + "\"");
+  }
+  void send_frequency(Vfo vfo, long long hz) {
+    std::string digits = std::to_string(hz);
+    digits.insert(0, 11 - digits.size(), '0');
+    radio_.send((vfo == Vfo::a ? "FA" : "FB") + digits + ";");
+  }
+
+  const std::string& name_;
+  const xmlrpc_c::paramList& params_;
+  RadioAccess& radio_;
+};
+
+using Method = std::function<Value(Call&)>;
+
+// A set command's answer as flrig gives it: the empty text, or 1 where flrig answers 1.
+Method set(void (Call::*action)(), Value answer = "") {
+  return [action, answer](Call& call) {
+    (call.*action)();
+    return answer;
+  };
+}
+Method set_of(void (Call::*action)(Vfo), Vfo vfo, Value answer = "") {
+  return [action, vfo, answer](Call& call) {
+    (call.*action)(vfo);
+    return answer;
+  };
+}
+Method constant(Value value) {
+  return [value](Call&) { return value; };
+}
+
+const std::map<std::string, Method>& methods() {
+  static const std::map<std::string, Method> table = [] {
+    const Value no_bandwidth = Value::List{"NONE", ""};
+    std::map<std::string, Method> t;
+    t["main.get_version"] = constant(std::string(flrig_version));
+    t["rig.get_xcvr"] = [](Call& c) { return c.xcvr(); };
+    t["rig.get_info"] = [](Call& c) { return c.info(); };
+    t["rig.get_update"] = [](Call& c) { return c.info(); };
+    t["rig.get_vfo"] = [](Call& c) { return c.get_vfo(); };
+    t["rig.get_vfoA"] = [](Call& c) { return c.get_vfo_of(Vfo::a); };
+    t["rig.get_vfoB"] = [](Call& c) { return c.get_vfo_of(Vfo::b); };
+    for (const char* name : {"rig.set_vfo", "rig.set_verify_vfo"}) {
+      t[name] = set(&Call::set_current_frequency);
+    }
+    for (const char* name : {"rig.set_frequency", "rig.set_verify_frequency"}) {
+      t[name] = set(&Call::set_current_frequency, 1);
+    }
+    for (const char* name : {"rig.set_vfoA", "rig.set_vfoA_fast", "rig.set_verify_vfoA"}) {
+      t[name] = set_of(&Call::set_frequency_of, Vfo::a);
+    }
+    for (const char* name : {"rig.set_vfoB", "rig.set_vfoB_fast", "rig.set_verify_vfoB"}) {
+      t[name] = set_of(&Call::set_frequency_of, Vfo::b);
+    }
+    t["rig.get_AB"] = [](Call& c) { return c.get_ab(); };
+    t["rig.set_AB"] = t["rig.set_verify_AB"] = set(&Call::set_ab);
+    t["rig.get_mode"] = [](Call& c) { return c.get_mode(); };
+    t["rig.get_modeA"] = [](Call& c) { return c.get_mode_of(Vfo::a); };
+    t["rig.get_modeB"] = [](Call& c) { return c.get_mode_of(Vfo::b); };
+    t["rig.set_mode"] = t["rig.set_verify_mode"] = set(&Call::set_mode);
+    t["rig.set_modeA"] = t["rig.set_verify_modeA"] = set_of(&Call::set_mode_of, Vfo::a, 1);
+    t["rig.set_modeB"] = t["rig.set_verify_modeB"] = set_of(&Call::set_mode_of, Vfo::b, 1);
+    t["rig.get_modes"] = constant(Call::modes());
+    t["rig.get_bw"] = t["rig.get_bwA"] = t["rig.get_bwB"] = constant(no_bandwidth);
+    t["rig.get_bws"] = constant(Value::List{Value::List{"Bandwidth", "NONE"}});
+    // The radio has no bandwidth command: flrig takes the call and does nothing.
+    for (const char* name : {"rig.set_bw", "rig.set_BW", "rig.set_bandwidth"}) {
+      t[name] = constant("");
+    }
+    t["rig.get_ptt"] = [](Call& c) { return c.get_ptt(); };
+    t["rig.set_ptt"] = t["rig.set_ptt_fast"] = t["rig.set_verify_ptt"] = set(&Call::set_ptt);
+    t["rig.get_split"] = [](Call& c) { return c.get_split(); };
+    t["rig.set_split"] = t["rig.set_verify_split"] = set(&Call::set_split);
+    // The radio's meters cannot be read from the line: flrig reads them as 0.
+    for (const char* name : {"rig.get_smeter", "rig.get_pwrmeter", "rig.get_swrmeter"}) {
+      t[name] = constant("0");
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& method_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list{"system.listMethods"};
+    for (const auto& [name, method] : methods()) list.push_back(name);
+    std::sort(list.begin(), list.end());
+    return list;
+  }();
+  return names;
+}
+
+bool is_method(const std::string& name) {
+  return name == "system.listMethods" || methods().count(name) != 0;
+}
+
+Value call_method(const std::string& name, const xmlrpc_c::paramList& params,
+                  RadioAccess& radio) {
+  if (name == "system.listMethods") {
+    Value::List list;
+    for (const auto& each : method_names()) list.emplace_back(each);
+    return list;
+  }
+  const auto found = methods().find(name);
+  if (found == methods().end()) throw CallFault(name + ": unknown method name");
+  Call call(name, params, radio);
+  return found->second(call);
+}
+
+}  // namespace tq27::flrig

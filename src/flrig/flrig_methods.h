@@ -1,0 +1,57 @@
+#pragma once
+// flrig's methods carried out against the radio, as fldigi and Hamlib's FLRig backend call
+// them. Every method reads what it needs first and sends at most one command, last; a method
+// that gets a fault sends nothing.
+//
+// What the radio is asked, and sent:
+//   rig.get_vfo          the status answer's frequency; while transmitting split the current
+//                        VFO's own ("FA;"/"FB;"); in memory operation the channel's
+//   rig.get_vfoA/B       "FA;" / "FB;"
+//   rig.set_vfo, rig.set_frequency (and _fast, set_verify_)
+//                        "FA"/"FB" and 11 digits for the current VFO, 100 kHz to 30 MHz; a
+//                        fault in memory operation (the radio tunes no channel from the line)
+//   rig.set_vfoA/B       that VFO's "FA"/"FB" whatever the radio is on
+//   rig.get_AB/set_AB    status position 31 as "A"/"B" (memory operation reads as "A", flrig
+//                        knows no third); "FN0;"/"FN1;"
+//   rig.get_mode(A/B)    status position 30 by flrig's names for the radio, LSB USB CW FM AM
+//                        FSK; the radio reports the mode in use only, so asking the other
+//                        VFO's is a fault
+//   rig.set_mode(A/B)    "MD1;" to "MD6;", for the VFO in use only
+//   rig.get_ptt/set_ptt  status position 29; "TX;" / "RX;"
+//   rig.get_split/set_split  status position 33; "SP1;" / "SP0;"
+//   bandwidths and meters: what flrig answers for a radio without them ("NONE", "0")
+// An R-5000 is a receiver: get_ptt is 0 without asking; set_ptt and set_split are faults.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <xmlrpc-c/base.hpp>
+
+#include "flrig/xml_answer.h"
+#include "link/radio_access.h"
+
+namespace tq27::flrig {
+
+// A call the radio cannot carry out, with the reason the client reads as the fault's text.
+class CallFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown for an answer from the radio that is not of its layout.
+class GarbledAnswer : public std::runtime_error {
+ public:
+  GarbledAnswer() : std::runtime_error("the radio's answer is not of its layout") {}
+};
+
+// The methods, by name, in order (system.listMethods answers this list).
+const std::vector<std::string>& method_names();
+bool is_method(const std::string& name);
+
+// One call. Throws CallFault, GarbledAnswer, and what the radio's access throws
+// (RadioNotAnswering, NeedsLine).
+Value call_method(const std::string& name, const xmlrpc_c::paramList& params,
+                  RadioAccess& radio);
+
+}  // namespace tq27::flrig

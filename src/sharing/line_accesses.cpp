@@ -1,0 +1,38 @@
+#include "sharing/line_accesses.h"
+
+#include "link/messages.h"
+#include "link/pause_counts.h"
+
+namespace tq27 {
+namespace {
+
+std::string_view query_for(Vfo vfo) {
+  return vfo == Vfo::a ? command::vfo_a_query : command::vfo_b_query;
+}
+
+}  // namespace
+
+std::string KnownAccess::status_answer() { return known(command::status_query); }
+std::string KnownAccess::vfo_answer(Vfo vfo) { return known(query_for(vfo)); }
+
+std::string KnownAccess::known(std::string_view query) const {
+  if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
+  // A client's next request, let in by the answer to its last within this boundary.
+  if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
+  throw NeedsLine();
+}
+
+std::string LineAccess::status_answer() { return ask(command::status_query); }
+std::string LineAccess::vfo_answer(Vfo vfo) { return ask(query_for(vfo)); }
+
+std::string LineAccess::ask(std::string_view query) {
+  if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
+  if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
+  link_.send_line(query);
+  // At most the poll's own pause, and no longer than the answer takes to be whole.
+  RadioAnswer answer = link_.take_answer_when_whole(pause_counts::status_query);
+  if (answer.empty()) throw RadioNotAnswering();
+  return answer;
+}
+
+}  // namespace tq27

@@ -1,0 +1,69 @@
+#pragma once
+// The radio as the network protocols see it, two ways: from what the line already knows (the
+// latest poll; anything else throws NeedsLine), and with the radio's own exchanges at a
+// boundary of the line (where the latest poll still saves a query).
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "link/radio_access.h"
+#include "link/radio_exchange.h"
+#include "link/radio_line.h"
+#include "sharing/client_protocol.h"
+
+namespace tq27 {
+
+// The status display polls every ~0.8 s; an answer younger than a cycle is as good as asking.
+inline constexpr std::chrono::milliseconds known_answer_age{1000};
+
+class KnownAccess : public RadioAccess {
+ public:
+  KnownAccess(const RadioLine& line, RadioModelKind kind) : line_(line), kind_(kind) {}
+  RadioModelKind kind() const override { return kind_; }
+  std::string status_answer() override;
+  std::string vfo_answer(Vfo vfo) override;
+  void send(std::string_view) override { throw NeedsLine(); }
+
+ private:
+  std::string known(std::string_view query) const;
+  const RadioLine& line_;
+  RadioModelKind kind_;
+};
+
+class LineAccess : public RadioAccess {
+ public:
+  LineAccess(RadioExchange& link, const RadioLine& line, RadioModelKind kind)
+      : link_(link), line_(line), kind_(kind) {}
+  RadioModelKind kind() const override { return kind_; }
+  std::string status_answer() override;
+  std::string vfo_answer(Vfo vfo) override;
+  void send(std::string_view command_text) override { link_.send_line(command_text); }
+
+ private:
+  std::string ask(std::string_view query);
+  RadioExchange& link_;
+  const RadioLine& line_;
+  RadioModelKind kind_;
+};
+
+// What a protocol knows of the radio: which one it is, and the run's line, whose latest poll
+// answers reads and saves a client's own exchange a query.
+class LineHandler : public ClientProtocol {
+ public:
+  explicit LineHandler(const RadioLine& line) : line_(line) {}
+  void set_receiver_only(bool receiver_only) { receiver_only_ = receiver_only; }
+
+ protected:
+  RadioModelKind kind() const {
+    return receiver_only_ ? RadioModelKind::r5000 : RadioModelKind::ts440s;
+  }
+  KnownAccess known_access() const { return KnownAccess(line_, kind()); }
+  LineAccess line_access(RadioExchange& link) const { return LineAccess(link, line_, kind()); }
+
+ private:
+  const RadioLine& line_;
+  bool receiver_only_ = false;
+};
+
+}  // namespace tq27

@@ -1,0 +1,237 @@
+// tq27 --flrig against clients this project did not write: Hamlib's FLRig backend (rigctl -m
+// 4), which WSJT-X, JS8Call and the loggers reach flrig through, and Python's xmlrpc.client, as
+// fldigi reads flrig; beside a rigctld client on the same run, while the real tq27 runs its
+// screens in tmux against tq27-sim.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace tq27::e2e {
+namespace {
+
+std::string flrig_call(const std::string& method) {
+  const std::string xml = "<?xml version=\"1.0\"?>\r\n<methodCall><methodName>" + method +
+                          "</methodName>\r\n</methodCall>\r\n";
+  return "POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
+         std::to_string(xml.size()) + "\r\n\r\n" + xml;
+}
+
+// A program polling on its own kept-alive connection ten times a second until it is stopped:
+// flrig's rig.get_vfo, or rigctld's "f"; counts the answers that held a frequency.
+class PollingClient {
+ public:
+  enum class Protocol { flrig, rigctld };
+  PollingClient(int port, Protocol protocol)
+      : protocol_(protocol), thread_([this, port] { run(port); }) {}
+  ~PollingClient() {
+    stop_ = true;
+    thread_.join();
+  }
+  PollingClient(const PollingClient&) = delete;
+  PollingClient& operator=(const PollingClient&) = delete;
+  int answers() const { return answers_; }
+
+ private:
+  void run(int port) {
+    const int fd = connect_local(port);
+    if (fd < 0) return;
+    timeval limit{3, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const std::string request = protocol_ == Protocol::flrig ? flrig_call("rig.get_vfo") : "f\n";
+    // An answer is whole at the call's end, or at the frequency's line end.
+    const std::string end = protocol_ == Protocol::flrig ? "</methodResponse>" : "\n";
+    while (!stop_) {
+      const auto next = std::chrono::steady_clock::now() + 100ms;
+      if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) break;
+      std::string answer;
+      char c = 0;
+      while (!answer.ends_with(end) && ::recv(fd, &c, 1, 0) == 1) answer += c;
+      if (!answer.ends_with(end)) break;
+      if (answer.find("RPRT") == std::string::npos && answer.find("<fault>") == std::string::npos) {
+        ++answers_;
+      }
+      std::this_thread::sleep_until(next);
+    }
+    ::close(fd);
+  }
+
+  Protocol protocol_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answers_{0};
+  std::thread thread_;
+};
+
+// The status display's polls the radio has heard so far.
+std::size_t status_polls(const Simulator& sim) {
+  const std::string log = sim.received();
+  std::size_t count = 0;
+  for (std::size_t at = log.find("IF;"); at != std::string::npos; at = log.find("IF;", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class FlrigServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    flrig_port = free_local_port();
+    rigctld_port = free_local_port();
+    while (rigctld_port == flrig_port) rigctld_port = free_local_port();
+    flrig_address = "127.0.0.1:" + std::to_string(flrig_port);
+    rigctld_address = "127.0.0.1:" + std::to_string(rigctld_port);
+    session.emplace(program_command() + " --flrig=" + flrig_address + " --rigctld=" +
+                        rigctld_address,
+                    program_options(sim));
+    ASSERT_TRUE(start_program_at_menu(*session));
+  }
+  void TearDown() override {
+    if (session && !session->has_exited()) end_program_at_menu(*session);
+  }
+  // One rigctl -m 4 run, Hamlib's cache off: its output with the lines joined by blanks.
+  std::string rigctl(const std::string& arguments) const {
+    std::string out = run_capture("timeout 30 rigctl -m 4 -r " + flrig_address +
+                                  " -C cache_timeout=0 " + arguments + " 2>/dev/null");
+    for (char& c : out) {
+      if (c == '\n') c = ' ';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+  bool at_status_display() {
+    session->key("M-d");
+    return session->wait_for("Alt X for Main Menu");
+  }
+  bool back_at_menu() {
+    session->key("M-x");
+    return session->wait_for("ALT D for Display");
+  }
+
+  Simulator sim;
+  int flrig_port = 0;
+  int rigctld_port = 0;
+  std::string flrig_address;
+  std::string rigctld_address;
+  std::optional<TerminalSession> session;
+};
+
+TEST_F(FlrigServer, HamlibsFlrigBackendReadsAndSetsWhileTheStatusDisplayRuns) {
+  ASSERT_TRUE(at_status_display());
+  EXPECT_EQ(rigctl("f"), "14250000");
+  EXPECT_EQ(rigctl("F 7074000"), "");
+  EXPECT_TRUE(sim.wait_received("FA00007074000;\r"));
+  EXPECT_EQ(rigctl("f"), "7074000");
+  // The operator's screen shows the change at its next cycle.
+  EXPECT_TRUE(session->wait_for_row(9, "07.074.00")) << session->screen_text();
+  EXPECT_EQ(rigctl("M LSB 0 m"), "LSB 0");
+  EXPECT_TRUE(sim.wait_received("MD1;\r"));
+  EXPECT_TRUE(session->wait_for_row(9, "LSB")) << session->screen_text();
+  EXPECT_EQ(rigctl("V VFOB v V VFOA v"), "VFOB VFOA");
+  EXPECT_EQ(rigctl("T 1 t T 0 t"), "1 0");
+  EXPECT_TRUE(sim.wait_received("TX;\r"));
+  EXPECT_TRUE(sim.wait_received("RX;\r"));
+  ASSERT_TRUE(back_at_menu());
+}
+
+TEST_F(FlrigServer, HamlibsFlrigBackendSplit) {
+  const std::string got = rigctl("S 1 VFOB s S 0 VFOA s");
+  EXPECT_NE(got.find("1 VFOB"), std::string::npos) << got;
+  EXPECT_NE(got.find("0 VFOA"), std::string::npos) << got;
+}
+
+TEST_F(FlrigServer, PythonsXmlRpcClientOnOneKeptAliveConnection) {
+  const std::string out = run_capture(
+      "timeout 30 /usr/bin/python3 -c 'import sys, xmlrpc.client\n"
+      "rig = xmlrpc.client.ServerProxy(\"http://" + flrig_address + "\")\n"
+      "print(rig.rig.get_vfo()); rig.rig.set_vfoA(3573000.0); print(rig.rig.get_vfo())\n"
+      "print(rig.rig.get_mode())\n"
+      "try:\n  rig.rig.set_vfo(50000.0)\nexcept xmlrpc.client.Fault as f: print(f.faultString)\n"
+      "' 2>&1");
+  EXPECT_EQ(out, "14250000\n3573000\nUSB\nrig.set_vfo: the radio tunes 100 kHz to 30 MHz\n");
+  EXPECT_TRUE(sim.wait_received("FA00003573000;\r"));
+}
+
+// A client of each protocol polling at once at the status display: both are answered all the
+// while, a set through either reaches the radio and the screen, and the display keeps its cycle.
+TEST_F(FlrigServer, AClientOfEachProtocolAtOnceAtTheStatusDisplay) {
+  ASSERT_TRUE(at_status_display());
+  PollingClient flrig(flrig_port, PollingClient::Protocol::flrig);
+  PollingClient rigctld(rigctld_port, PollingClient::Protocol::rigctld);
+  EXPECT_TRUE(wait_until(default_deadline, [&] {
+    return flrig.answers() > 10 && rigctld.answers() > 10;
+  })) << flrig.answers() << " " << rigctld.answers();
+  EXPECT_EQ(rigctl("F 3573000"), "");
+  EXPECT_TRUE(session->wait_for_row(9, "03.573.00")) << session->screen_text();
+  const std::string set = run_capture("printf 'F 7040000\\n' | timeout 10 socat -t 5 - TCP:" +
+                                      rigctld_address);
+  EXPECT_EQ(set, "RPRT 0\n");
+  EXPECT_TRUE(session->wait_for_row(9, "07.040.00")) << session->screen_text();
+  // The display's own polls go on at its pace while both clients poll: at least three in 4 s
+  // (one every ~0.8 s), the clients' reads answered from them.
+  const std::size_t polls_before = status_polls(sim);
+  const int flrig_before = flrig.answers();
+  const int rigctld_before = rigctld.answers();
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return status_polls(sim) >= polls_before + 3; }));
+  EXPECT_GT(flrig.answers(), flrig_before);
+  EXPECT_GT(rigctld.answers(), rigctld_before);
+  ASSERT_TRUE(back_at_menu());
+}
+
+TEST_F(FlrigServer, TheTitleNamesBothServersAndAllTheirClients) {
+  const std::string servers = "tq27 - rigctld " + rigctld_address + ", flrig " + flrig_address;
+  EXPECT_TRUE(wait_until(default_deadline, [&] {
+    return session->title() == servers + ", 0 clients";
+  })) << session->title();
+  testing::ChildProcess rigctld_client({"/bin/sh", "-c", "sleep 3 | socat - TCP:" + rigctld_address});
+  testing::ChildProcess flrig_client({"/bin/sh", "-c", "sleep 3 | socat - TCP:" + flrig_address});
+  EXPECT_TRUE(wait_until(default_deadline, [&] {
+    return session->title() == servers + ", 2 clients";
+  })) << session->title();
+}
+
+// What is no request of flrig's protocol gets its HTTP error and closes only its own client.
+TEST_F(FlrigServer, ARefusedRequestClosesOnlyItsClient) {
+  PollingClient rigctld(rigctld_port, PollingClient::Protocol::rigctld);
+  const std::string refused = run_capture(
+      "printf 'GET / HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n' | timeout 10 socat -t 5 - TCP:" +
+      flrig_address);
+  EXPECT_TRUE(refused.starts_with("HTTP/1.1 405")) << refused;
+  EXPECT_EQ(rigctl("f"), "14250000");
+  const int before = rigctld.answers();
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return rigctld.answers() > before + 3; }));
+}
+
+TEST(FlrigServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {
+  const int port = free_local_port();
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+  Simulator sim;
+  TerminalSession session(program_command() + " --rigctld=" +
+                              std::to_string(free_local_port()) + " --flrig=" +
+                              std::to_string(port) + " 2>&1; echo status $?; sleep 30",
+                          program_options(sim));
+  EXPECT_TRUE(session.wait_for("status 1")) << session.screen_text();
+  EXPECT_TRUE(session.wait_for("tq27: --flrig: ")) << session.screen_text();
+  EXPECT_TRUE(session.wait_for("already in use")) << session.screen_text();
+  EXPECT_EQ(session.screen_text().find("Which Com Port"), std::string::npos);
+  ::close(holder);
+}
+
+}  // namespace
+}  // namespace tq27::e2e

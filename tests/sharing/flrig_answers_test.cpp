@@ -1,0 +1,102 @@
+// flrig's protocol on the radio's line: what is answered from the poll just heard, what needs
+// the radio's own exchange, and what reaches the radio.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "polled_line.h"
+#include "sharing/flrig_handler.h"
+#include "support/case_names.h"
+
+namespace tq27 {
+namespace {
+
+std::string post(const std::string& method, const std::string& param = "") {
+  std::string xml = "<?xml version=\"1.0\"?>\r\n<?clientid=\"hamlib(4532)\"?>\r\n<methodCall>"
+                    "<methodName>" + method + "</methodName>\r\n";
+  if (!param.empty()) xml += "<params><param><value>" + param + "</value></param></params>";
+  xml += "</methodCall>\r\n";
+  return "POST /RPC2 HTTP/1.1\r\nContent-type: text/xml\r\nContent-length: " +
+         std::to_string(xml.size()) + "\r\n\r\n" + xml;
+}
+
+struct FlrigCase {
+  const char* name;
+  std::string request;
+  bool from_the_poll;            // answered without the line
+  std::string value;             // in the answer
+  std::vector<std::string> sent;  // what the radio heard after the poll
+};
+
+class FlrigAnswers : public ::testing::TestWithParam<FlrigCase> {};
+
+TEST_P(FlrigAnswers, FromThePollOrWithTheRadiosOwnCommands) {
+  PolledLine polled([](const std::string& text) -> std::string {
+    if (text == "IF;") return "IF00014250000     +000000 0002000    ;";
+    if (text == "FB;") return "FB00007050000;";
+    return {};
+  });
+  FlrigHandler handler(polled.line);
+
+  const FlrigCase& c = GetParam();
+  std::optional<ClientAnswer> reply = handler.answer_now(c.request);
+  EXPECT_EQ(reply.has_value(), c.from_the_poll);
+  if (!reply) reply = handler.answer_with_line(c.request, polled.use.link());
+  EXPECT_TRUE(reply->bytes.starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_NE(reply->bytes.find(c.value), std::string::npos) << reply->bytes;
+  EXPECT_FALSE(reply->close_client);
+  EXPECT_EQ(polled.sent(), c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlrigAnswers,
+    ::testing::Values(
+        FlrigCase{"FrequencyFromThePoll", post("rig.get_vfo"), true, "<value>14250000</value>",
+                  {}},
+        FlrigCase{"ModeFromThePoll", post("rig.get_mode"), true, "<value>USB</value>", {}},
+        FlrigCase{"VfoBAsksTheRadio", post("rig.get_vfoB"), false, "<value>7050000</value>",
+                  {"FB;"}},
+        FlrigCase{"SetIsTheRadiosCommand", post("rig.set_vfoA", "<double>7074000</double>"),
+                  false, "<value></value>", {"FA00007074000;"}},
+        FlrigCase{"FaultSendsNothing", post("rig.set_vfoA", "<double>50000</double>"), true,
+                  "100 kHz to 30 MHz", {}},
+        FlrigCase{"UnknownMethod", post("rig.get_volume"), true, "unknown method name", {}}),
+    testing::CaseName());
+
+TEST(FlrigTimedOut, IsAFaultThatKeepsTheClient) {
+  RadioLine line;
+  FlrigHandler handler(line);
+  const ClientAnswer reply = handler.timed_out(post("rig.get_vfoB"));
+  EXPECT_NE(reply.bytes.find("rig.get_vfoB: the radio does not answer"), std::string::npos);
+  EXPECT_FALSE(reply.close_client);
+}
+
+// How the server's bytes of one client are cut: each whole request alone, the rest kept; bytes
+// that can be no request taken whole as their HTTP error, answered at once, the client closed.
+TEST(FlrigRequests, AreCutWholeAndARefusalClosesItsClient) {
+  RadioLine line;
+  FlrigHandler handler(line);
+  const std::string first = post("rig.get_vfo");
+  const std::string second = post("rig.get_mode");
+  std::string received = first + second.substr(0, 20);
+  EXPECT_EQ(handler.take_request(received), first);
+  EXPECT_EQ(received, second.substr(0, 20));
+  EXPECT_EQ(handler.take_request(received), std::nullopt);
+  EXPECT_EQ(received, second.substr(0, 20));
+
+  received = "GET / HTTP/1.1\r\nHost: x\r\n\r\n" + first;
+  const std::optional<std::string> refused = handler.take_request(received);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_TRUE(received.empty());
+  for (const ClientAnswer& answer :
+       {*handler.answer_now(*refused), handler.timed_out(*refused)}) {
+    EXPECT_TRUE(answer.bytes.starts_with("HTTP/1.1 4")) << answer.bytes;
+    EXPECT_TRUE(answer.close_client);
+  }
+}
+
+}  // namespace
+}  // namespace tq27
