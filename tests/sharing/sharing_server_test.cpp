@@ -598,6 +598,10 @@ class FewDescriptors {
 TEST_F(SharingServerTest, OutOfDescriptorsAConnectionIsRefusedAndTheListenerRests) {
   Peer served(listener.name());
   ASSERT_TRUE(serve_until([&] { return server->clients() == 1; }));
+  // Served once before the descriptors run out: UBSan's first check of a virtual call needs a
+  // pipe of its own, which it could not open later.
+  served.send("f\n");
+  ASSERT_TRUE(serve_until([&] { return served.received() == "14250000\n"; }));
   // The waiting connections' own ends are opened before the descriptors run out.
   Peer refused(listener.name());
   Peer later(listener.name());
@@ -612,7 +616,7 @@ TEST_F(SharingServerTest, OutOfDescriptorsAConnectionIsRefusedAndTheListenerRest
   ASSERT_TRUE(server->next_deadline().has_value());
   // The connected client is still served.
   served.send("f\n");
-  EXPECT_TRUE(serve_until([&] { return served.received() == "14250000\n"; }));
+  EXPECT_TRUE(serve_until([&] { return served.received() == "14250000\n14250000\n"; }));
   // After the rest, with a descriptor free again, the next connection is taken.
   few.free_one();
   serial.clock.now += listener_rest;
