@@ -19,6 +19,9 @@ class KnownAccess : public RadioAccess {
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override { return known(command::status_query); }
   std::string vfo_answer(Vfo vfo) override { return known(query_for(vfo)); }
+  std::optional<RadioFunction> known_function() override {
+    return line_.known_function(known_answer_age);
+  }
   void send(std::string_view) override { throw NeedsLine(); }
 
  private:
@@ -40,6 +43,9 @@ class LineAccess : public RadioAccess {
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override { return ask(command::status_query); }
   std::string vfo_answer(Vfo vfo) override { return ask(query_for(vfo)); }
+  std::optional<RadioFunction> known_function() override {
+    return line_.known_function(known_answer_age);
+  }
   void send(std::string_view command_text) override { link_.send_line(command_text); }
 
  private:

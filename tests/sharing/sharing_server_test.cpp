@@ -505,15 +505,17 @@ TEST_F(SharingServerTest, ARequestTakenInDuringAScreensLastExchangeWakesTheKeyWa
 }
 
 TEST_F(SharingServerTest, EndlessWorkAtAKeyWaitLeavesTurnsForTheKeys) {
-  // At 4800 baud each set's own "IF;" takes about 90 ms: twenty of them outlast a turn.
+  // At 4800 baud the "IF;" of each read after a set takes about 90 ms: twenty of them outlast
+  // a turn.
   serial.line->byte_time = std::chrono::microseconds(2290);
   Peer peer(listener.name());
   ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 1; }));
   std::string requests;
   std::string expected;
   for (int i = 0; i < 20; ++i) {
-    requests += "F " + std::to_string(7000000 + i * 1000) + "\n";
-    expected += "RPRT 0\n";
+    const std::string hz = std::to_string(7000000 + i * 1000);
+    requests += "F " + hz + "\nf\n";
+    expected += "RPRT 0\n" + hz + "\n";
   }
   peer.send(requests);
   wait_for_network(2000ms);
