@@ -13,8 +13,9 @@
 // the program waits for a key (run_queued). At a screen's boundary the work goes on only until
 // one piece of it has used the line: the line carries about 29 frequency sets a second, and a
 // screen's pace (the status display's poll, a read-out's channels) is not given over to clients
-// that keep setting; the rest waits for the next boundary. Each piece of work makes its own exchanges on the
-// same RadioLink. The pauses go to the PauseServer (the network server) once it serves.
+// that keep setting; the rest waits for the next boundary. Each piece of work makes its own
+// exchanges on the same RadioLink. The pauses go to the PauseServer (the network server) once
+// it serves.
 //
 // Screens and queued work get the link as a RadioExchange: exchanges only. Opening, closing,
 // the stop bits and letting go are the line's alone.
