@@ -2,9 +2,12 @@
 // What the network protocol needs of the radio, and nothing more. The server behind it decides
 // where each answer comes from: the status display's latest poll, or an exchange of its own.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "link/status_layout.h"
 
 namespace tq27 {
 
@@ -21,6 +24,9 @@ class RadioAccess {
   virtual std::string status_answer() = 0;
   // The radio's answer to "FA;" or "FB;" as it came ("FA00014250000;").
   virtual std::string vfo_answer(Vfo vfo) = 0;
+  // Which VFO (or memory) the radio is on, when that is known without asking (a recent status
+  // answer, or the "FN" tq27 sent since); nullopt: ask status_answer. Never touches the line.
+  virtual std::optional<RadioFunction> known_function() { return std::nullopt; }
   // A set command for the radio, ";" included ("FA00007074000;", "MD1;", "FN1;", "SP1;",
   // "TX;", "RX;"). The radio does not answer it.
   virtual void send(std::string_view command) = 0;

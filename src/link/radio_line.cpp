@@ -16,6 +16,7 @@ RadioLine::Use RadioLine::open(int stop_bits) {
   if (held_ && link_.is_open()) {
     if (link_.stop_bits() != stop_bits) link_.set_stop_bits(stop_bits);
   } else {
+    known_.forget();
     link_.open(choice);
   }
   in_use_ = true;
@@ -45,13 +46,16 @@ void RadioLine::release_use() noexcept {
 
 void RadioLine::hold() {
   held_ = true;
-  if (!link_.is_open()) link_.open({port_name_, 2});
+  if (link_.is_open()) return;
+  known_.forget();
+  link_.open({port_name_, 2});
 }
 
 void RadioLine::let_go() noexcept {
   held_ = false;
   in_use_ = false;
   queued_.clear();
+  known_.forget();
   if (!link_.is_open()) return;
   if (transmitting_) {
     // A shared radio is never left transmitting: the line drains before it is closed.
@@ -69,7 +73,9 @@ void RadioLine::let_go() noexcept {
 
 void RadioLine::queue(LineWork work) { queued_.push_back(std::move(work)); }
 
-bool RadioLine::run_queued() {
+bool RadioLine::run_queued() { return run_work(false); }
+
+bool RadioLine::run_work(bool only_one_exchange) {
   if (running_work_ || !link_.is_open() || queued_.empty()) return false;
   running_work_ = true;
   // What was queued by now; work that this work queues waits for the next boundary, so the
@@ -80,7 +86,9 @@ bool RadioLine::run_queued() {
     while (count-- > 0 && !queued_.empty()) {
       LineWork work = std::move(queued_.front());
       queued_.pop_front();
+      const std::uint64_t lines_before = lines_by_work_;
       work(link_);
+      if (only_one_exchange && lines_by_work_ != lines_before) break;
     }
   } catch (...) {
     running_work_ = false;
@@ -92,13 +100,18 @@ bool RadioLine::run_queued() {
 
 void RadioLine::before_line(std::string_view text) {
   // A screen's next command: the boundary where queued work goes first.
-  if (!running_work_) run_queued();
+  if (!running_work_) {
+    run_work(true);
+  } else {
+    ++lines_by_work_;
+  }
   if (text == command::transmit) {
     transmitting_ = true;
     ++times_keyed_;
   }
   if (text == command::receive) transmitting_ = false;
   answers_.line_sent(text);
+  known_.line_sent(text, now());
 }
 
 bool RadioLine::pause(std::chrono::microseconds length,
@@ -109,6 +122,7 @@ bool RadioLine::pause(std::chrono::microseconds length,
 void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
   // Within one boundary the clients' reads share what the first of them asked.
   answers_.answer_taken(text, answer, now(), running_work_);
+  known_.answer_taken(text, answer, now());
 }
 
 std::optional<RadioAnswer> RadioLine::answer_at_this_boundary(std::string_view query) const {
@@ -118,7 +132,7 @@ std::optional<RadioAnswer> RadioLine::answer_at_this_boundary(std::string_view q
 
 std::optional<RadioAnswer> RadioLine::recent_answer(std::string_view query,
                                                     Clock::duration max_age) const {
-  return answers_.screens_answer(query, max_age, now());
+  return answers_.latest_answer(query, max_age, now());
 }
 
 }  // namespace tq27

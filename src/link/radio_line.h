@@ -10,8 +10,12 @@
 // One exchange at a time: the line is its link's sharing (LineSharing). Queued work is carried
 // out at an exchange boundary only, that is just before a screen's next command line goes out
 // (never inside a pause, never between a command and the take of its answer), or at once when
-// the program waits for a key (run_queued). Each piece of work makes its own exchanges on the
-// same RadioLink. The pauses go to the PauseServer (the network server) once it serves.
+// the program waits for a key (run_queued). At a screen's boundary the work goes on only until
+// one piece of it has used the line: the line carries about 29 frequency sets a second, and a
+// screen's pace (the status display's poll, a read-out's channels) is not given over to clients
+// that keep setting; the rest waits for the next boundary. Each piece of work makes its own
+// exchanges on the same RadioLink. The pauses go to the PauseServer (the network server) once
+// it serves.
 //
 // Screens and queued work get the link as a RadioExchange: exchanges only. Opening, closing,
 // the stop bits and letting go are the line's alone.
@@ -26,6 +30,7 @@
 
 #include "link/line_sharing.h"
 #include "link/radio_exchange.h"
+#include "link/known_status.h"
 #include "link/radio_link.h"
 #include "link/recent_answers.h"
 
@@ -97,13 +102,18 @@ class RadioLine : private LineSharing {
 
   // The latest answer to a screen's query ("IF;", "FA;", "FB;": the status display's poll) that
   // began with the query's letters and ended with ";", taken no longer than max_age ago, and
-  // with no set sent since then (it may have changed what the answer tells); nullopt otherwise
-  // (RecentAnswers).
+  // with no set sent since then (it may have changed what the answer tells), or queued work's
+  // own answer to it no older than servers_answer_age; nullopt otherwise (RecentAnswers).
   std::optional<RadioAnswer> recent_answer(std::string_view query,
                                            Clock::duration max_age) const;
   // While queued work runs: the answer to a query that earlier work of this boundary asked,
   // with no other command line sent since.
   std::optional<RadioAnswer> answer_at_this_boundary(std::string_view query) const;
+  // Which VFO (or memory) the radio is on, from the latest status answer or "FN" command no
+  // older than max_age (KnownStatus); forgotten at a new opening and when the line is let go.
+  std::optional<RadioFunction> known_function(Clock::duration max_age) const {
+    return known_.function(max_age, now());
+  }
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
   // How many "TX;" lines went out: work that raised it keyed the transmitter (again).
@@ -117,6 +127,9 @@ class RadioLine : private LineSharing {
              const std::function<void()>& on_interrupt) override;
   void after_answer(std::string_view text, const RadioAnswer& answer) override;
   void release_use() noexcept;
+  // Carries out queued work as run_queued does; with only_one_exchange, stops after the first
+  // piece of work that sent a line.
+  bool run_work(bool only_one_exchange);
 
   LinkHooks hooks_;
   PauseServer* pauses_;
@@ -127,8 +140,10 @@ class RadioLine : private LineSharing {
   bool running_work_ = false;
   bool transmitting_ = false;
   std::uint64_t times_keyed_ = 0;
+  std::uint64_t lines_by_work_ = 0;
   std::deque<LineWork> queued_;
   RecentAnswers answers_;
+  KnownStatus known_;
 };
 
 }  // namespace tq27

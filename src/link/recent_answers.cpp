@@ -27,16 +27,26 @@ bool only_asks(std::string_view text) {
 void RecentAnswers::line_sent(std::string_view text) {
   if (only_asks(text)) return;
   screens_.clear();
+  servers_.clear();
   at_boundary_.clear();
 }
 
 void RecentAnswers::answer_taken(std::string_view text, const RadioAnswer& answer,
                                  Clock::time_point at, bool by_queued_work) {
   if (!is_poll_query(text)) return;
-  std::deque<Heard>& kept = by_queued_work ? at_boundary_ : screens_;
-  std::erase_if(kept, [text](const Heard& heard) { return heard.query == text; });
-  if (has_prefix(answer, text) && answer.back() == ';') {
-    kept.push_back({std::string(text), answer, at});
+  const bool whole = has_prefix(answer, text) && answer.back() == ';';
+  const auto keep = [&](std::deque<Heard>& kept) {
+    std::erase_if(kept, [text](const Heard& heard) { return heard.query == text; });
+    if (whole) kept.push_back({std::string(text), answer, at});
+  };
+  if (by_queued_work) {
+    keep(at_boundary_);
+    keep(servers_);
+    // What the screen heard before is no longer the latest word either.
+    std::erase_if(screens_, [text](const Heard& heard) { return heard.query == text; });
+  } else {
+    keep(screens_);
+    std::erase_if(servers_, [text](const Heard& heard) { return heard.query == text; });
   }
 }
 
@@ -45,6 +55,18 @@ std::optional<RadioAnswer> RecentAnswers::screens_answer(std::string_view query,
                                                          Clock::time_point now) const {
   for (const Heard& heard : screens_) {
     if (heard.query == query && now - heard.at <= max_age) return heard.answer;
+  }
+  return std::nullopt;
+}
+
+std::optional<RadioAnswer> RecentAnswers::latest_answer(std::string_view query,
+                                                        Clock::duration max_age,
+                                                        Clock::time_point now) const {
+  // A query's latest answer is in one of the two: the screen's or the clients' work's.
+  if (auto answer = screens_answer(query, max_age, now)) return answer;
+  const Clock::duration age = std::min<Clock::duration>(max_age, servers_answer_age);
+  for (const Heard& heard : servers_) {
+    if (heard.query == query && now - heard.at <= age) return heard.answer;
   }
   return std::nullopt;
 }

@@ -102,12 +102,19 @@ class RequestAnswer {
     if (!hz) throw Garbled{};
     return *hz;
   }
-  static Vfo current_vfo(const StatusReading& s) {
-    return s.function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
+  // Which VFO (or memory) the radio is on: what is known of it without asking, else the status.
+  RadioFunction function() {
+    if (const auto known = radio_.known_function()) return *known;
+    return status().function;
   }
-  static Vfo other_vfo(const StatusReading& s) {
-    return s.function == RadioFunction::vfo_b ? Vfo::a : Vfo::b;
+  static Vfo current_vfo(RadioFunction function) {
+    return function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
   }
+  static Vfo other_vfo(RadioFunction function) {
+    return function == RadioFunction::vfo_b ? Vfo::a : Vfo::b;
+  }
+  static Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
+  static Vfo other_vfo(const StatusReading& s) { return other_vfo(s.function); }
 
   // The argument as a frequency the radio tunes.
   static std::optional<long long> tunable(std::string_view text) {
@@ -132,9 +139,9 @@ class RequestAnswer {
   Reply set_freq() {
     const auto hz = tunable(argument(0));
     if (!hz) return failed(rprt::invalid_parameter);
-    const StatusReading s = status();
-    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
-    send_frequency(current_vfo(s), *hz);
+    const RadioFunction on = function();
+    if (on == RadioFunction::memory) return failed(rprt::not_available);
+    send_frequency(current_vfo(on), *hz);
     return done();
   }
 
@@ -219,9 +226,9 @@ class RequestAnswer {
     const auto hz = tunable(argument(0));
     if (!hz) return failed(rprt::invalid_parameter);
     if (receiver()) return failed(rprt::not_available);
-    const StatusReading s = status();
-    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
-    send_frequency(other_vfo(s), *hz);
+    const RadioFunction on = function();
+    if (on == RadioFunction::memory) return failed(rprt::not_available);
+    send_frequency(other_vfo(on), *hz);
     return done();
   }
 
@@ -259,13 +266,13 @@ class RequestAnswer {
     const auto mode = mode_argument(first);
     if (const int* refused = std::get_if<int>(&mode)) return failed(*refused);
     if (receiver()) return failed(rprt::not_available);
-    const StatusReading s = status();
-    if (s.function == RadioFunction::memory) return failed(rprt::not_available);
-    const Vfo other = other_vfo(s);
+    const RadioFunction on = function();
+    if (on == RadioFunction::memory) return failed(rprt::not_available);
+    const Vfo other = other_vfo(on);
     if (hz) send_frequency(other, *hz);
     radio_.send(radio_command::select(other == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b));
     send_mode(std::get<char>(mode));
-    radio_.send(radio_command::select(s.function));
+    radio_.send(radio_command::select(on));
     return done();
   }
 

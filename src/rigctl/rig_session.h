@@ -4,7 +4,8 @@
 // What the radio is asked, and sent:
 //   f         the status answer's frequency; while transmitting split, which the status shows,
 //             the current VFO's own ("FA;"/"FB;")
-//   F hz      "FA"/"FB" and 11 digits of whole Hz for the current VFO; 100 kHz to 30 MHz. In
+//   F hz      "FA"/"FB" and 11 digits of whole Hz for the current VFO (known_function, else the
+//             status answer's; so for I, X and K); 100 kHz to 30 MHz. In
 //             memory operation RPRT -11: the radio tunes no channel from the line, and
 //             setting a VFO the operator does not hear would report a change that is not there
 //   m / M     the status answer's mode; "MD1;" to "MD6;" for LSB USB CW FM AM RTTY (the

@@ -4,6 +4,7 @@
 // boundary of the line (where the latest poll still saves a query).
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class KnownAccess : public RadioAccess {
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
+  std::optional<RadioFunction> known_function() override {
+    return line_.known_function(known_answer_age);
+  }
   void send(std::string_view) override { throw NeedsLine(); }
 
  private:
@@ -38,6 +42,9 @@ class LineAccess : public RadioAccess {
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
+  std::optional<RadioFunction> known_function() override {
+    return line_.known_function(known_answer_age);
+  }
   void send(std::string_view command_text) override { link_.send_line(command_text); }
 
  private:

@@ -114,6 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrivalCase{"AfterTheTake", Arrival::after_the_take}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Clients that keep setting do not take over a screen's pace: one piece of work that uses the
+// line per boundary of the screen, work that needs no line goes on with it, and a key wait
+// carries out the rest.
+TEST(RadioLineShare, AScreensBoundaryCarriesOneExchangeOfWork) {
+  FakeSerial serial;
+  answer_status_queries(serial);
+  RadioLine line(serial.hooks());
+  line.choose_port("COM1");
+  RadioLine::Use use = line.open(2);
+  std::vector<std::string> done;
+  const auto set = [&done](std::string command) {
+    return [&done, command](RadioExchange& link) {
+      link.send_line(command);
+      done.push_back(command);
+    };
+  };
+  line.queue([&done](RadioExchange&) { done.push_back("known"); });
+  line.queue(set("FA00007074000;"));
+  line.queue([&done](RadioExchange&) { done.push_back("known too"); });
+  line.queue(set("FA00007075000;"));
+  line.queue(set("MD1;"));
+  use.link().send_line("IF;");
+  EXPECT_EQ(done, (std::vector<std::string>{"known", "FA00007074000;"}));
+  use.link().settle(150);
+  use.link().take_answer();
+  use.link().send_line("FA;");
+  EXPECT_EQ(done, (std::vector<std::string>{"known", "FA00007074000;", "known too",
+                                            "FA00007075000;"}));
+  EXPECT_TRUE(line.work_waiting());
+  EXPECT_TRUE(line.run_queued());
+  EXPECT_FALSE(line.work_waiting());
+  EXPECT_EQ(serial.line->events_of({"line"}),
+            (std::vector<std::string>{"line FA00007074000;", "line IF;", "line FA00007075000;",
+                                      "line FA;", "line MD1;"}));
+}
+
 class RadioLineTest : public ::testing::Test {
  protected:
   RadioLine& make_line() {
@@ -268,21 +304,73 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(RadioLineRecent, AClientsOwnReadIsNotKeptForTheNext) {
+// As Hamlib's rigctld keeps its own: the next client's read within half a second, never past a
+// set, never past its age.
+TEST(RadioLineRecent, AClientsOwnReadStandsForHalfASecondUntilASet) {
   FakeSerial serial;
   answer_status_queries(serial);
   RadioLine line(serial.hooks());
   line.choose_port("COM1");
   line.hold();
-  line.queue([](RadioExchange& link) {
-    link.send_line("IF;");
-    link.settle(150);
-    link.take_answer();
-  });
+  const auto read = [&line] {
+    line.queue([](RadioExchange& link) {
+      link.send_line("IF;");
+      link.settle(150);
+      link.take_answer();
+    });
+    line.run_queued();
+  };
+  read();
+  const auto read_at = serial.clock.now;
+  EXPECT_EQ(line.recent_answer("IF;", std::chrono::milliseconds(1000)), status_answer);
+  serial.clock.now = read_at + servers_answer_age;
+  EXPECT_TRUE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
+  serial.clock.now = read_at + servers_answer_age + std::chrono::milliseconds(1);
+  EXPECT_FALSE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
+  read();
+  line.queue([](RadioExchange& link) { link.send_line("FA00007074000;"); });
   line.run_queued();
   EXPECT_FALSE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
 }
 
+// The VFO a set goes to, known from the status answer and from the "FN" tq27 sent, outlives the
+// sets that leave it alone and is forgotten by what may change it or by silence.
+TEST(RadioLineKnown, TheFunctionOutlivesFrequencySetsAndGoesWithSilence) {
+  FakeSerial serial;
+  answer_status_queries(serial);
+  RadioLine line(serial.hooks());
+  line.choose_port("COM1");
+  line.hold();
+  const auto work = [&line](std::function<void(RadioExchange&)> steps) {
+    line.queue(std::move(steps));
+    line.run_queued();
+  };
+  const auto ask = [](std::string_view query) {
+    return [query](RadioExchange& link) {
+      link.send_line(query);
+      link.settle(150);
+      if (link.take_answer().empty()) link.note_unanswered();
+    };
+  };
+  const auto age = std::chrono::milliseconds(1000);
+  EXPECT_EQ(line.known_function(age), std::nullopt);
+  work(ask("IF;"));
+  EXPECT_EQ(line.known_function(age), RadioFunction::vfo_a);
+  work([](RadioExchange& link) {
+    link.send_line("FA00007074000;");
+    link.send_line("FN1;");
+    link.send_line("FB00007050000;");
+    link.send_line("MD2;");
+  });
+  EXPECT_EQ(line.known_function(age), RadioFunction::vfo_b);
+  // "FA;" goes unanswered here: a radio that says nothing may have been switched off.
+  work(ask("FA;"));
+  EXPECT_EQ(line.known_function(age), std::nullopt);
+  work(ask("IF;"));
+  line.let_go();
+  line.hold();
+  EXPECT_EQ(line.known_function(age), std::nullopt);
+}
 TEST(RadioLineRecent, ClientsShareOneQueryWithinABoundaryUntilASet) {
   FakeSerial serial;
   answer_status_queries(serial);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/fake_radio_access.h"
 
 namespace tq27::rigctl {
@@ -421,6 +422,38 @@ INSTANTIATE_TEST_SUITE_P(
         SplitModeCase{"GetInMemory", "x", in_memory(), not_available, {"IF;"}},
         SplitModeCase{"GetR5000", "k", r5000(), not_available, {}}),
     split_case_name);
+
+// A set that needs only the function takes what the server knows of it and asks nothing: what
+// goes out is the same as with the status asked.
+struct KnownCase {
+  const char* name;
+  std::string line;
+  RadioFunction known;
+  std::string answer;
+  Sent sent;
+};
+
+class KnownFunction : public ::testing::TestWithParam<KnownCase> {};
+
+TEST_P(KnownFunction, SetsWithoutAskingTheStatus) {
+  FakeRadioAccess radio = ts440();
+  radio.known = GetParam().known;
+  EXPECT_EQ(answer_line(GetParam().line, radio), GetParam().answer);
+  EXPECT_EQ(radio.asked, Sent{});
+  EXPECT_EQ(radio.sent, GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KnownFunction,
+    ::testing::Values(
+        KnownCase{"FrequencyOnB", "F 7074000", RadioFunction::vfo_b, rprt0, {"FB00007074000;"}},
+        KnownCase{"FrequencyInMemory", "F 7074000", RadioFunction::memory, not_available, {}},
+        KnownCase{"SplitFrequencyOnA", "I 7076000", RadioFunction::vfo_a, rprt0,
+                  {"FB00007076000;"}},
+        KnownCase{"SplitFrequencyAndModeOnB", "K 14074000 RTTY 0", RadioFunction::vfo_b, rprt0,
+                  {"FA00014074000;", "FN0;", "MD6;", "FN1;"}},
+        KnownCase{"SplitModeInMemory", "X USB 0", RadioFunction::memory, not_available, {}}),
+    tq27::testing::CaseName());
 
 // WSJT-X's set_split_freq_mode through Hamlib's NET rigctl: two lines in one read.
 TEST(SplitMode, WsjtxsTwoLinesSetTheTransmitVfo) {

@@ -458,6 +458,23 @@ TEST_F(SharingServerTest, ReadsQueuedForOneBoundaryShareOneQuery) {
   EXPECT_EQ(count_of(heard(), "IF;"), 1u);
 }
 
+// At the menu, as rigctld answers: a read's own "IF;" serves the reads after it for half a
+// second, a set needs no "IF;" while the VFO is known, and the read after a set asks again.
+TEST_F(SharingServerTest, AtTheMenuReadsShareTheirAnswerAndSetsAskNothing) {
+  Peer peer(listener.name());
+  peer.send("f\nm\nF 7074000\nF 7075000\nf\n");
+  EXPECT_TRUE(serve_until([&] {
+    return peer.received() == "14250000\nUSB\n2200\nRPRT 0\nRPRT 0\n7075000\n";
+  })) << peer.received();
+  EXPECT_EQ(heard(),
+            (std::vector<std::string>{"IF;", "FA00007074000;", "FA00007075000;", "IF;"}));
+  // Past half a second the next read asks the radio again.
+  serial.clock.now += servers_answer_age + 1ms;
+  peer.send("f\n");
+  EXPECT_TRUE(serve_until([&] { return peer.received().ends_with("7075000\n7075000\n"); }));
+  EXPECT_EQ(count_of(heard(), "IF;"), 3u);
+}
+
 TEST_F(SharingServerTest, APollAnswerWithoutItsEndIsNotServedToClients) {
   // The status display's poll heard a status answer cut short.
   const std::string whole = if_answer(status);
@@ -505,15 +522,17 @@ TEST_F(SharingServerTest, ARequestTakenInDuringAScreensLastExchangeWakesTheKeyWa
 }
 
 TEST_F(SharingServerTest, EndlessWorkAtAKeyWaitLeavesTurnsForTheKeys) {
-  // At 4800 baud each set's own "IF;" takes about 90 ms: twenty of them outlast a turn.
+  // At 4800 baud the "IF;" of each read after a set takes about 90 ms: twenty of them outlast
+  // a turn.
   serial.line->byte_time = std::chrono::microseconds(2290);
   Peer peer(listener.name());
   ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 1; }));
   std::string requests;
   std::string expected;
   for (int i = 0; i < 20; ++i) {
-    requests += "F " + std::to_string(7000000 + i * 1000) + "\n";
-    expected += "RPRT 0\n";
+    const std::string hz = std::to_string(7000000 + i * 1000);
+    requests += "F " + hz + "\nf\n";
+    expected += "RPRT 0\n" + hz + "\n";
   }
   peer.send(requests);
   wait_for_network(2000ms);

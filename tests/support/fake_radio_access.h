@@ -3,6 +3,7 @@
 // was sent, and fails on request the way a silent radio or the server's answer-from-the-poll
 // access does.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ struct FakeRadioAccess : RadioAccess {
   // When set, the status the radio gives on its other VFO: an "FN" goes over to it, the next
   // back.
   std::string other_vfo_status;
+  // What the server knows of the radio's function without asking.
+  std::optional<RadioFunction> known;
   Failure reads_fail = Failure::none;
   Failure sends_fail = Failure::none;
 
@@ -34,6 +37,7 @@ struct FakeRadioAccess : RadioAccess {
   std::string vfo_answer(Vfo vfo) override {
     return vfo == Vfo::a ? read("FA;", vfo_a) : read("FB;", vfo_b);
   }
+  std::optional<RadioFunction> known_function() override { return known; }
   void send(std::string_view command) override {
     fail(sends_fail);
     sent.emplace_back(command);

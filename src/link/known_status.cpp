@@ -1,0 +1,65 @@
+#include "link/known_status.h"
+
+#include "link/messages.h"
+#include "link/radio_link.h"
+#include "link/status_reading.h"
+
+namespace tq27 {
+namespace {
+
+// Lines that only ask: they change nothing.
+bool only_asks(std::string_view text) {
+  return text == command::status_query || text == command::vfo_a_query ||
+         text == command::vfo_b_query || text == command::identification ||
+         text.starts_with("MR");
+}
+
+// Sets that leave the function, split and transmitting as they were.
+bool keeps_status(std::string_view text) {
+  if (text.size() <= 3) return false;  // "FA;" is a query, "MD;" none of these
+  return text.starts_with("FA") || text.starts_with("FB") || text.starts_with("MD") ||
+         text.starts_with("MC") || text.starts_with("MW");
+}
+
+}  // namespace
+
+void KnownStatus::line_sent(std::string_view text, Clock::time_point at) {
+  if (only_asks(text) || keeps_status(text)) return;
+  for (const RadioFunction function :
+       {RadioFunction::vfo_a, RadioFunction::vfo_b, RadioFunction::memory}) {
+    if (text == command::select_function(function)) return function_.learn(function, at);
+  }
+  if (text == command::split(true)) return split_.learn(true, at);
+  if (text == command::split(false)) return split_.learn(false, at);
+  if (text == command::transmit) return transmitting_.learn(true, at);
+  if (text == command::receive) return transmitting_.learn(false, at);
+  forget();
+}
+
+void KnownStatus::answer_taken(std::string_view text, const RadioAnswer& answer,
+                               Clock::time_point at) {
+  // Nothing heard, or not the answer asked for: the radio may be off or the line confused.
+  if (answer.empty() || !has_prefix(answer, text)) return forget();
+  if (text != command::status_query) return;
+  const auto reading = answer.back() == ';' ? read_status(answer) : std::nullopt;
+  if (!reading) return forget();
+  function_.learn(reading->function, at);
+  split_.learn(reading->split, at);
+  transmitting_.learn(reading->transmitting, at);
+}
+
+std::optional<RadioFunction> KnownStatus::function(Clock::duration max_age,
+                                                   Clock::time_point now) const {
+  return function_.known(max_age, now);
+}
+
+std::optional<bool> KnownStatus::split(Clock::duration max_age, Clock::time_point now) const {
+  return split_.known(max_age, now);
+}
+
+std::optional<bool> KnownStatus::transmitting(Clock::duration max_age,
+                                              Clock::time_point now) const {
+  return transmitting_.known(max_age, now);
+}
+
+}  // namespace tq27

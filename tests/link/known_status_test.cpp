@@ -1,0 +1,141 @@
+// What a client's set may take as known of the radio: the latest whole status answer, updated
+// by tq27's own commands, forgotten by anything that may have changed it and by its age.
+
+#include "link/known_status.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/case_names.h"
+#include "support/status_answer.h"
+
+namespace tq27 {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = KnownStatus::Clock;
+
+const Clock::time_point heard_at{10s};
+const std::string split_on_vfo_b = if_answer({.function = '1', .split = '1'});
+
+struct Known {
+  std::optional<RadioFunction> function;
+  std::optional<bool> split;
+  std::optional<bool> transmitting;
+  bool operator==(const Known&) const = default;
+};
+
+Known known_of(const KnownStatus& status, Clock::time_point now) {
+  return {status.function(1s, now), status.split(1s, now), status.transmitting(1s, now)};
+}
+
+void PrintTo(const Known& known, std::ostream* out) {
+  const auto text = [](const auto& part) {
+    return part ? std::to_string(static_cast<int>(*part)) : std::string("?");
+  };
+  *out << "function " << text(known.function) << ", split " << text(known.split)
+       << ", transmitting " << text(known.transmitting);
+}
+
+// After the status answer of a radio on VFO B, split, receiving: one command line.
+struct SentCase {
+  const char* name;
+  const char* line;
+  Known after;
+};
+
+class KnownStatusLine : public ::testing::TestWithParam<SentCase> {};
+
+TEST_P(KnownStatusLine, UpdatesOrForgetsWhatTheStatusTold) {
+  KnownStatus status;
+  status.answer_taken("IF;", split_on_vfo_b, heard_at);
+  status.line_sent(GetParam().line, heard_at + 100ms);
+  EXPECT_EQ(known_of(status, heard_at + 100ms), GetParam().after);
+}
+
+constexpr auto a = RadioFunction::vfo_a;
+constexpr auto b = RadioFunction::vfo_b;
+constexpr auto memory = RadioFunction::memory;
+constexpr Known as_heard{b, true, false};
+constexpr Known nothing{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KnownStatusLine,
+    ::testing::Values(
+        SentCase{"StatusQuery", "IF;", as_heard},
+        SentCase{"VfoQuery", "FA;", as_heard},
+        SentCase{"Identification", "ID;", as_heard},
+        SentCase{"MemoryQuery", "MR0005;", as_heard},
+        SentCase{"FrequencyA", "FA00007074000;", as_heard},
+        SentCase{"FrequencyB", "FB00007050000;", as_heard},
+        SentCase{"Mode", "MD3;", as_heard},
+        SentCase{"Channel", "MC 05;", as_heard},
+        SentCase{"MemoryWrite", "MW0005000142500002;", as_heard},
+        SentCase{"VfoA", "FN0;", {a, true, false}},
+        SentCase{"Memory", "FN2;", {memory, true, false}},
+        SentCase{"SplitOff", "SP0;", {b, false, false}},
+        SentCase{"Transmit", "TX;", {b, true, true}},
+        SentCase{"Receive", "RX;", as_heard},
+        // What else the radio is told may change anything (the operator's keys at the status
+        // display among them).
+        SentCase{"Rit", "RT1;", nothing},
+        SentCase{"StepUp", "UP;", nothing},
+        SentCase{"Lock", "LK1;", nothing},
+        SentCase{"FunctionOutOfRange", "FN3;", nothing},
+        SentCase{"ModeQueryLike", "MD;", nothing}),
+    tq27::testing::CaseName());
+
+struct AnswerCase {
+  const char* name;
+  const char* query;
+  std::string answer;
+  Known after;
+};
+
+class KnownStatusAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(KnownStatusAnswer, OnlyAWholeStatusAnswerTellsAndABadOneForgets) {
+  KnownStatus status;
+  status.line_sent("FN2;", heard_at);
+  status.line_sent("TX;", heard_at);
+  status.answer_taken(GetParam().query, GetParam().answer, heard_at + 100ms);
+  EXPECT_EQ(known_of(status, heard_at + 100ms), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KnownStatusAnswer,
+    ::testing::Values(
+        AnswerCase{"WholeStatus", "IF;", split_on_vfo_b, as_heard},
+        AnswerCase{"VfoAnswerLeavesIt", "FA;", "FA00014250000;", {memory, std::nullopt, true}},
+        AnswerCase{"MemoryAnswerLeavesIt", "MR0005;", "MR0005000142500002;",
+                   {memory, std::nullopt, true}},
+        AnswerCase{"Empty", "FA;", "", nothing},
+        AnswerCase{"AnotherCommandsAnswer", "IF;", "FA00014250000;", nothing},
+        AnswerCase{"StatusCutShort", "IF;", split_on_vfo_b.substr(0, 30), nothing},
+        AnswerCase{"StatusWithoutItsSemicolon", "IF;",
+                   split_on_vfo_b.substr(0, split_on_vfo_b.size() - 1), nothing}),
+    tq27::testing::CaseName());
+
+TEST(KnownStatus, EachPartStandsForItsAgeFromItsOwnAnswerOrCommand) {
+  KnownStatus status;
+  status.answer_taken("IF;", split_on_vfo_b, heard_at);
+  status.line_sent("FN0;", heard_at + 600ms);
+  EXPECT_EQ(known_of(status, heard_at + 1s), (Known{a, true, false}));
+  // The status answer's split and transmitting are past their age; the "FN0;" is not.
+  EXPECT_EQ(known_of(status, heard_at + 1001ms), (Known{a, std::nullopt, std::nullopt}));
+  EXPECT_EQ(known_of(status, heard_at + 1601ms), nothing);
+}
+
+TEST(KnownStatus, ForgetLeavesNothing) {
+  KnownStatus status;
+  status.answer_taken("IF;", split_on_vfo_b, heard_at);
+  status.forget();
+  EXPECT_EQ(known_of(status, heard_at), nothing);
+}
+
+}  // namespace
+}  // namespace tq27
