@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/polling_client.h"
 
 namespace tq27::e2e {
 namespace {
@@ -27,51 +28,6 @@ std::string flrig_call(const std::string& method) {
   return "POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
          std::to_string(xml.size()) + "\r\n\r\n" + xml;
 }
-
-// A program polling on its own kept-alive connection ten times a second until it is stopped:
-// flrig's rig.get_vfo, or rigctld's "f"; counts the answers that held a frequency.
-class PollingClient {
- public:
-  enum class Protocol { flrig, rigctld };
-  PollingClient(int port, Protocol protocol)
-      : protocol_(protocol), thread_([this, port] { run(port); }) {}
-  ~PollingClient() {
-    stop_ = true;
-    thread_.join();
-  }
-  PollingClient(const PollingClient&) = delete;
-  PollingClient& operator=(const PollingClient&) = delete;
-  int answers() const { return answers_; }
-
- private:
-  void run(int port) {
-    const int fd = connect_local(port);
-    if (fd < 0) return;
-    timeval limit{3, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    const std::string request = protocol_ == Protocol::flrig ? flrig_call("rig.get_vfo") : "f\n";
-    // An answer is whole at the call's end, or at the frequency's line end.
-    const std::string end = protocol_ == Protocol::flrig ? "</methodResponse>" : "\n";
-    while (!stop_) {
-      const auto next = std::chrono::steady_clock::now() + 100ms;
-      if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) break;
-      std::string answer;
-      char c = 0;
-      while (!answer.ends_with(end) && ::recv(fd, &c, 1, 0) == 1) answer += c;
-      if (!answer.ends_with(end)) break;
-      if (answer.find("RPRT") == std::string::npos && answer.find("<fault>") == std::string::npos) {
-        ++answers_;
-      }
-      std::this_thread::sleep_until(next);
-    }
-    ::close(fd);
-  }
-
-  Protocol protocol_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> answers_{0};
-  std::thread thread_;
-};
 
 // The status display's polls the radio has heard so far.
 std::size_t status_polls(const Simulator& sim) {
@@ -166,11 +122,13 @@ TEST_F(FlrigServer, PythonsXmlRpcClientOnOneKeptAliveConnection) {
 // while, a set through either reaches the radio and the screen, and the display keeps its cycle.
 TEST_F(FlrigServer, AClientOfEachProtocolAtOnceAtTheStatusDisplay) {
   ASSERT_TRUE(at_status_display());
-  PollingClient flrig(flrig_port, PollingClient::Protocol::flrig);
-  PollingClient rigctld(rigctld_port, PollingClient::Protocol::rigctld);
+  // flrig's rig.get_vfo and rigctld's "f" on kept-alive connections; a good answer holds a
+  // frequency.
+  PollingClient flrig(flrig_port, flrig_call("rig.get_vfo"), "</methodResponse>");
+  PollingClient rigctld(rigctld_port, "f\n", "\n");
   EXPECT_TRUE(wait_until(default_deadline, [&] {
-    return flrig.answers() > 10 && rigctld.answers() > 10;
-  })) << flrig.answers() << " " << rigctld.answers();
+    return flrig.good_answers() > 10 && rigctld.good_answers() > 10;
+  })) << flrig.good_answers() << " " << rigctld.good_answers();
   EXPECT_EQ(rigctl("F 3573000"), "");
   EXPECT_TRUE(session->wait_for_row(9, "03.573.00")) << session->screen_text();
   const std::string set = run_capture("printf 'F 7040000\\n' | timeout 10 socat -t 5 - TCP:" +
@@ -180,11 +138,11 @@ TEST_F(FlrigServer, AClientOfEachProtocolAtOnceAtTheStatusDisplay) {
   // The display's own polls go on at its pace while both clients poll: at least three in 4 s
   // (one every ~0.8 s), the clients' reads answered from them.
   const std::size_t polls_before = status_polls(sim);
-  const int flrig_before = flrig.answers();
-  const int rigctld_before = rigctld.answers();
+  const int flrig_before = flrig.good_answers();
+  const int rigctld_before = rigctld.good_answers();
   EXPECT_TRUE(wait_until(default_deadline, [&] { return status_polls(sim) >= polls_before + 3; }));
-  EXPECT_GT(flrig.answers(), flrig_before);
-  EXPECT_GT(rigctld.answers(), rigctld_before);
+  EXPECT_GT(flrig.good_answers(), flrig_before);
+  EXPECT_GT(rigctld.good_answers(), rigctld_before);
   ASSERT_TRUE(back_at_menu());
 }
 
@@ -202,14 +160,14 @@ TEST_F(FlrigServer, TheTitleNamesBothServersAndAllTheirClients) {
 
 // What is no request of flrig's protocol gets its HTTP error and closes only its own client.
 TEST_F(FlrigServer, ARefusedRequestClosesOnlyItsClient) {
-  PollingClient rigctld(rigctld_port, PollingClient::Protocol::rigctld);
+  PollingClient rigctld(rigctld_port, "f\n", "\n");
   const std::string refused = run_capture(
       "printf 'GET / HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n' | timeout 10 socat -t 5 - TCP:" +
       flrig_address);
   EXPECT_TRUE(refused.starts_with("HTTP/1.1 405")) << refused;
   EXPECT_EQ(rigctl("f"), "14250000");
-  const int before = rigctld.answers();
-  EXPECT_TRUE(wait_until(default_deadline, [&] { return rigctld.answers() > before + 3; }));
+  const int before = rigctld.good_answers();
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return rigctld.good_answers() > before + 3; }));
 }
 
 TEST(FlrigServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {

@@ -20,51 +20,15 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/polling_client.h"
 
 namespace tq27::e2e {
 namespace {
 
-// A logger or a digital-mode program on its own connection, asking frequency, mode, VFO and
-// split ten times a second until it is stopped; counts the answers it got.
-class PollingClient {
- public:
-  explicit PollingClient(int port) : thread_([this, port] { run(port); }) {}
-  ~PollingClient() {
-    stop_ = true;
-    thread_.join();
-  }
-  PollingClient(const PollingClient&) = delete;
-  PollingClient& operator=(const PollingClient&) = delete;
-  int answers() const { return answers_; }
-
- private:
-  void run(int port) {
-    const int fd = connect_local(port);
-    if (fd < 0) return;
-    // Long enough for a loaded machine: a batch that is not answered in time ends the polling.
-    timeval limit{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    while (!stop_) {
-      const auto next = std::chrono::steady_clock::now() + 100ms;
-      // f, m (two lines), v, s (two lines): six lines of answer.
-      const std::string requests = "f\nm\nv\ns\n";
-      if (::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) < 0) break;
-      int lines = 0;
-      char c = 0;
-      while (lines < 6 && ::recv(fd, &c, 1, 0) == 1) {
-        if (c == '\n') ++lines;
-      }
-      if (lines < 6) break;
-      ++answers_;
-      std::this_thread::sleep_until(next);
-    }
-    ::close(fd);
-  }
-
-  std::atomic<bool> stop_{false};
-  std::atomic<int> answers_{0};
-  std::thread thread_;
-};
+// A logger or a digital-mode program asking frequency, mode, VFO and split: f, m (two lines),
+// v, s (two lines) are six lines of answer.
+const std::string logger_requests = "f\nm\nv\ns\n";
+constexpr int logger_answer_lines = 6;
 
 // A program that sets and reads in batches written at once ("F hz", "f", "M mode 0", "m", "v"),
 // checking that each answer is of its own request's kind, in order; it keeps each set's
@@ -250,8 +214,8 @@ TEST_F(RigctlServer, RigctlReadsAndSetsWhileTheStatusDisplayRuns) {
 
 TEST_F(RigctlServer, TwoClientsPollingAtOnceAndTheScreenShowsTheirChanges) {
   ASSERT_TRUE(at_status_display());
-  PollingClient first(port);
-  PollingClient second(port);
+  PollingClient first(port, logger_requests, "\n", logger_answer_lines);
+  PollingClient second(port, logger_requests, "\n", logger_answer_lines);
   EXPECT_TRUE(wait_until(default_deadline, [&] { return first.answers() > 10 && second.answers() > 10; }));
   EXPECT_EQ(rigctl("F 3573000"), "");
   EXPECT_EQ(rigctl("M CW 0"), "");
@@ -375,7 +339,7 @@ TEST_F(RigctlServer, TheTitleNamesTheServerAndItsClients) {
 // radio's channels, and the radio gets exactly the file's writes, in order.
 TEST_F(RigctlServer, AClientDuringTheReadOutAndTheLoadChangesNoChannel) {
   std::optional<PollingClient> client;
-  client.emplace(port);
+  client.emplace(port, logger_requests, "\n", logger_answer_lines);
   ASSERT_TRUE(wait_until(default_deadline, [&] { return client->answers() > 3; }));
   ASSERT_TRUE(read_out_and_save(*session));
   ASSERT_TRUE(session->wait_for("ALT D for Display", 30s));  // the save is done by then

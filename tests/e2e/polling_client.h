@@ -1,0 +1,74 @@
+#pragma once
+// A program beside tq27 polling on its own kept-alive connection ten times a second until it
+// is stopped (a logger, a digital-mode program): it writes its request, reads until the answer
+// is whole, and counts the answers. For the servers' end-to-end tests of either protocol.
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "e2e/harness.h"
+
+namespace tq27::e2e {
+
+class PollingClient {
+ public:
+  // The answer to `request` is whole once `answer_end` has come `ends` times.
+  PollingClient(int port, std::string request, std::string answer_end, int ends = 1)
+      : request_(std::move(request)),
+        answer_end_(std::move(answer_end)),
+        ends_(ends),
+        thread_([this, port] { run(port); }) {}
+  ~PollingClient() {
+    stop_ = true;
+    thread_.join();
+  }
+  PollingClient(const PollingClient&) = delete;
+  PollingClient& operator=(const PollingClient&) = delete;
+  // Whole answers so far.
+  int answers() const { return answers_; }
+  // Those of them that held no error ("RPRT -n" or an XML-RPC fault).
+  int good_answers() const { return good_answers_; }
+
+ private:
+  void run(int port) {
+    const int fd = connect_local(port);
+    if (fd < 0) return;
+    // Long enough for a loaded machine: an answer that is not whole in time ends the polling.
+    timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    while (!stop_) {
+      const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+      if (::send(fd, request_.data(), request_.size(), MSG_NOSIGNAL) < 0) break;
+      std::string answer;
+      int ends = 0;
+      char c = 0;
+      while (ends < ends_ && ::recv(fd, &c, 1, 0) == 1) {
+        answer += c;
+        if (answer.ends_with(answer_end_)) ++ends;
+      }
+      if (ends < ends_) break;
+      ++answers_;
+      if (answer.find("RPRT -") == std::string::npos &&
+          answer.find("<fault>") == std::string::npos) {
+        ++good_answers_;
+      }
+      std::this_thread::sleep_until(next);
+    }
+    ::close(fd);
+  }
+
+  const std::string request_;
+  const std::string answer_end_;
+  const int ends_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answers_{0};
+  std::atomic<int> good_answers_{0};
+  std::thread thread_;
+};
+
+}  // namespace tq27::e2e
