@@ -17,8 +17,8 @@
 #include "fuzz_radio.h"
 #include "link/radio_access.h"
 #include "rigctl/request.h"
+#include "rigctl/request_answer.h"
 #include "rigctl/request_line.h"
-#include "rigctl/rig_session.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "rigctl/answer.h"
 #include "rigctl/request.h"
-#include "rigctl/rig_session.h"
+#include "rigctl/request_answer.h"
 
 namespace tq27::rigctl {
 

@@ -1,4 +1,4 @@
-#include "rigctl/rig_session.h"
+#include "rigctl/request_answer.h"
 
 #include <optional>
 #include <variant>
