@@ -9,12 +9,10 @@
 
 #include "link/messages.h"
 #include "link/status_reading.h"
+#include "link/tuning_range.h"
 
 namespace tq27::flrig {
 namespace {
-
-constexpr double lowest_hz = 100'000;
-constexpr double highest_hz = 30'000'000;
 
 // flrig's names for the radio's modes, by the mode digit "1" to "6".
 constexpr std::string_view mode_names[] = {"LSB", "USB", "CW", "FM", "AM", "FSK"};
@@ -49,10 +47,14 @@ class Call {
   void set_ab() {
     const std::string vfo = text_parameter();
     if (vfo != "A" && vfo != "B") fail("the VFO is \"A\" or \"B\", not \"" + vfo + "\"");
-    radio_.send(vfo == "A" ? "FN0;" : "FN1;");
+    radio_.send(
+        command::select_function(vfo == "A" ? RadioFunction::vfo_a : RadioFunction::vfo_b));
   }
 
   Value get_mode() { return mode_name(status()); }
+  // fldigi asks it after every rig.get_mode, and shows no mode without it: "L" for the lower
+  // sideband, "U" for every other mode, as flrig answers.
+  Value get_sideband() { return mode_name(status()) == "LSB" ? "L" : "U"; }
   Value get_mode_of(Vfo vfo) {
     const StatusReading s = status();
     in_use(s, vfo, "the radio reports the mode of the VFO in use only");
@@ -150,7 +152,8 @@ class Call {
   }
   long long frequency_parameter() const {
     const double hz = number_parameter();
-    if (!std::isfinite(hz) || hz < lowest_hz || hz > highest_hz) {
+    if (!std::isfinite(hz) || hz < static_cast<double>(lowest_tuned_hz) ||
+        hz > static_cast<double>(highest_tuned_hz)) {
       fail("the radio tunes 100 kHz to 30 MHz");
     }
     return std::llround(hz);
@@ -218,6 +221,7 @@ const std::map<std::string, Method>& methods() {
     t["rig.get_AB"] = [](Call& c) { return c.get_ab(); };
     t["rig.set_AB"] = t["rig.set_verify_AB"] = set(&Call::set_ab);
     t["rig.get_mode"] = [](Call& c) { return c.get_mode(); };
+    t["rig.get_sideband"] = [](Call& c) { return c.get_sideband(); };
     t["rig.get_modeA"] = [](Call& c) { return c.get_mode_of(Vfo::a); };
     t["rig.get_modeB"] = [](Call& c) { return c.get_mode_of(Vfo::b); };
     t["rig.set_mode"] = t["rig.set_verify_mode"] = set(&Call::set_mode);

@@ -162,6 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                  flrig_value("<value>USB</value>"), {}},
         CallCase{"get_mode_fsk", hamlib_post("rig.get_mode"), ts440({.mode = '6'}),
                  flrig_value("<value>FSK</value>"), {}},
+        // fldigi shows the mode only once it has the sideband.
+        CallCase{"get_sideband_lsb", hamlib_post("rig.get_sideband"), ts440({.mode = '1'}),
+                 flrig_value("<value>L</value>"), {}},
+        CallCase{"get_sideband_usb", hamlib_post("rig.get_sideband"), ts440(),
+                 flrig_value("<value>U</value>"), {}},
+        CallCase{"get_sideband_cw", hamlib_post("rig.get_sideband"), ts440({.mode = '3'}),
+                 flrig_value("<value>U</value>"), {}},
         CallCase{"get_modeA_on_A", hamlib_post("rig.get_modeA"), ts440({.mode = '3'}),
                  flrig_value("<value>CW</value>"), {}},
         CallCase{"get_modeB_on_B", hamlib_post("rig.get_modeB"), ts440({.mode = '1', .function = '1'}),
