@@ -16,6 +16,7 @@
 
 #include "bridge_delay_table.h"
 #include "e2e/harness.h"
+#include "flrig_table.h"
 #include "large_csv_table.h"
 #include "late_radio_table.h"
 #include "log_times.h"
@@ -171,7 +172,8 @@ void print_prompt_radio_table() {
 
 }  // namespace
 
-// Every table; with --late-radio, --bridge, --large-csv or --shared only that one. The soak
+// Every table; with --late-radio, --bridge, --large-csv or --shared only that one (--shared
+// with flrig's rows, which --flrig runs alone). The soak
 // runs only when asked for, with --soak [SECONDS] (600 unless given).
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
@@ -185,5 +187,6 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "--bridge") tq27::bench::print_bridge_delay_table();
   if (only.empty() || only == "--large-csv") tq27::bench::print_large_csv_table();
   if (only.empty() || only == "--shared") tq27::bench::print_shared_radio_table();
+  if (only.empty() || only == "--shared" || only == "--flrig") tq27::bench::print_flrig_table();
   return 0;
 }

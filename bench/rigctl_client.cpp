@@ -1,15 +1,11 @@
 #include "rigctl_client.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
-#include "e2e/harness.h"
+#include "client_connection.h"
 
 namespace tq27::bench {
 namespace {
@@ -26,17 +22,7 @@ int value_lines(const std::string& request) {
 
 bool RigctlAnswer::ok() const { return text.rfind("RPRT", 0) != 0 || text == "RPRT 0\n"; }
 
-RigctlClient::RigctlClient(int port) {
-  for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
-    fd_ = e2e::connect_local(port);
-    if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (fd_ < 0) return;
-  const int on = 1;
-  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  const timeval limit{5, 0};
-  ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-}
+RigctlClient::RigctlClient(int port) : fd_(connect_client(port)) {}
 
 RigctlClient::~RigctlClient() {
   if (fd_ >= 0) ::close(fd_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "request_figures.h"
 #include "rigctl_client.h"
 #include "shared_run.h"
 
@@ -21,28 +22,7 @@ using namespace tq27::e2e;
 using Clock = std::chrono::steady_clock;
 
 constexpr double count_ms = 1.25;
-// Requests of each kind, as the figures before were taken.
-constexpr int samples = 20;
-
-std::string fixed_ratio(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3fx", value);
-  return buffer;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::string ms_text(const std::vector<double>& values) {
-  if (values.empty()) return "no answer";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f ms (worst %.1f)", median(values),
-                *std::max_element(values.begin(), values.end()));
-  return buffer;
-}
+constexpr int samples = requests_per_kind;
 
 // One kind of request, alternating between its forms so that every set changes something.
 struct Probe {
@@ -72,7 +52,7 @@ struct ProbeFigures {
 
 std::vector<ProbeFigures> run_probes(int port) {
   RigctlClient client(port);
-  std::minstd_rand pace(27);  // the same gaps in every run
+  UnevenGaps gaps;
   std::vector<ProbeFigures> figures;
   for (const Probe& probe : probes()) {
     ProbeFigures& f = figures.emplace_back();
@@ -84,9 +64,7 @@ std::vector<ProbeFigures> run_probes(int port) {
         ++f.refused;
         f.refusal = answer ? answer->text : "no answer";
       }
-      // Between a logger's requests the radio's own exchanges go on; a logger keeps no step
-      // with them, so its next request comes at any point of an exchange.
-      std::this_thread::sleep_for(std::chrono::milliseconds(200 + pace() % 188));
+      std::this_thread::sleep_for(gaps.next());
     }
   }
   return figures;

@@ -1,6 +1,6 @@
 #pragma once
-// tq27 --rigctld on a fresh simulator, brought to its main menu, for the benchmarks of the
-// shared radio.
+// tq27 --rigctld (and --flrig when asked) on a fresh simulator, brought to its main menu, for
+// the benchmarks of the shared radio.
 
 #include <cstddef>
 #include <string>
@@ -11,8 +11,10 @@
 namespace tq27::bench {
 
 struct SharedRun {
-  // sim_args: the simulator's options; workdir: the program's folder (a fresh one if empty).
-  explicit SharedRun(std::vector<std::string> sim_args = {}, std::string workdir = {});
+  // sim_args: the simulator's options; workdir: the program's folder (a fresh one if empty);
+  // with_flrig: flrig's server too, on flrig_port.
+  explicit SharedRun(std::vector<std::string> sim_args = {}, std::string workdir = {},
+                     bool with_flrig = false);
   ~SharedRun();  // back to the menu and Alt X
   SharedRun(const SharedRun&) = delete;
   SharedRun& operator=(const SharedRun&) = delete;
@@ -24,6 +26,7 @@ struct SharedRun {
 
   e2e::Simulator sim;
   int port;
+  int flrig_port = 0;
   e2e::TerminalSession session;
 };
 

@@ -1,0 +1,28 @@
+#include "request_figures.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tq27::bench {
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string ms_text(const std::vector<double>& values) {
+  if (values.empty()) return "no answer";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.1f ms (worst %.1f)", median(values),
+                *std::max_element(values.begin(), values.end()));
+  return buffer;
+}
+
+std::string fixed_ratio(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3fx", value);
+  return buffer;
+}
+
+}  // namespace tq27::bench
