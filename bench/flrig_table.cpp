@@ -115,6 +115,22 @@ struct FlrigReference {
     }
   }
   std::string sim_log() const { return dir.file("sim.log"); }
+  // When flrig closed the connection: on which call, and the script's last words on it (the
+  // shell's report of a crash); empty while it still runs.
+  std::string how_it_ended(const std::vector<ProbeFigures>& figures) {
+    std::size_t lost = 0;
+    while (lost < figures.size() && figures[lost].refusal.find("closed") == std::string::npos) {
+      ++lost;
+    }
+    // The script ends within a moment of flrig; then its output has ended too.
+    if (lost == figures.size() || process.wait_exit(std::chrono::seconds(10)) < 0) return "";
+    std::string last_words;
+    for (std::string line = process.read_line(); !line.empty(); line = process.read_line()) {
+      last_words = line;
+    }
+    return std::string("  flrig 1.4.7 ended on ") + probes()[lost].method + ": " + last_words +
+           "\n";
+  }
 
   TempDir dir{"tq27-bench-flrig"};
   int port;
@@ -194,11 +210,7 @@ void print_requests_table() {
     FlrigReference reference;
     if (reference.why_not.empty()) {
       flrig = run_probes(reference.port, reference.sim_log());
-      if (reference.process.has_ended()) {
-        flrig_note = "  flrig 1.4.7 ended during its calls (" +
-                     std::to_string(reference.process.wait_exit(0ms)) +
-                     ": 139 is a segmentation fault)\n";
-      }
+      flrig_note = reference.how_it_ended(flrig);
     } else {
       flrig_note = "  flrig's rows skipped: " + reference.why_not + "\n";
     }
