@@ -106,7 +106,8 @@ class FlrigPrograms : public ::testing::Test {
   int flrig_port = 0;
   int rigctld_port = 0;
   std::optional<TerminalSession> session;
-  pid_t program_pid = -1;  // fldigi or WSJT-X, in a process group of its own
+  std::optional<XDisplay> display;  // fldigi's, ended after it
+  pid_t program_pid = -1;           // fldigi or WSJT-X, in a process group of its own
 };
 
 // fldigi's settings for flrig, as its Configure, Rig control, flrig page saves them.
@@ -123,7 +124,6 @@ std::string fldigi_settings(int flrig_port) {
 
 TEST_F(FlrigPrograms, FldigiShowsAndFollowsTheRadioAndTunesIt) {
   if (!on_path("fldigi")) GTEST_SKIP() << "fldigi is not installed (scripts/setup --tests)";
-  std::optional<XDisplay> display;
   try {
     display.emplace();
   } catch (const XUnavailable& why) {
@@ -159,11 +159,12 @@ TEST_F(FlrigPrograms, FldigiShowsAndFollowsTheRadioAndTunesIt) {
   EXPECT_EQ(rigctld("f\\n"), "7074000\n");
 }
 
-// A UDP socket on 127.0.0.1 that WSJT-X sends its messages to: the dial frequency of each
-// Status message (type 1) as it comes.
-class WsjtxListener {
+// WSJT-X's UDP messages on a socket of 127.0.0.1: the dial frequency of each Status message
+// (type 1) as it comes, and Configure requests (type 15) back to the WSJT-X that sent it.
+// Every field is big-endian; a text is its 4-byte length and its bytes.
+class WsjtxUdp {
  public:
-  WsjtxListener() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+  WsjtxUdp() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -174,50 +175,84 @@ class WsjtxListener {
     timeval limit{0, 200'000};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   }
-  ~WsjtxListener() { ::close(fd_); }
-  WsjtxListener(const WsjtxListener&) = delete;
-  WsjtxListener& operator=(const WsjtxListener&) = delete;
+  ~WsjtxUdp() { ::close(fd_); }
+  WsjtxUdp(const WsjtxUdp&) = delete;
+  WsjtxUdp& operator=(const WsjtxUdp&) = delete;
 
   int port() const { return port_; }
   // The dial frequency of the next Status message within 200 ms; nullopt without one.
   std::optional<std::uint64_t> next_dial() {
     unsigned char message[2048];
-    const ssize_t got = ::recv(fd_, message, sizeof message, 0);
-    // magic, schema and type (3 x 4 bytes), the id (4-byte length and its bytes), the dial
-    // (8 bytes), all big-endian.
-    if (got < 16 || number(message, 0, 4) != 0xadbccbda || number(message, 8, 4) != 1) {
+    socklen_t size = sizeof sender_;
+    const ssize_t got =
+        ::recvfrom(fd_, message, sizeof message, 0, reinterpret_cast<sockaddr*>(&sender_), &size);
+    // magic, schema, type, the instance's id, the dial (8 bytes).
+    if (got < 16 || number(message, 0, 4) != magic || number(message, 8, 4) != 1) {
       return std::nullopt;
     }
     const std::uint64_t id_length = number(message, 12, 4);
     const std::size_t dial_at = 16 + static_cast<std::size_t>(id_length);
     if (id_length > 256 || static_cast<std::size_t>(got) < dial_at + 8) return std::nullopt;
+    id_.assign(reinterpret_cast<const char*>(message) + 16, id_length);
     last_dial_ = number(message, dial_at, 8);
     return last_dial_;
   }
   std::uint64_t last_dial() const { return last_dial_; }
+  // Asks the WSJT-X of the last Status message to go over to `mode`, every other field left as
+  // it is; WSJT-X then tunes to the mode's frequency on the band it is on.
+  void ask_mode(const std::string& mode) {
+    std::string message;
+    put(message, magic, 4);
+    put(message, 2, 4);  // schema
+    put(message, 15, 4);
+    put_text(message, id_);
+    put_text(message, mode);
+    put(message, unset, 4);   // frequency tolerance
+    put_text(message, "");    // submode
+    put(message, 0, 1);       // fast mode
+    put(message, unset, 4);   // T/R period
+    put(message, unset, 4);   // Rx DF
+    put_text(message, "");    // DX call
+    put_text(message, "");    // DX grid
+    put(message, 0, 1);       // generate messages
+    ::sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&sender_),
+             sizeof sender_);
+  }
 
  private:
+  static constexpr std::uint64_t magic = 0xadbccbda;
+  static constexpr std::uint64_t unset = 0xffffffff;
   static std::uint64_t number(const unsigned char* bytes, std::size_t at, std::size_t size) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i) value = value << 8 | bytes[at + i];
     return value;
   }
+  static void put(std::string& message, std::uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) message += static_cast<char>(value >> (8 * i) & 0xff);
+  }
+  static void put_text(std::string& message, const std::string& text) {
+    put(message, text.size(), 4);
+    message += text;
+  }
 
   int fd_;
   int port_ = 0;
+  sockaddr_in sender_{};
+  std::string id_;
   std::uint64_t last_dial_ = 0;
 };
 
-TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadio) {
+TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
   if (!on_path("wsjtx")) GTEST_SKIP() << "wsjtx is not installed (scripts/setup --tests)";
-  WsjtxListener listener;
-  // --rig-name=tq27 makes WSJT-X read "WSJT-X - tq27.ini" from XDG_CONFIG_HOME.
+  WsjtxUdp listener;
+  // AcceptUDPRequests lets the test change WSJT-X's mode; --rig-name=tq27 makes WSJT-X read
+  // "WSJT-X - tq27.ini" from XDG_CONFIG_HOME.
   std::filesystem::create_directories(dir.file("config"));
   write_file(dir.file("config/WSJT-X - tq27.ini"),
              "[Configuration]\nMyCall=N0CALL\nMyGrid=FN20\nRig=FLRig FLRig\n"
              "CATNetworkPort=127.0.0.1:" + std::to_string(flrig_port) +
                  "\nPTTMethod=PTT_method_CAT\nUDPServer=127.0.0.1\nUDPServerPort=" +
-                 std::to_string(listener.port()) + "\n");
+                 std::to_string(listener.port()) + "\nAcceptUDPRequests=true\n");
   program_pid = spawn({"wsjtx", "--rig-name=tq27"}, dir.file("wsjtx.log"),
                       {{"XDG_CONFIG_HOME", dir.file("config")},
                        {"XDG_DATA_HOME", dir.file("data")},
@@ -228,12 +263,19 @@ TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadio) {
 
   EXPECT_TRUE(wait_until(program_start_deadline, [&] { return dial_is(14'250'000); }))
       << listener.last_dial() << "\n" << log_text("wsjtx.log");
+  // Another client takes the radio to 40 m: WSJT-X's dial follows, on that band.
   EXPECT_EQ(rigctld("F 7074000\\n"), "RPRT 0\n");
   EXPECT_TRUE(wait_until(default_deadline, [&] { return dial_is(7'074'000); }))
       << listener.last_dial();
-  EXPECT_EQ(rigctld("F 3573000\\n"), "RPRT 0\n");
-  EXPECT_TRUE(wait_until(default_deadline, [&] { return dial_is(3'573'000); }))
-      << listener.last_dial();
+  // WSJT-X going over to FT4 tunes to FT4's frequency on 40 m, which reaches the radio. Asked
+  // again until it does: WSJT-X may still be busy with its start.
+  const std::size_t from = sim.received().size();
+  EXPECT_TRUE(wait_until(default_deadline, [&] {
+    listener.ask_mode("FT4");
+    return wait_until(2s, [&] { return dial_is(7'047'500); });
+  })) << listener.last_dial();
+  EXPECT_TRUE(sim.wait_received("FA00007047500;", default_deadline, from)) << sim.received();
+  EXPECT_EQ(rigctld("f\\n"), "7047500\n");
 }
 
 }  // namespace
