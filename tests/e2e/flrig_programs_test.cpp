@@ -6,7 +6,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,20 @@ std::string between(const std::string& text, const std::string& open, const std:
   return text.substr(start + open.size(), end - start - open.size());
 }
 
+// Removes the System V shared memory that `pid` created (at once, or once the last of its
+// children that hold it has gone). WSJT-X
+// keeps its decoder's 48 MB there and leaves it behind when it is stopped by a signal; a later
+// WSJT-X whose key (made from a file's inode) meets a segment left so refuses to start.
+void remove_shared_memory_of(pid_t pid) {
+  shm_info info{};
+  const int highest = ::shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&info));
+  for (int index = 0; index <= highest; ++index) {
+    shmid_ds segment{};
+    const int id = ::shmctl(index, SHM_STAT, &segment);
+    if (id >= 0 && segment.shm_cpid == pid) ::shmctl(id, IPC_RMID, nullptr);
+  }
+}
+
 // A <double> answer in whole hertz; nullopt for a fault or no answer.
 std::optional<long long> hertz_of(const std::string& answer) {
   if (answer.find("<fault>") != std::string::npos) return std::nullopt;
@@ -91,7 +107,7 @@ class FlrigPrograms : public ::testing::Test {
     ASSERT_TRUE(start_program_at_menu(*session));
   }
   void TearDown() override {
-    stop_group(program_pid);
+    end_program();
     if (session && !session->has_exited()) end_program_at_menu(*session);
   }
   // Commands to the rigctld port from another client, as a logger sends them; what it answered.
@@ -100,6 +116,17 @@ class FlrigPrograms : public ::testing::Test {
                        std::to_string(rigctld_port));
   }
   std::string log_text(const std::string& name) const { return read_file(dir.file(name)); }
+  // Waits up to `grace` for fldigi or WSJT-X to end by itself, then stops it; either way what
+  // shared memory it left goes.
+  void end_program(std::chrono::milliseconds grace = 0ms) {
+    if (program_pid <= 0) return;
+    int status = 0;
+    const bool ended =
+        wait_until(grace, [&] { return ::waitpid(program_pid, &status, WNOHANG) == program_pid; });
+    if (!ended) stop_group(program_pid);
+    remove_shared_memory_of(program_pid);
+    program_pid = -1;
+  }
 
   Simulator sim;
   TempDir dir{"tq27-e2e"};
@@ -198,6 +225,16 @@ class WsjtxUdp {
     return last_dial_;
   }
   std::uint64_t last_dial() const { return last_dial_; }
+  // Asks the WSJT-X of the last Status message to close (a Close request, type 6).
+  void ask_close() {
+    std::string message;
+    put(message, magic, 4);
+    put(message, 2, 4);  // schema
+    put(message, 6, 4);
+    put_text(message, id_);
+    ::sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&sender_),
+             sizeof sender_);
+  }
   // Asks the WSJT-X of the last Status message to go over to `mode`, every other field left as
   // it is; WSJT-X then tunes to the mode's frequency on the band it is on.
   void ask_mode(const std::string& mode) {
@@ -276,6 +313,9 @@ TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
   })) << listener.last_dial();
   EXPECT_TRUE(sim.wait_received("FA00007047500;", default_deadline, from)) << sim.received();
   EXPECT_EQ(rigctld("f\\n"), "7047500\n");
+  // Closed as its operator would close it, WSJT-X gives back its shared memory itself.
+  listener.ask_close();
+  end_program(default_deadline);
 }
 
 }  // namespace
