@@ -1,6 +1,6 @@
 // fldigi and WSJT-X, Debian's real programs, with their rig control set to flrig and pointed at
 // tq27 --flrig on tq27-sim: each shows the radio's frequency, follows a change another client
-// makes through the rigctld port, and a frequency set in the program reaches the radio. fldigi
+// makes through the rigctld port, and what is set in the program reaches the radio. fldigi
 // runs on a display of its own (Xvfb) and is read through its own XML-RPC server; WSJT-X runs
 // on Qt's offscreen platform and is read through its UDP status messages.
 
@@ -163,6 +163,9 @@ TEST_F(FlrigPrograms, FldigiShowsAndFollowsTheRadioAndTunesIt) {
   program_pid = spawn({"fldigi", "--config-dir", dir.file("fldigi"), "--home-dir",
                        dir.file("home"), "--xmlrpc-server-port", std::to_string(fldigi_port)},
                       dir.file("fldigi.log"), {{"DISPLAY", display->name()}});
+  // The operator watches the status display all the while.
+  session->key("M-d");
+  ASSERT_TRUE(session->wait_for("Alt X for Main Menu")) << session->screen_text();
   const auto frequency = [&] { return hertz_of(xmlrpc_call(fldigi_port, "rig.get_frequency")); };
   const auto mode = [&] { return text_of(xmlrpc_call(fldigi_port, "rig.get_mode")); };
 
@@ -184,6 +187,13 @@ TEST_F(FlrigPrograms, FldigiShowsAndFollowsTheRadioAndTunesIt) {
   EXPECT_TRUE(wait_until(default_deadline, [&] { return frequency() == 7'074'000; }))
       << frequency().value_or(-1);
   EXPECT_EQ(rigctld("f\\n"), "7074000\n");
+  EXPECT_TRUE(session->wait_for_row(9, "07.074.00")) << session->screen_text();
+  // So does a mode chosen in fldigi.
+  EXPECT_NE(xmlrpc_call(fldigi_port, "rig.set_mode", "USB"), "");
+  EXPECT_TRUE(sim.wait_received("MD2;", default_deadline, from)) << sim.received();
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return mode() == "USB"; })) << mode();
+  session->key("M-x");
+  EXPECT_TRUE(session->wait_for("ALT D for Display")) << session->screen_text();
 }
 
 // WSJT-X's UDP messages on a socket of 127.0.0.1: the dial frequency of each Status message
