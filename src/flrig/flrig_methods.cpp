@@ -242,8 +242,23 @@ const std::map<std::string, Method>& methods() {
     for (const char* name : {"rig.get_smeter", "rig.get_pwrmeter", "rig.get_swrmeter"}) {
       t[name] = constant("0");
     }
+    // Hamlib's FLRig backend asks the power meter's scale once; flrig answers 0 for this radio.
+    t["rig.get_pwrmeter_scale"] = constant(0);
+    // fldigi polls it with the frequency: the radio has no notch the line reads, so off.
+    t["rig.get_notch"] = constant(0);
     return t;
   }();
+  return table;
+}
+
+// Methods flrig answers that tq27 refuses on purpose, with the reason. They are not listed, so
+// a client that looks in system.listMethods does not count on them.
+const std::map<std::string, std::string>& declined_methods() {
+  static const std::map<std::string, std::string> table = {
+      // flrig answers its own CW keyer's speed (20), and fldigi takes what it reads as its own
+      // CW speed at every poll; a fault leaves fldigi's speed alone.
+      {"rig.cwio_get_wpm", "tq27 has no CW keyer, and the radio none the line sets"},
+  };
   return table;
 }
 
@@ -270,6 +285,8 @@ Value call_method(const std::string& name, const xmlrpc_c::paramList& params,
     for (const auto& each : method_names()) list.emplace_back(each);
     return list;
   }
+  const auto declined = declined_methods().find(name);
+  if (declined != declined_methods().end()) throw CallFault(name + ": " + declined->second);
   const auto found = methods().find(name);
   if (found == methods().end()) throw CallFault(name + ": unknown method name");
   Call call(name, params, radio);

@@ -19,7 +19,8 @@
 //   rig.set_mode(A/B)    "MD1;" to "MD6;", for the VFO in use only
 //   rig.get_ptt/set_ptt  status position 29; "TX;" / "RX;"
 //   rig.get_split/set_split  status position 33; "SP1;" / "SP0;"
-//   bandwidths and meters: what flrig answers for a radio without them ("NONE", "0")
+//   bandwidths, meters, the notch: what flrig answers for a radio without them ("NONE", "0")
+//   rig.cwio_get_wpm     a fault, not flrig's keyer speed, which fldigi would take as its own
 // An R-5000 is a receiver: get_ptt is 0 without asking; set_ptt and set_split are faults.
 
 #include <stdexcept>

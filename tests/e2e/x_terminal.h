@@ -8,21 +8,15 @@
 
 #include <chrono>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "e2e/harness.h"
+#include "e2e/x_display.h"
 
 namespace tq27::e2e {
 
 enum class XTerminalKind { xterm, urxvt };
-
-// X or a terminal could not be started: the reason says what is missing.
-class XUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class XTerminal {
  public:
@@ -57,8 +51,7 @@ class XTerminal {
 
   TempDir dir_;
   std::string workdir_;
-  std::string display_;
-  pid_t xvfb_pid_ = -1;
+  XDisplay display_;
   pid_t terminal_pid_ = -1;
   std::string window_;
 };

@@ -131,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                  flrig_value("<value>0</value>"), {}},
         CallCase{"get_pwrmeter", hamlib_post("rig.get_pwrmeter"), ts440(),
                  flrig_value("<value>0</value>"), {}},
+        CallCase{"get_pwrmeter_scale", hamlib_post("rig.get_pwrmeter_scale"), ts440(),
+                 flrig_value(zero), {}},
+        CallCase{"get_notch", hamlib_post("rig.get_notch"), ts440(), flrig_value(zero), {}},
         CallCase{"set_vfoA", hamlib_post("rig.set_vfoA", "<double>14070000</double>"), ts440(),
                  flrig_value(empty), {"FA00014070000;"}},
         CallCase{"set_vfoB", hamlib_post("rig.set_vfoB", "<double>7040000</double>"), ts440(),
@@ -232,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                  flrig_fault("rig.set_modeA: the radio sets the mode of the VFO in use only"), {}},
         CallCase{"bad_vfo_name", hamlib_post("rig.set_AB", "C"), ts440(),
                  flrig_fault("rig.set_AB: the VFO is \"A\" or \"B\", not \"C\""), {}},
+        // flrig's 20 from its own keyer would become fldigi's CW speed at every poll.
+        CallCase{"no_cw_keyer", hamlib_post("rig.cwio_get_wpm"), ts440(),
+                 flrig_fault("rig.cwio_get_wpm: tq27 has no CW keyer, and the radio none the "
+                             "line sets"),
+                 {}},
         CallCase{"r5000_transmits_not", hamlib_post("rig.set_ptt", "<i4>1</i4>"), r5000(),
                  flrig_fault("rig.set_ptt: the R-5000 is a receiver"), {}},
         CallCase{"r5000_splits_not", hamlib_post("rig.set_split", "<i4>1</i4>"), r5000(),
@@ -308,6 +316,8 @@ TEST(FlrigCall, ListsItsMethods) {
     EXPECT_NE(bytes.find(name), std::string::npos) << name;
   }
   EXPECT_EQ(bytes.find("rig.set_bwA"), std::string::npos);
+  // Refused on purpose, so not offered.
+  EXPECT_EQ(bytes.find("rig.cwio_get_wpm"), std::string::npos);
 }
 
 TEST(FlrigTimeOut, SaysTheRadioDoesNotAnswer) {

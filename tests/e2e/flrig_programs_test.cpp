@@ -1,0 +1,332 @@
+// fldigi and WSJT-X, Debian's real programs, with their rig control set to flrig and pointed at
+// tq27 --flrig on tq27-sim: each shows the radio's frequency, follows a change another client
+// makes through the rigctld port, and what is set in the program reaches the radio. fldigi
+// runs on a display of its own (Xvfb) and is read through its own XML-RPC server; WSJT-X runs
+// on Qt's offscreen platform and is read through its UDP status messages.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "e2e/harness.h"
+#include "e2e/x_display.h"
+
+namespace tq27::e2e {
+namespace {
+
+// fldigi and WSJT-X take seconds to come up on a loaded machine; their first look at the radio
+// gets this long, each later change default_deadline.
+constexpr auto program_start_deadline = 45s;
+
+// One XML-RPC call on a connection of its own to a server on 127.0.0.1: the answer's XML, or
+// empty when no whole answer came within 10 s.
+std::string xmlrpc_call(int port, const std::string& method, const std::string& param = "") {
+  const int fd = connect_local(port);
+  if (fd < 0) return {};
+  std::string xml = "<?xml version=\"1.0\"?>\r\n<methodCall><methodName>" + method +
+                    "</methodName>\r\n";
+  if (!param.empty()) xml += "<params><param><value>" + param + "</value></param></params>";
+  xml += "</methodCall>\r\n";
+  const std::string request = "POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
+                              std::to_string(xml.size()) + "\r\n\r\n" + xml;
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  std::string answer;
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+      static_cast<ssize_t>(request.size())) {
+    char buffer[4096];
+    ssize_t got = 0;
+    while (answer.find("</methodResponse>") == std::string::npos &&
+           (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return answer.find("</methodResponse>") == std::string::npos ? std::string() : answer;
+}
+
+// The text between the first `open` and the `close` after it; empty without them.
+std::string between(const std::string& text, const std::string& open, const std::string& close) {
+  const std::size_t start = text.find(open);
+  if (start == std::string::npos) return {};
+  const std::size_t end = text.find(close, start + open.size());
+  if (end == std::string::npos) return {};
+  return text.substr(start + open.size(), end - start - open.size());
+}
+
+// Removes the System V shared memory that `pid` created (at once, or once the last of its
+// children that hold it has gone). WSJT-X
+// keeps its decoder's 48 MB there and leaves it behind when it is stopped by a signal; a later
+// WSJT-X whose key (made from a file's inode) meets a segment left so refuses to start.
+void remove_shared_memory_of(pid_t pid) {
+  shm_info info{};
+  const int highest = ::shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&info));
+  for (int index = 0; index <= highest; ++index) {
+    shmid_ds segment{};
+    const int id = ::shmctl(index, SHM_STAT, &segment);
+    if (id >= 0 && segment.shm_cpid == pid) ::shmctl(id, IPC_RMID, nullptr);
+  }
+}
+
+// A <double> answer in whole hertz; nullopt for a fault or no answer.
+std::optional<long long> hertz_of(const std::string& answer) {
+  if (answer.find("<fault>") != std::string::npos) return std::nullopt;
+  const std::string number = between(answer, "<double>", "</double>");
+  if (number.empty()) return std::nullopt;
+  return std::llround(std::stod(number));
+}
+
+// A string answer, bare or in <string>.
+std::string text_of(const std::string& answer) {
+  if (answer.find("<fault>") != std::string::npos) return {};
+  std::string value = between(answer, "<value>", "</value>");
+  if (value.starts_with("<string>")) value = between(value, "<string>", "</string>");
+  return value;
+}
+
+class FlrigPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    flrig_port = free_local_port();
+    rigctld_port = free_local_port();
+    while (rigctld_port == flrig_port) rigctld_port = free_local_port();
+    session.emplace(program_command() + " --flrig=127.0.0.1:" + std::to_string(flrig_port) +
+                        " --rigctld=127.0.0.1:" + std::to_string(rigctld_port),
+                    program_options(sim));
+    ASSERT_TRUE(start_program_at_menu(*session));
+  }
+  void TearDown() override {
+    end_program();
+    if (session && !session->has_exited()) end_program_at_menu(*session);
+  }
+  // Commands to the rigctld port from another client, as a logger sends them; what it answered.
+  std::string rigctld(const std::string& commands) const {
+    return run_capture("printf '" + commands + "' | timeout 10 socat -t 5 - TCP:127.0.0.1:" +
+                       std::to_string(rigctld_port));
+  }
+  std::string log_text(const std::string& name) const { return read_file(dir.file(name)); }
+  // Waits up to `grace` for fldigi or WSJT-X to end by itself, then stops it; either way what
+  // shared memory it left goes.
+  void end_program(std::chrono::milliseconds grace = 0ms) {
+    if (program_pid <= 0) return;
+    int status = 0;
+    const bool ended =
+        wait_until(grace, [&] { return ::waitpid(program_pid, &status, WNOHANG) == program_pid; });
+    if (!ended) stop_group(program_pid);
+    remove_shared_memory_of(program_pid);
+    program_pid = -1;
+  }
+
+  Simulator sim;
+  TempDir dir{"tq27-e2e"};
+  int flrig_port = 0;
+  int rigctld_port = 0;
+  std::optional<TerminalSession> session;
+  std::optional<XDisplay> display;  // fldigi's, ended after it
+  pid_t program_pid = -1;           // fldigi or WSJT-X, in a process group of its own
+};
+
+// fldigi's settings for flrig, as its Configure, Rig control, flrig page saves them.
+std::string fldigi_settings(int flrig_port) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n"
+         "<FLDIGI_VERSION>4.1.23</FLDIGI_VERSION>\n<MYCALL>N0CALL</MYCALL>\n"
+         "<CHKUSEHAMLIBIS>0</CHKUSEHAMLIBIS>\n<CHKUSERIGCATIS>0</CHKUSERIGCATIS>\n"
+         "<CHKUSEXMLRPCIS>0</CHKUSEXMLRPCIS>\n<CLIENT_TO_FLRIG>1</CLIENT_TO_FLRIG>\n"
+         "<FLRIG_IP_ADDRESS>127.0.0.1</FLRIG_IP_ADDRESS>\n<FLRIG_IP_PORT>" +
+         std::to_string(flrig_port) +
+         "</FLRIG_IP_PORT>\n<CONFIRMEXIT>0</CONFIRMEXIT>\n<CHECK_FOR_UPDATES>0</CHECK_FOR_UPDATES>"
+         "\n<NAGME>0</NAGME>\n</FLDIGI_DEFS>\n";
+}
+
+TEST_F(FlrigPrograms, FldigiShowsAndFollowsTheRadioAndTunesIt) {
+  if (!on_path("fldigi")) GTEST_SKIP() << "fldigi is not installed (scripts/setup --tests)";
+  try {
+    display.emplace();
+  } catch (const XUnavailable& why) {
+    GTEST_SKIP() << why.what();
+  }
+  std::filesystem::create_directories(dir.file("fldigi"));
+  std::filesystem::create_directories(dir.file("home"));
+  write_file(dir.file("fldigi/fldigi_def.xml"), fldigi_settings(flrig_port));
+  const int fldigi_port = free_local_port();
+  program_pid = spawn({"fldigi", "--config-dir", dir.file("fldigi"), "--home-dir",
+                       dir.file("home"), "--xmlrpc-server-port", std::to_string(fldigi_port)},
+                      dir.file("fldigi.log"), {{"DISPLAY", display->name()}});
+  // The operator watches the status display all the while.
+  session->key("M-d");
+  ASSERT_TRUE(session->wait_for("Alt X for Main Menu")) << session->screen_text();
+  const auto frequency = [&] { return hertz_of(xmlrpc_call(fldigi_port, "rig.get_frequency")); };
+  const auto mode = [&] { return text_of(xmlrpc_call(fldigi_port, "rig.get_mode")); };
+
+  // The radio's frequency and mode, as fldigi read them through flrig's protocol.
+  EXPECT_TRUE(wait_until(program_start_deadline, [&] { return frequency() == 14'250'000; }))
+      << frequency().value_or(-1) << "\n" << log_text("fldigi.log");
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return mode() == "USB"; })) << mode();
+
+  // Another client tunes the radio and sets LSB: fldigi follows at its next polls.
+  EXPECT_EQ(rigctld("F 10136000\\nM LSB 0\\n"), "RPRT 0\nRPRT 0\n");
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return frequency() == 10'136'000; }))
+      << frequency().value_or(-1);
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return mode() == "LSB"; })) << mode();
+
+  // A frequency set in fldigi reaches the radio, and the radio's reading comes back to fldigi.
+  const std::size_t from = sim.received().size();
+  EXPECT_NE(xmlrpc_call(fldigi_port, "main.set_frequency", "<double>7074000</double>"), "");
+  EXPECT_TRUE(sim.wait_received("FA00007074000;", default_deadline, from)) << sim.received();
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return frequency() == 7'074'000; }))
+      << frequency().value_or(-1);
+  EXPECT_EQ(rigctld("f\\n"), "7074000\n");
+  EXPECT_TRUE(session->wait_for_row(9, "07.074.00")) << session->screen_text();
+  // So does a mode chosen in fldigi.
+  EXPECT_NE(xmlrpc_call(fldigi_port, "rig.set_mode", "USB"), "");
+  EXPECT_TRUE(sim.wait_received("MD2;", default_deadline, from)) << sim.received();
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return mode() == "USB"; })) << mode();
+  session->key("M-x");
+  EXPECT_TRUE(session->wait_for("ALT D for Display")) << session->screen_text();
+}
+
+// WSJT-X's UDP messages on a socket of 127.0.0.1: the dial frequency of each Status message
+// (type 1) as it comes, and Configure requests (type 15) back to the WSJT-X that sent it.
+// Every field is big-endian; a text is its 4-byte length and its bytes.
+class WsjtxUdp {
+ public:
+  WsjtxUdp() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    timeval limit{0, 200'000};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  ~WsjtxUdp() { ::close(fd_); }
+  WsjtxUdp(const WsjtxUdp&) = delete;
+  WsjtxUdp& operator=(const WsjtxUdp&) = delete;
+
+  int port() const { return port_; }
+  // The dial frequency of the next Status message within 200 ms; nullopt without one.
+  std::optional<std::uint64_t> next_dial() {
+    unsigned char message[2048];
+    socklen_t size = sizeof sender_;
+    const ssize_t got =
+        ::recvfrom(fd_, message, sizeof message, 0, reinterpret_cast<sockaddr*>(&sender_), &size);
+    // magic, schema, type, the instance's id, the dial (8 bytes).
+    if (got < 16 || number(message, 0, 4) != magic || number(message, 8, 4) != 1) {
+      return std::nullopt;
+    }
+    const std::uint64_t id_length = number(message, 12, 4);
+    const std::size_t dial_at = 16 + static_cast<std::size_t>(id_length);
+    if (id_length > 256 || static_cast<std::size_t>(got) < dial_at + 8) return std::nullopt;
+    id_.assign(reinterpret_cast<const char*>(message) + 16, id_length);
+    last_dial_ = number(message, dial_at, 8);
+    return last_dial_;
+  }
+  std::uint64_t last_dial() const { return last_dial_; }
+  // Asks the WSJT-X of the last Status message to close (a Close request, type 6).
+  void ask_close() {
+    std::string message;
+    put(message, magic, 4);
+    put(message, 2, 4);  // schema
+    put(message, 6, 4);
+    put_text(message, id_);
+    ::sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&sender_),
+             sizeof sender_);
+  }
+  // Asks the WSJT-X of the last Status message to go over to `mode`, every other field left as
+  // it is; WSJT-X then tunes to the mode's frequency on the band it is on.
+  void ask_mode(const std::string& mode) {
+    std::string message;
+    put(message, magic, 4);
+    put(message, 2, 4);  // schema
+    put(message, 15, 4);
+    put_text(message, id_);
+    put_text(message, mode);
+    put(message, unset, 4);   // frequency tolerance
+    put_text(message, "");    // submode
+    put(message, 0, 1);       // fast mode
+    put(message, unset, 4);   // T/R period
+    put(message, unset, 4);   // Rx DF
+    put_text(message, "");    // DX call
+    put_text(message, "");    // DX grid
+    put(message, 0, 1);       // generate messages
+    ::sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&sender_),
+             sizeof sender_);
+  }
+
+ private:
+  static constexpr std::uint64_t magic = 0xadbccbda;
+  static constexpr std::uint64_t unset = 0xffffffff;
+  static std::uint64_t number(const unsigned char* bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) value = value << 8 | bytes[at + i];
+    return value;
+  }
+  static void put(std::string& message, std::uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) message += static_cast<char>(value >> (8 * i) & 0xff);
+  }
+  static void put_text(std::string& message, const std::string& text) {
+    put(message, text.size(), 4);
+    message += text;
+  }
+
+  int fd_;
+  int port_ = 0;
+  sockaddr_in sender_{};
+  std::string id_;
+  std::uint64_t last_dial_ = 0;
+};
+
+TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
+  if (!on_path("wsjtx")) GTEST_SKIP() << "wsjtx is not installed (scripts/setup --tests)";
+  WsjtxUdp listener;
+  // AcceptUDPRequests lets the test change WSJT-X's mode; --rig-name=tq27 makes WSJT-X read
+  // "WSJT-X - tq27.ini" from XDG_CONFIG_HOME.
+  std::filesystem::create_directories(dir.file("config"));
+  write_file(dir.file("config/WSJT-X - tq27.ini"),
+             "[Configuration]\nMyCall=N0CALL\nMyGrid=FN20\nRig=FLRig FLRig\n"
+             "CATNetworkPort=127.0.0.1:" + std::to_string(flrig_port) +
+                 "\nPTTMethod=PTT_method_CAT\nUDPServer=127.0.0.1\nUDPServerPort=" +
+                 std::to_string(listener.port()) + "\nAcceptUDPRequests=true\n");
+  program_pid = spawn({"wsjtx", "--rig-name=tq27"}, dir.file("wsjtx.log"),
+                      {{"XDG_CONFIG_HOME", dir.file("config")},
+                       {"XDG_DATA_HOME", dir.file("data")},
+                       {"XDG_RUNTIME_DIR", dir.path()},
+                       {"TMPDIR", dir.path()},
+                       {"QT_QPA_PLATFORM", "offscreen"}});
+  const auto dial_is = [&](std::uint64_t hz) { return listener.next_dial() == hz; };
+
+  EXPECT_TRUE(wait_until(program_start_deadline, [&] { return dial_is(14'250'000); }))
+      << listener.last_dial() << "\n" << log_text("wsjtx.log");
+  // Another client takes the radio to 40 m: WSJT-X's dial follows, on that band.
+  EXPECT_EQ(rigctld("F 7074000\\n"), "RPRT 0\n");
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return dial_is(7'074'000); }))
+      << listener.last_dial();
+  // WSJT-X going over to FT4 tunes to FT4's frequency on 40 m, which reaches the radio. Asked
+  // again until it does: WSJT-X may still be busy with its start.
+  const std::size_t from = sim.received().size();
+  EXPECT_TRUE(wait_until(default_deadline, [&] {
+    listener.ask_mode("FT4");
+    return wait_until(2s, [&] { return dial_is(7'047'500); });
+  })) << listener.last_dial();
+  EXPECT_TRUE(sim.wait_received("FA00007047500;", default_deadline, from)) << sim.received();
+  EXPECT_EQ(rigctld("f\\n"), "7047500\n");
+  // Closed as its operator would close it, WSJT-X gives back its shared memory itself.
+  listener.ask_close();
+  end_program(default_deadline);
+}
+
+}  // namespace
+}  // namespace tq27::e2e
