@@ -25,7 +25,8 @@ std::optional<FreshReads::Due> FreshReads::earliest(const AnswerAt& answer_at) c
     // at once.
     const auto taken = answer_at(read.query);
     auto at = taken ? *taken + refresh_after : read.last;
-    if (resting_until_) at = std::max(at, *resting_until_);
+    // The rest after a refresh the radio did not answer; a read it answered since ends it.
+    if (failed_at_ && !(taken && *taken > *failed_at_)) at = std::max(at, resting_until_);
     if (at >= kept_until) continue;
     if (!first || at < first->at) first = Due{at, &read};
   }
@@ -47,11 +48,12 @@ std::optional<FreshReads::Clock::time_point> FreshReads::next_due(
 
 void FreshReads::refreshed(bool answered) {
   if (answered) {
-    resting_until_.reset();
+    failed_at_.reset();
     rest_ = first_refresh_rest;
     return;
   }
-  resting_until_ = now_() + rest_;
+  failed_at_ = now_();
+  resting_until_ = *failed_at_ + rest_;
   rest_ = std::min<Clock::duration>(rest_ * 2, longest_refresh_rest);
 }
 

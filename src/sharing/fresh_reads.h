@@ -5,7 +5,7 @@
 // own, as rigctld's cache answers. Only while clients read: a query no client has read for
 // reads_kept_fresh_for is left to age out, and the line rests. A refresh the radio did not
 // answer rests the refreshes, longer each time in a row, so a silent radio is not asked over
-// and over (the clients' own reads still ask it).
+// and over (the clients' own reads still ask it); an answer kept since ends the rest.
 
 #include <chrono>
 #include <functional>
@@ -60,7 +60,8 @@ class FreshReads {
 
   std::function<Clock::time_point()> now_;
   std::vector<Read> reads_;  // one a query
-  std::optional<Clock::time_point> resting_until_;
+  std::optional<Clock::time_point> failed_at_;  // the last refresh, when unanswered
+  Clock::time_point resting_until_;
   Clock::duration rest_ = first_refresh_rest;
 };
 
