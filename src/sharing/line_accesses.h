@@ -23,7 +23,8 @@ inline constexpr std::chrono::milliseconds known_answer_age{1000};
 // taking the answer as soon as it is whole; empty when the radio is silent.
 RadioAnswer ask_radio(RadioExchange& link, std::string_view query);
 
-// Both accesses tell `reads` (when given) each status query a request reads.
+// Both accesses below tell `reads` (when given) each status query a request reads, so that the
+// server keeps those answers fresh while the line is free.
 
 class KnownAccess : public RadioAccess {
  public:

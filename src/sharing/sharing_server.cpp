@@ -106,7 +106,9 @@ void SharingServer::serve_with_line_free() {
 }
 
 FreshReads::AnswerAt SharingServer::answer_at() const {
-  return [this](std::string_view query) { return line_.recent_answer_at(query, known_answer_age); };
+  return [this](std::string_view query) {
+    return line_.recent_answer_at(query, known_answer_age);
+  };
 }
 
 void SharingServer::refresh_reads() {

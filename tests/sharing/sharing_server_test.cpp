@@ -698,7 +698,9 @@ class KeyWaitTest : public SharingServerTest {
   // A client's request during the key wait.
   Read ask(Peer& peer, const std::string& request) {
     const std::size_t had = peer.received().size();
-    const auto answered = [&] { return peer.received().size() > had && peer.received().back() == '\n'; };
+    const auto answered = [&] {
+      return peer.received().size() > had && peer.received().back() == '\n';
+    };
     // Only what is known answers while the line is not given to the server.
     serve_busy_until([&] { return answered() || server->requests_waiting() == 1; });
     Read read{"", answered()};
@@ -737,7 +739,8 @@ TEST_F(KeyWaitTest, ReadsAtUnevenGapsAreAnsweredAtOnceAndNeverOlderThanHalfASeco
     const Read read = ask_now(peer, i % 2 == 0 ? "f" : "m");
     if (!read.at_once) ++asked_the_radio;
     if (i % 2 == 0) {
-      const auto age = since_start(serial.clock.now).count() - (std::stoll(read.answer) - dial_start_hz);
+      const long long taken_ms = std::stoll(read.answer) - dial_start_hz;
+      const auto age = since_start(serial.clock.now).count() - taken_ms;
       EXPECT_LE(age, servers_answer_age.count()) << "read " << i;
       EXPECT_GE(age, 0) << "read " << i;
     } else {
