@@ -106,6 +106,11 @@ class RadioLine : private LineSharing {
   // own answer to it no older than servers_answer_age; nullopt otherwise (RecentAnswers).
   std::optional<RadioAnswer> recent_answer(std::string_view query,
                                            Clock::duration max_age) const;
+  // When the answer recent_answer gives was taken; nullopt when it gives none.
+  std::optional<Clock::time_point> recent_answer_at(std::string_view query,
+                                                    Clock::duration max_age) const {
+    return answers_.latest_answer_at(query, max_age, now());
+  }
   // While queued work runs: the answer to a query that earlier work of this boundary asked,
   // with no other command line sent since.
   std::optional<RadioAnswer> answer_at_this_boundary(std::string_view query) const;

@@ -78,4 +78,20 @@ std::optional<RadioAnswer> RecentAnswers::boundarys_answer(std::string_view quer
   return std::nullopt;
 }
 
+std::optional<RecentAnswers::Clock::time_point> RecentAnswers::latest_answer_at(
+    std::string_view query, Clock::duration max_age, Clock::time_point now) const {
+  // A query has one kept answer at most, the screen's or the clients' work's.
+  std::optional<Clock::time_point> taken;
+  const auto look_in = [&](const std::deque<Heard>& kept, Clock::duration age) {
+    for (const Heard& heard : kept) {
+      if (heard.query == query && now - heard.at <= age && (!taken || heard.at > *taken)) {
+        taken = heard.at;
+      }
+    }
+  };
+  look_in(screens_, max_age);
+  look_in(servers_, std::min<Clock::duration>(max_age, servers_answer_age));
+  return taken;
+}
+
 }  // namespace tq27

@@ -43,6 +43,10 @@ class RecentAnswers {
                                            Clock::time_point now) const;
   // The answer earlier work of this boundary took for `query`.
   std::optional<RadioAnswer> boundarys_answer(std::string_view query) const;
+  // When the answer latest_answer gives was taken; nullopt when it gives none.
+  std::optional<Clock::time_point> latest_answer_at(std::string_view query,
+                                                    Clock::duration max_age,
+                                                    Clock::time_point now) const;
 
  private:
   struct Heard {

@@ -13,6 +13,8 @@
 
 namespace tq27 {
 
+class FreshReads;
+
 struct ClientAnswer {
   std::string bytes;
   bool close_client = false;  // the client is done once this has gone out
@@ -32,6 +34,10 @@ class ClientProtocol {
   virtual ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) = 0;
   // The answer when the request could not reach the radio in time, or the radio is gone.
   virtual ClientAnswer timed_out(std::string_view request) = 0;
+  // The server's record of its clients' reads, which it keeps fresh while the line is free: a
+  // protocol whose requests read the radio's status tells it each read. Given as the protocol
+  // is added to the server, which outlives it.
+  virtual void tell_reads_to(FreshReads& /*reads*/) {}
 };
 
 }  // namespace tq27

@@ -12,10 +12,17 @@ std::string_view query_for(Vfo vfo) {
 
 }  // namespace
 
+RadioAnswer ask_radio(RadioExchange& link, std::string_view query) {
+  link.send_line(query);
+  // At most the poll's own pause, and no longer than the answer takes to be whole.
+  return link.take_answer_when_whole(pause_counts::status_query);
+}
+
 std::string KnownAccess::status_answer() { return known(command::status_query); }
 std::string KnownAccess::vfo_answer(Vfo vfo) { return known(query_for(vfo)); }
 
 std::string KnownAccess::known(std::string_view query) const {
+  if (reads_ != nullptr) reads_->read(query);
   if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
   // A client's next request, let in by the answer to its last within this boundary.
   if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
@@ -26,11 +33,10 @@ std::string LineAccess::status_answer() { return ask(command::status_query); }
 std::string LineAccess::vfo_answer(Vfo vfo) { return ask(query_for(vfo)); }
 
 std::string LineAccess::ask(std::string_view query) {
+  if (reads_ != nullptr) reads_->read(query);
   if (auto answer = line_.recent_answer(query, known_answer_age)) return *answer;
   if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
-  link_.send_line(query);
-  // At most the poll's own pause, and no longer than the answer takes to be whole.
-  RadioAnswer answer = link_.take_answer_when_whole(pause_counts::status_query);
+  RadioAnswer answer = ask_radio(link_, query);
   if (answer.empty()) throw RadioNotAnswering();
   return answer;
 }

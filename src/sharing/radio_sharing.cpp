@@ -53,7 +53,7 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   server_->start();
   console.serve_while_waiting(
       server_->wake_fd(), [this] { server_->serve_with_line_free(); },
-      [this] { return time_to(server_->next_deadline()); });
+      [this] { return time_to(server_->key_wait_deadline()); });
   show_title(0);
 }
 

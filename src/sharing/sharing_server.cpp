@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "link/messages.h"
+#include "sharing/line_accesses.h"
 
 namespace tq27 {
 namespace {
@@ -31,7 +32,7 @@ bool wait_readable(int fd, std::chrono::nanoseconds length) {
 }  // namespace
 
 SharingServer::SharingServer(RadioLine& line, ServerClock clock)
-    : line_(line), clock_(std::move(clock)) {
+    : line_(line), clock_(std::move(clock)), reads_([this] { return now(); }) {
   if (!clock_.now) clock_.now = [] { return Clock::now(); };
   if (!clock_.wait) clock_.wait = wait_readable;
   wake_.watch(poll_.fd(), 0);
@@ -43,6 +44,7 @@ SharingServer::Clock::time_point SharingServer::now() const { return clock_.now(
 
 void SharingServer::add_listener(TcpListener& listener, ClientProtocol& protocol) {
   listeners_.push_back({listener, protocol});
+  protocol.tell_reads_to(reads_);
   watch_listeners();
 }
 
@@ -92,11 +94,43 @@ void SharingServer::serve_ready() {
 void SharingServer::serve_with_line_free() {
   serve_ready();
   const auto turn_ends = now() + free_line_turn;
+  bool worked = false;
   // An answer lets its client's next request in, which may need the line again.
   while (line_.run_queued()) {
+    worked = true;
     serve_ready();
     if (now() >= turn_ends) break;
   }
+  // The clients' work had the line this time; a refresh waits for a serve without it.
+  if (!worked) refresh_reads();
+}
+
+FreshReads::AnswerAt SharingServer::answer_at() const {
+  return [this](std::string_view query) {
+    return line_.recent_answer_at(query, known_answer_age);
+  };
+}
+
+void SharingServer::refresh_reads() {
+  if (radio_gone_ || line_.work_waiting()) return;
+  const std::optional<std::string> query = reads_.due(answer_at());
+  if (!query) return;
+  line_.queue([this, alive = alive_, query = *query](RadioExchange& link) {
+    if (!*alive || !refreshing_) return;
+    ask_radio(link, query);
+    // A whole answer is kept (RecentAnswers); anything else forgot what was kept.
+    reads_.refreshed(line_.recent_answer(query, known_answer_age).has_value());
+  });
+  refreshing_ = true;
+  try {
+    line_.run_queued();
+  } catch (...) {
+    refreshing_ = false;
+    throw;
+  }
+  refreshing_ = false;
+  // Requests read during the refresh's pauses.
+  serve_ready();
 }
 
 void SharingServer::pause(std::chrono::microseconds length,
@@ -116,6 +150,15 @@ void SharingServer::pause(std::chrono::microseconds length,
     // Also when the time is up: requests that waited too long get their answer.
     serve_ready();
   }
+}
+
+std::optional<SharingServer::Clock::time_point> SharingServer::key_wait_deadline() const {
+  std::optional<Clock::time_point> next = next_deadline();
+  if (radio_gone_) return next;
+  if (const auto refresh = reads_.next_due(answer_at()); refresh && (!next || *refresh < *next)) {
+    next = refresh;
+  }
+  return next;
 }
 
 std::size_t SharingServer::requests_waiting() const {

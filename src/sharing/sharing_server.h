@@ -7,6 +7,9 @@
 //    line itself.
 //  - At an exchange boundary the RadioLine carries out the queued work; while the program waits
 //    for a key (serve_with_line_free) that is at once.
+//  - While the program waits for a key and nothing is queued, the status queries clients read
+//    lately are asked again before their answers age out (FreshReads), one exchange a serve,
+//    so that the next read is answered at once; never at a screen's boundary.
 //
 // What a client can rely on:
 //  - Every request gets exactly one answer, and a client's answers go out in the order it sent
@@ -35,6 +38,7 @@
 #include "net/tcp_connection.h"
 #include "net/tcp_listener.h"
 #include "sharing/client_protocol.h"
+#include "sharing/fresh_reads.h"
 
 namespace tq27 {
 
@@ -67,7 +71,8 @@ class SharingServer {
   SharingServer(const SharingServer&) = delete;
   SharingServer& operator=(const SharingServer&) = delete;
 
-  // A listener whose clients speak `protocol`; both are the caller's and outlive the server.
+  // A listener whose clients speak `protocol`; both are the caller's and outlive the server,
+  // which tells the protocol where to note its reads (ClientProtocol::tell_reads_to).
   // Taken in at start (until then connections wait in the listener's backlog).
   void add_listener(TcpListener& listener, ClientProtocol& protocol);
   void start();
@@ -81,7 +86,8 @@ class SharingServer {
   // Serves what is ready and then, the line being free (a key wait), carries out the queued
   // work at once, and the work its answers let in, until none is left or free_line_turn has
   // passed; work left makes wake_fd readable at once, so the key wait looks at the keys and
-  // comes back.
+  // comes back. With no work at all, asks the radio again one query that clients read and
+  // whose answer is due for a refresh (at most one exchange, so a key waits no longer).
   void serve_with_line_free();
   // Sleeps `length` while serving the clients, waking at next_deadline too; on_interrupt runs
   // when a signal cuts the wait short (it may throw).
@@ -90,6 +96,9 @@ class SharingServer {
   // request's time-out, a keyed client's idle release, the end of the listener's rest. A key
   // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
   std::optional<Clock::time_point> next_deadline() const;
+  // When a key wait must next call serve_with_line_free: next_deadline, or sooner the time a
+  // read's answer falls due for its refresh. (Not the pauses': the line is not free there.)
+  std::optional<Clock::time_point> key_wait_deadline() const;
   // The radio is gone (a failure report waits for its key): every request in hand or read
   // ahead gets the time-out answer at once, queued work is dropped, the clients are closed
   // once their answers are out, and from now on every new connection is closed at once.
@@ -144,6 +153,9 @@ class SharingServer {
   void close_client(std::uint64_t id);
   void close_marked();
   void put_back_to_receive();
+  // One refresh exchange of the query FreshReads finds due, when no work waits.
+  void refresh_reads();
+  FreshReads::AnswerAt answer_at() const;
   Client* find(std::uint64_t id);
 
   RadioLine& line_;
@@ -160,6 +172,10 @@ class SharingServer {
   std::vector<std::uint64_t> to_close_;
   // The client whose request keyed the transmitter last.
   std::uint64_t keyed_by_ = 0;
+  FreshReads reads_;
+  // True while serve_with_line_free runs its own refresh; the refresh's work does nothing
+  // anywhere else (a screen's boundary, had the line not run it at once).
+  bool refreshing_ = false;
   // Queued work checks this before it runs, so that work of a server that has gone is dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -227,11 +227,15 @@ TEST_F(RigctlServer, TwoClientsPollingAtOnceAndTheScreenShowsTheirChanges) {
   ASSERT_TRUE(session->wait_for("ALT D for Display"));
 }
 
-TEST_F(RigctlServer, AtTheMenuEachReadIsItsOwnExchange) {
+TEST_F(RigctlServer, AtTheMenuAReadAsksTheRadioAndTheKeyWaitKeepsItsAnswerFresh) {
   const std::size_t before = sim.received().size();
   EXPECT_EQ(rigctl("f"), "14250000");
-  EXPECT_NE(sim.received().find("IF;\r", before), std::string::npos);
+  // The read's own "IF;", then the key wait's, which no client asked for: the next read finds
+  // an answer younger than half a second.
+  EXPECT_TRUE(sim.wait_received("IF;\rIF;\rIF;\r", default_deadline, before)) << sim.received();
   EXPECT_EQ(rigctl("\\dump_state").empty(), false);
+  // The keys are still taken between the refreshes.
+  EXPECT_TRUE(at_status_display());
 }
 
 TEST_F(RigctlServer, ThePlainAndExtendedAnswersAreRigctldsOwn) {

@@ -18,10 +18,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "link/pause_counts.h"
 #include "link/radio_line.h"
+#include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
@@ -641,6 +645,270 @@ TEST_F(SharingServerTest, OutOfDescriptorsAConnectionIsRefusedAndTheListenerRest
   serial.clock.now += listener_rest;
   EXPECT_TRUE(serve_busy_until([&] { return server->clients() == 2; }));
   EXPECT_FALSE(later.ended);
+}
+
+// --- Reads kept fresh while the program waits for a key --------------------------------------
+
+// The menu's key wait, with the radio's dial turning one hertz a millisecond from 14.2 MHz (an
+// operator at the front panel): a read's frequency tells how old its answer is.
+class KeyWaitTest : public SharingServerTest {
+ protected:
+  using Clock = std::chrono::steady_clock;
+  static constexpr long long dial_start_hz = 14200000;
+
+  void SetUp() override {
+    SharingServerTest::SetUp();
+    flrig.emplace(*line);
+    server->add_listener(flrig_listener, *flrig);
+    start = serial.clock.now;
+    serial.line->respond = [this](const std::string& text) -> std::string {
+      if (text.starts_with("FA") && text.size() == 14) {
+        set_hz = std::stoll(text.substr(2, 11));
+        return {};
+      }
+      if (text == "FB;") return "FB00007000000;";
+      if (text != "IF;") return {};
+      asked_at.push_back(serial.clock.now);
+      if (silent) return {};
+      status.hz = set_hz ? *set_hz : dial_start_hz + since_start(serial.clock.now).count();
+      return if_answer(status);
+    };
+  }
+
+  std::chrono::milliseconds since_start(Clock::time_point at) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at - start);
+  }
+
+  // The key wait until `until` on the server's clock, served as the console serves it: the
+  // server's work at each wake, and the clock moved on to the key wait's next deadline.
+  void wait_for_key_until(Clock::time_point until) {
+    for (int wakes = 0; serial.clock.now < until; ++wakes) {
+      ASSERT_LT(wakes, 1000) << "the key wait spins at " << since_start(serial.clock.now).count();
+      server->serve_with_line_free();
+      auto next = until;
+      if (const auto due = server->key_wait_deadline(); due && *due < next) next = *due;
+      serial.clock.now = std::max(next, serial.clock.now);
+    }
+  }
+
+  struct Read {
+    std::string answer;
+    bool at_once;  // answered from what the server keeps, without waiting for the line
+  };
+  // A client's request during the key wait.
+  Read ask(Peer& peer, const std::string& request) {
+    const std::size_t had = peer.received().size();
+    const auto answered = [&] {
+      return peer.received().size() > had && peer.received().back() == '\n';
+    };
+    // Only what is known answers while the line is not given to the server.
+    serve_busy_until([&] { return answered() || server->requests_waiting() == 1; });
+    Read read{"", answered()};
+    if (!read.at_once) {
+      EXPECT_TRUE(serve_until(answered)) << request;
+    }
+    read.answer = peer.received().substr(had);
+    if (!read.answer.empty()) read.answer.pop_back();
+    return read;
+  }
+  Read ask_now(Peer& peer, const std::string& request) {
+    peer.send(request + "\n");
+    return ask(peer, request);
+  }
+
+  std::size_t asked_since(Clock::time_point from) const {
+    return static_cast<std::size_t>(std::count_if(asked_at.begin(), asked_at.end(),
+                                                  [from](auto at) { return at >= from; }));
+  }
+
+  TcpListener flrig_listener{ListenAddress{"127.0.0.1", 0}};
+  std::optional<FlrigHandler> flrig;
+  Clock::time_point start;
+  std::optional<long long> set_hz;  // the dial stops at a client's set
+  std::vector<Clock::time_point> asked_at;  // each "IF;" the radio heard
+};
+
+TEST_F(KeyWaitTest, ReadsAtUnevenGapsAreAnsweredAtOnceAndNeverOlderThanHalfASecond) {
+  Peer peer(listener.name());
+  auto at = serial.clock.now;
+  int asked_the_radio = 0;
+  for (int i = 0; i < 20; ++i) {
+    // A logger's pace, as the bench's: 200 to 387 ms apart.
+    at += std::chrono::milliseconds(200 + (i * 67) % 188);
+    wait_for_key_until(at);
+    const Read read = ask_now(peer, i % 2 == 0 ? "f" : "m");
+    if (!read.at_once) ++asked_the_radio;
+    if (i % 2 == 0) {
+      const long long taken_ms = std::stoll(read.answer) - dial_start_hz;
+      const auto age = since_start(serial.clock.now).count() - taken_ms;
+      EXPECT_LE(age, servers_answer_age.count()) << "read " << i;
+      EXPECT_GE(age, 0) << "read " << i;
+    } else {
+      EXPECT_EQ(read.answer, "USB\n2200") << "read " << i;
+    }
+  }
+  // Only the first read waits for an exchange of its own.
+  EXPECT_EQ(asked_the_radio, 1);
+}
+
+// A kind of read, in rigctld's or flrig's protocol.
+struct ReadCase {
+  const char* name;
+  bool flrig;
+  std::string request;
+  friend void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class KeyWaitReads : public KeyWaitTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(KeyWaitReads, AfterTheFirstEachIsAnsweredAtOnce) {
+  const ReadCase& read_case = GetParam();
+  Peer peer(read_case.flrig ? flrig_listener.name() : listener.name());
+  std::string bytes = read_case.request + "\n";
+  if (read_case.flrig) {
+    const std::string xml = "<?xml version=\"1.0\"?>\r\n<methodCall><methodName>" +
+                            read_case.request + "</methodName>\r\n</methodCall>\r\n";
+    bytes = "POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
+            std::to_string(xml.size()) + "\r\n\r\n" + xml;
+  }
+  auto at = serial.clock.now;
+  for (int i = 0; i < 10; ++i) {
+    at += std::chrono::milliseconds(200 + (i * 67) % 188);
+    wait_for_key_until(at);
+    peer.send(bytes);
+    const Read read = ask(peer, read_case.request);
+    EXPECT_EQ(read.at_once, i > 0) << "read " << i;
+    EXPECT_FALSE(read.answer.empty());
+    EXPECT_EQ(read.answer.find("RPRT"), std::string::npos) << read.answer;
+    EXPECT_EQ(read.answer.find("fault"), std::string::npos) << read.answer;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KeyWaitReads,
+    ::testing::Values(ReadCase{"Frequency", false, "f"}, ReadCase{"Mode", false, "m"},
+                      ReadCase{"Vfo", false, "v"}, ReadCase{"Split", false, "s"},
+                      ReadCase{"Ptt", false, "t"}, ReadCase{"OtherVfo", false, "i"},
+                      ReadCase{"FlrigVfo", true, "rig.get_vfo"},
+                      ReadCase{"FlrigMode", true, "rig.get_mode"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(KeyWaitTest, ARefreshedAnswerServesTheNextReadPastTheFirstAnswersAge) {
+  Peer peer(listener.name());
+  ASSERT_FALSE(ask_now(peer, "f").at_once);
+  ASSERT_EQ(asked_at.size(), 1u);
+  const auto first_answer = asked_at.front();
+  // The key wait wakes for the refresh with time left for its longest exchange (a radio that
+  // takes the whole pause) before the answer ages out, so a read never finds it gone.
+  ASSERT_TRUE(server->key_wait_deadline().has_value());
+  EXPECT_LE(*server->key_wait_deadline() - first_answer,
+            servers_answer_age - pause_counts::status_query * settle_count_length);
+  wait_for_key_until(first_answer + servers_answer_age + 10ms);
+  EXPECT_GE(asked_at.size(), 2u);
+  const Read read = ask_now(peer, "f");
+  EXPECT_TRUE(read.at_once);
+  EXPECT_EQ(std::stoll(read.answer) - dial_start_hz, since_start(asked_at.back()).count());
+}
+
+TEST_F(KeyWaitTest, WithoutReadsTheLineRests) {
+  Peer idle(listener.name());
+  ASSERT_TRUE(serve_until([&] { return server->clients() == 1; }));
+  // A client that only asks what needs no radio.
+  EXPECT_EQ(ask_now(idle, "\\chk_vfo").answer, "0");
+  EXPECT_FALSE(ask_now(idle, "\\dump_state").answer.empty());
+  wait_for_key_until(serial.clock.now + 10s);
+  EXPECT_TRUE(asked_at.empty());
+  EXPECT_FALSE(server->key_wait_deadline().has_value());
+}
+
+TEST_F(KeyWaitTest, RefreshesStopAfterTheLastRead) {
+  Peer peer(listener.name());
+  ask_now(peer, "f");
+  const auto last_read = serial.clock.now;
+  wait_for_key_until(last_read + 10s);
+  EXPECT_GE(asked_since(last_read + reads_kept_fresh_for / 2), 1u);
+  EXPECT_EQ(asked_since(last_read + reads_kept_fresh_for), 0u);
+  EXPECT_FALSE(server->key_wait_deadline().has_value());
+}
+
+TEST_F(KeyWaitTest, QueuedWorkGoesBeforeADueRefreshAndAServeMakesOneExchange) {
+  Peer peer(listener.name());
+  ask_now(peer, "f");
+  // Now two queries are read: the status and VFO B's.
+  EXPECT_EQ(ask_now(peer, "i").answer, "7000000");
+  serial.clock.now += refresh_after + 10ms;
+  // A set queued while a screen's exchange held the line, both refreshes due.
+  peer.send("F 7074000\n");
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  const std::size_t before = heard().size();
+  const auto heard_since = [&] {
+    const std::vector<std::string> lines = heard();
+    return std::vector<std::string>(lines.begin() + before, lines.end());
+  };
+  server->serve_with_line_free();
+  EXPECT_EQ(heard_since(), (std::vector<std::string>{"FA00007074000;"}));
+  // Each serve then asks one of the two again.
+  server->serve_with_line_free();
+  EXPECT_EQ(heard_since().size(), 2u);
+  server->serve_with_line_free();
+  std::vector<std::string> refreshed = heard_since();
+  refreshed.erase(refreshed.begin());
+  ASSERT_EQ(refreshed.size(), 2u);
+  EXPECT_EQ(count_of(refreshed, "IF;"), 1u);
+  EXPECT_EQ(count_of(refreshed, "FB;"), 1u);
+}
+
+TEST_F(KeyWaitTest, AScreensExchangesMakeNoRefreshAtTheirPausesNorBoundaries) {
+  Peer peer(listener.name());
+  ask_now(peer, "f");
+  const std::size_t before = heard().size();
+  // A read-out's exchanges for two seconds, the clients served in its pauses.
+  {
+    RadioLine::Use use = line->open(2);
+    for (int channel = 0; channel < 20; ++channel) {
+      use.link().send_line("MR00" + std::string(channel < 10 ? "0" : "") +
+                           std::to_string(channel) + ";");
+      use.link().settle(80);
+      use.link().take_answer();
+    }
+  }
+  const std::vector<std::string> lines = heard();
+  EXPECT_EQ(std::count(lines.begin() + before, lines.end(), "IF;"), 0);
+  EXPECT_GE(serial.clock.now - asked_at.front(), 2 * servers_answer_age);
+}
+
+TEST_F(KeyWaitTest, TheReadAfterASetIsNeverTheRefreshedAnswerFromBefore) {
+  Peer peer(listener.name());
+  ask_now(peer, "f");
+  wait_for_key_until(serial.clock.now + refresh_after + 150ms);
+  ASSERT_GE(asked_at.size(), 2u);
+  peer.send("F 7074000\nf\n");
+  EXPECT_TRUE(serve_until([&] { return peer.received().ends_with("RPRT 0\n7074000\n"); }))
+      << peer.received();
+  const std::vector<std::string> lines = heard();
+  const auto set = std::find(lines.begin(), lines.end(), "FA00007074000;");
+  ASSERT_NE(set, lines.end());
+  EXPECT_EQ(std::count(set, lines.end(), "IF;"), 1);
+}
+
+TEST_F(KeyWaitTest, ASilentRadioIsAskedLessAndLessOften) {
+  Peer peer(listener.name());
+  ask_now(peer, "f");
+  silent = true;
+  // A client that reads every two seconds keeps its reads wanted; each read asks the silent
+  // radio itself and is told the time-out.
+  const auto from = serial.clock.now;
+  for (int i = 0; i < 10; ++i) {
+    wait_for_key_until(from + (i + 1) * 2s);
+    EXPECT_EQ(ask_now(peer, "f").answer, "RPRT -5");
+  }
+  // Ten reads of their own; the refreshes between them rest 1, 2, 4, 8 and 8 seconds.
+  EXPECT_LE(asked_since(from), 10u + 7u);
+  // The radio answers a read again: its answer is kept fresh at once, rest or none.
+  silent = false;
+  EXPECT_FALSE(ask_now(peer, "f").at_once);
+  wait_for_key_until(serial.clock.now + servers_answer_age + 10ms);
+  EXPECT_TRUE(ask_now(peer, "f").at_once);
 }
 
 }  // namespace
