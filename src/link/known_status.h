@@ -21,6 +21,7 @@ class KnownStatus {
   using Clock = std::chrono::steady_clock;
 
   void line_sent(std::string_view text, Clock::time_point at);
+  // at: when the answer was whole (before any set that went out while it waited to be taken).
   void answer_taken(std::string_view text, const RadioAnswer& answer, Clock::time_point at);
   // A new opening, a line let go.
   void forget() { *this = KnownStatus(); }
@@ -34,7 +35,10 @@ class KnownStatus {
   struct Part {
     T value{};
     std::optional<Clock::time_point> at;
+    // What was learned later stands: an answer asked before a set went out tells no more
+    // than the set.
     void learn(T learned, Clock::time_point when) {
+      if (at && when < *at) return;
       value = learned;
       at = when;
     }

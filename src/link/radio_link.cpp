@@ -68,6 +68,7 @@ struct RadioLink::Impl : ReceiveBuffer {
   std::string path;
   int stop_bits = 2;
   std::string last_line;  // the command line the next answer belongs to
+  RadioAnswer kept;       // read by answer_so_far, not yet taken
 
   Clock::time_point now() const { return clock.now(); }
 
@@ -124,15 +125,17 @@ struct RadioLink::Impl : ReceiveBuffer {
   }
 
   // The bytes waiting now, counted once and read exactly.
+  // What answer_so_far read comes first, as it came.
   RadioAnswer take_waiting() {
     if (!port) return {};
     try {
       const int waiting = port->bytes_waiting();
-      if (waiting <= 0) return {};
-      RadioAnswer bytes = port->read(waiting);
-      if (static_cast<std::size_t>(waiting) > receive_buffer_size) {
+      if (waiting <= 0) return std::exchange(kept, {});
+      RadioAnswer bytes = std::exchange(kept, {});
+      bytes += port->read(waiting);
+      if (bytes.size() > receive_buffer_size) {
         throw failure(ErrorCode::communication_buffer_overflow,
-                      std::to_string(waiting) + " bytes were waiting; the buffer holds " +
+                      std::to_string(bytes.size()) + " bytes were waiting; the buffer holds " +
                           std::to_string(receive_buffer_size));
       }
       if (!bytes.empty() && port->receive_errors()) {
@@ -146,6 +149,7 @@ struct RadioLink::Impl : ReceiveBuffer {
   }
 
   bool bytes_waiting() override {
+    if (!kept.empty()) return true;
     try {
       return port->bytes_waiting() > 0;
     } catch (const PortError& error) {
@@ -165,6 +169,7 @@ struct RadioLink::Impl : ReceiveBuffer {
 
   // Drops DTR and RTS and lets the port go, whatever state it is in.
   void release() noexcept {
+    kept.clear();
     if (!port) return;
     // Its descriptor may soon belong to something else.
     if (keyed_port() == port->descriptor()) note_keyed_port(-1);
@@ -195,6 +200,7 @@ void RadioLink::open(const LineChoice& line) {
     link.wait_for_lines(false, dsr_wait);
     // Whatever came in before the radio was ready is not an answer to anything.
     link.port->discard_input();
+    link.kept.clear();
     link.timing.forget_radio();
     link.stop_bits = line.stop_bits;
   } catch (const PortError& error) {
@@ -263,10 +269,16 @@ void RadioLink::settle(int count) {
   if (count <= 0) return;
   const LinkClock& clock = impl_->clock;
   clock.before_pause();
-  clock.sleep(count * settle_count_length);
+  clock.settle(count * settle_count_length);
 }
 
 RadioAnswer RadioLink::take_waiting() { return impl_->take_waiting(); }
+
+const RadioAnswer& RadioLink::answer_so_far() {
+  Impl& link = *impl_;
+  link.kept = link.take_waiting();
+  return link.kept;
+}
 
 RadioAnswer RadioLink::take_answer() {
   Impl& link = *impl_;

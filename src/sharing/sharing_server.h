@@ -6,7 +6,8 @@
 //    from what is known, queues the rest on the RadioLine, and sends; it puts nothing on the
 //    line itself.
 //  - At an exchange boundary the RadioLine carries out the queued work; while the program waits
-//    for a key (serve_with_line_free) that is at once.
+//    for a key (serve_with_line_free) that is at once. A request that only sets (the protocol's
+//    plan_sets) is queued as a set, which the line may send inside a poll's pause instead.
 //
 // What a client can rely on:
 //  - Every request gets exactly one answer, and a client's answers go out in the order it sent
@@ -84,8 +85,10 @@ class SharingServer {
   // comes back.
   void serve_with_line_free();
   // Sleeps `length` while serving the clients, waking at next_deadline too; on_interrupt runs
-  // when a signal cuts the wait short (it may throw).
-  void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt);
+  // when a signal cuts the wait short (it may throw). Comes back early once come_back (may be
+  // empty) is true after a serve: work the line may carry out inside its pause was queued.
+  void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt,
+             const std::function<bool()>& come_back = {});
   // When serve_ready must next run though nothing is ready on wake_fd: the oldest waiting
   // request's time-out, a keyed client's idle release, the end of the listener's rest. A key
   // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
@@ -135,7 +138,13 @@ class SharingServer {
   void read_from(Client& client);
   void answer_requests(Client& client);
   void queue_for_line(Client& client, std::string request);
+  // The client whose request this ticket is, still waiting for it; nullptr: the work is dropped.
+  Client* waiting_for(std::uint64_t id, std::uint64_t ticket);
   void carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link);
+  // The sets of a request that only sets, for the line to send inside a pause.
+  std::optional<RadioLine::PlannedSets> planned_sets(std::uint64_t id, std::uint64_t ticket);
+  // The request's work is done: its answer goes out and its client's next request comes in.
+  void answered(std::uint64_t id, const ClientAnswer& answer, std::uint64_t keyed_before);
   void send(Client& client, const ClientAnswer& answer);
   void time_out_waiting();
   void release_idle_transmitter();
