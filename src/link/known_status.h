@@ -21,8 +21,11 @@ class KnownStatus {
   using Clock = std::chrono::steady_clock;
 
   void line_sent(std::string_view text, Clock::time_point at);
-  // at: when the answer was whole (before any set that went out while it waited to be taken).
   void answer_taken(std::string_view text, const RadioAnswer& answer, Clock::time_point at);
+  // An answer that was whole at `whole_at` and waited in the receive buffer while sets went
+  // out: what those sets told (from whole_at on) stands over it.
+  void answer_taken_before_sets(std::string_view text, const RadioAnswer& answer,
+                                Clock::time_point whole_at);
   // A new opening, a line let go.
   void forget() { *this = KnownStatus(); }
 
@@ -31,16 +34,19 @@ class KnownStatus {
   std::optional<bool> transmitting(Clock::duration max_age, Clock::time_point now) const;
 
  private:
+  void learn_status(std::string_view text, const RadioAnswer& answer, Clock::time_point at,
+                    bool before_sets);
   template <typename T>
   struct Part {
     T value{};
     std::optional<Clock::time_point> at;
-    // What was learned later stands: an answer asked before a set went out tells no more
-    // than the set.
     void learn(T learned, Clock::time_point when) {
-      if (at && when < *at) return;
       value = learned;
       at = when;
+    }
+    // As learn, unless something was learned since `when`.
+    void learn_unless_since(T learned, Clock::time_point when) {
+      if (!at || *at < when) learn(learned, when);
     }
     std::optional<T> known(Clock::duration max_age, Clock::time_point now) const {
       if (!at || now - *at > max_age) return std::nullopt;

@@ -197,7 +197,7 @@ RadioLine::InPause RadioLine::send_set_inside(Clock::time_point pause_end) {
   running_work_ = true;
   try {
     if (planned->starting) planned->starting();
-    for (const std::string& line : planned->lines) link_.send_line(line);
+    for (const std::string& line : planned->lines) link_.send_set_beside(line);
   } catch (...) {
     running_work_ = false;
     throw;
@@ -216,7 +216,11 @@ void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
   const Clock::time_point at = now();
   // Within one boundary the clients' reads share what the first of them asked.
   if (!asked_before_set) answers_.answer_taken(text, answer, at, running_work_);
-  known_.answer_taken(text, answer, asked_before_set && whole_at_ ? *whole_at_ : at);
+  if (asked_before_set && whole_at_) {
+    known_.answer_taken_before_sets(text, answer, *whole_at_);
+  } else {
+    known_.answer_taken(text, answer, at);
+  }
 }
 
 std::optional<RadioAnswer> RadioLine::answer_at_this_boundary(std::string_view query) const {

@@ -226,11 +226,15 @@ void RadioLink::set_stop_bits(int stop_bits) {
 
 int RadioLink::stop_bits() const { return impl_->stop_bits; }
 
-void RadioLink::send_line(std::string_view text) {
+void RadioLink::send_line(std::string_view text) { write_line(text, true); }
+
+void RadioLink::send_set_beside(std::string_view text) { write_line(text, false); }
+
+void RadioLink::write_line(std::string_view text, bool answered_next) {
   Impl& link = *impl_;
   if (link.sharing != nullptr) link.sharing->before_line(text);
   if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
-  link.last_line = text;
+  if (answered_next) link.last_line = text;
   // From "TX;" on, until "RX;" is out, a crash puts the radio back to receive itself.
   if (text == command::transmit) note_keyed_port(link.port->descriptor());
   std::string line(text);

@@ -77,6 +77,9 @@ class RadioLink : public RadioExchange {
   // DSR must be on, else "Device timeout" after 1000 ms; so is a transmit buffer that takes
   // nothing for 1000 ms. A write error is "Device I/O error".
   void send_line(std::string_view text) override;
+  // As send_line, for a set the radio never answers sent while the answer to the line before
+  // waits to be taken: the next take is still that line's answer.
+  void send_set_beside(std::string_view text);
   // Calls before_pause, then sleeps count settle counts (served by the sharing when it is
   // shared, as LineSharing::settle_pause); never spins. A signal that cuts the sleep short gets before_pause again (it may
   // throw), then the rest is slept.
@@ -110,6 +113,8 @@ class RadioLink : public RadioExchange {
   bool is_open() const;
 
  private:
+  // answered_next: the next take is this line's answer.
+  void write_line(std::string_view text, bool answered_next);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
