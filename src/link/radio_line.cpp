@@ -12,6 +12,13 @@ namespace {
 // How often the receive buffer is looked at while a set waits for the answer to be whole.
 constexpr std::chrono::microseconds answer_look{2000};
 
+// The queries whose settle a set may share: the status display's poll ("IF;", "FA;", "FB;") and
+// the memory queries ("MR0005;": the status's channel, or the read-out's, whose shorter pause
+// leaves no room at 4800 baud). Their answers begin with the query's letters.
+bool set_may_share_settle(std::string_view text) {
+  return is_poll_query(text) || (text.starts_with("MR") && text.size() == 7 && text.back() == ';');
+}
+
 }  // namespace
 
 RadioLine::RadioLine(LinkHooks hooks, PauseServer* pauses)
@@ -114,9 +121,10 @@ void RadioLine::before_line(std::string_view text) {
   // A screen's next command: the boundary where queued work goes first.
   if (!running_work_) {
     run_work(true);
-    settle_query_ = is_poll_query(text) ? std::string(text) : std::string();
+    settle_query_ = set_may_share_settle(text) ? std::string(text) : std::string();
     whole_at_.reset();
     set_in_pause_ = false;
+    sets_out_at_ = {};
   } else {
     ++lines_by_work_;
   }
@@ -190,9 +198,11 @@ RadioLine::InPause RadioLine::send_set_inside(Clock::time_point pause_end) {
     if (!radio_never_answers(line)) return InPause::waits;
     characters += line.size() + 1;  // and byte 13
   }
-  if (now() + static_cast<int>(characters) * character_time + set_margin > pause_end) {
-    return InPause::waits;
-  }
+  // After the sets already written in this pause have left.
+  const Clock::time_point starts = std::max(now(), sets_out_at_);
+  const Clock::time_point out_at = starts + static_cast<int>(characters) * character_time;
+  if (out_at + set_margin > pause_end) return InPause::waits;
+  sets_out_at_ = out_at;
   queued_.pop_front();
   running_work_ = true;
   try {

@@ -18,8 +18,8 @@
 // it serves.
 //
 // One kind of queued work goes sooner: sets the radio never answers (queue_set). In the settle
-// of a screen's poll query ("IF;", "FA;", "FB;"), once the query's answer is whole in the
-// receive buffer, such a set at the head of the queue goes out inside the rest of the pause,
+// of a screen's poll query ("IF;", "FA;", "FB;") or memory query ("MR0005;"), once the query's
+// answer is whole in the receive buffer, such a set at the head of the queue goes out inside the rest of the pause,
 // when its characters (character_time each) and set_margin fit in what is left. The bytes read
 // to see the answer whole are kept for the screen's take, which sees what it would have seen
 // anyway; the screen's own lines and pauses are as they were. That answer was asked before the
@@ -183,9 +183,10 @@ class RadioLine : private LineSharing {
     SetPlan plan;  // empty: not a set
   };
   std::deque<Queued> queued_;
-  std::string settle_query_;  // the screen's poll query whose settle comes next
+  std::string settle_query_;  // the screen's query whose settle comes next
   std::optional<Clock::time_point> whole_at_;  // when its answer was seen whole in the pause
   bool set_in_pause_ = false;  // a set went out while the screen's answer waited
+  Clock::time_point sets_out_at_{};  // when the sets written in this pause are off the line
   RecentAnswers answers_;
   KnownStatus known_;
 };

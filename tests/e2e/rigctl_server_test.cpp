@@ -265,10 +265,11 @@ TEST_F(RigctlServer, SetsAtTheStatusDisplayGoOutInsideThePollsPause) {
   int inside = 0;
   for (std::size_t i = 0; i < heard.size(); ++i) {
     if (!heard[i].text.starts_with("FA") || heard[i].text.size() != 14) continue;
+    // The screen's last query before it: the poll's, or the status's memory query.
     std::size_t query = i;
-    while (query > 0 && heard[query].text.size() != 3) --query;
+    while (query > 0 && heard[query].text.size() == 14) --query;
     ASSERT_TRUE(heard[query].text == "IF;" || heard[query].text == "FA;" ||
-                heard[query].text == "FB;")
+                heard[query].text == "FB;" || heard[query].text.starts_with("MR"))
         << heard[query].text;
     const double since_query = heard[i].seconds - heard[query].seconds;
     if (since_query >= 0.1875) continue;  // after the pause: at the boundary

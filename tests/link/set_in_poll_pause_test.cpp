@@ -166,6 +166,34 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"NoAnswer", 5ms, 38, 20ms, false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Sets queued together go out one after the other: each must be off the line, after those
+// before it, with the margin to spare.
+TEST_F(SetInPollPause, SetsQueuedTogetherGoOnlyWhileAllOfThemFit) {
+  RadioLine::Use use = line.open(2);
+  radio_answers_after(5ms);  // whole at about 102 ms: 85 ms left
+  for (int i = 0; i < 7; ++i) queue_set_at(20ms, {"MD" + std::to_string(i % 6 + 1) + ";"});
+  poll(use.link());
+  // Five of 11.5 ms each fit before the margin; the others wait for the boundary.
+  EXPECT_EQ(heard(), (std::vector<std::string>{"IF;", "MD1;", "MD2;", "MD3;", "MD4;", "MD5;"}));
+  EXPECT_TRUE(serial.line->queued.empty());  // all of it off the line as the pause ends
+  EXPECT_TRUE(line.work_waiting());
+}
+
+TEST_F(SetInPollPause, TheStatussMemoryQueryHasItsPauseSharedToo) {
+  const std::string channel = "MR0 050001425000020    ;";
+  serial.line->respond = [&](const std::string& text) {
+    return text == "MR0005;" ? channel : std::string();
+  };
+  RadioLine::Use use = line.open(2);
+  queue_set_at(20ms, {"MD1;"});
+  use.link().send_line("MR0005;");
+  pauses.started_at = serial.clock.now;
+  use.link().settle(150);
+  EXPECT_EQ(use.link().take_answer(), channel);
+  EXPECT_TRUE(sent_at.has_value());
+  EXPECT_EQ(heard(), (std::vector<std::string>{"MR0005;", "MD1;"}));
+}
+
 TEST_F(SetInPollPause, TheScreensBytesOutAndItsPauseAreThoseWithoutTheSet) {
   // The same poll with and without a set: the line differs only by the set's own bytes.
   std::vector<std::string> written;
