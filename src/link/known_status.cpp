@@ -38,14 +38,31 @@ void KnownStatus::line_sent(std::string_view text, Clock::time_point at) {
 
 void KnownStatus::answer_taken(std::string_view text, const RadioAnswer& answer,
                                Clock::time_point at) {
+  learn_status(text, answer, at, false);
+}
+
+void KnownStatus::answer_taken_before_sets(std::string_view text, const RadioAnswer& answer,
+                                           Clock::time_point whole_at) {
+  learn_status(text, answer, whole_at, true);
+}
+
+void KnownStatus::learn_status(std::string_view text, const RadioAnswer& answer,
+                               Clock::time_point at, bool before_sets) {
   // Nothing heard, or not the answer asked for: the radio may be off or the line confused.
   if (answer.empty() || !has_prefix(answer, text)) return forget();
   if (text != command::status_query) return;
   const auto reading = answer.back() == ';' ? read_status(answer) : std::nullopt;
   if (!reading) return forget();
-  function_.learn(reading->function, at);
-  split_.learn(reading->split, at);
-  transmitting_.learn(reading->transmitting, at);
+  const auto learn = [at, before_sets](auto& part, auto value) {
+    if (before_sets) {
+      part.learn_unless_since(value, at);
+    } else {
+      part.learn(value, at);
+    }
+  };
+  learn(function_, reading->function);
+  learn(split_, reading->split);
+  learn(transmitting_, reading->transmitting);
 }
 
 std::optional<RadioFunction> KnownStatus::function(Clock::duration max_age,

@@ -22,6 +22,10 @@ class KnownStatus {
 
   void line_sent(std::string_view text, Clock::time_point at);
   void answer_taken(std::string_view text, const RadioAnswer& answer, Clock::time_point at);
+  // An answer that was whole at `whole_at` and waited in the receive buffer while sets went
+  // out: what those sets told (from whole_at on) stands over it.
+  void answer_taken_before_sets(std::string_view text, const RadioAnswer& answer,
+                                Clock::time_point whole_at);
   // A new opening, a line let go.
   void forget() { *this = KnownStatus(); }
 
@@ -30,6 +34,8 @@ class KnownStatus {
   std::optional<bool> transmitting(Clock::duration max_age, Clock::time_point now) const;
 
  private:
+  void learn_status(std::string_view text, const RadioAnswer& answer, Clock::time_point at,
+                    bool before_sets);
   template <typename T>
   struct Part {
     T value{};
@@ -37,6 +43,10 @@ class KnownStatus {
     void learn(T learned, Clock::time_point when) {
       value = learned;
       at = when;
+    }
+    // As learn, unless something was learned since `when`.
+    void learn_unless_since(T learned, Clock::time_point when) {
+      if (!at || *at < when) learn(learned, when);
     }
     std::optional<T> known(Clock::duration max_age, Clock::time_point now) const {
       if (!at || now - *at > max_age) return std::nullopt;

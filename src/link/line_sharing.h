@@ -7,6 +7,9 @@
 //    and the take of its answer.
 //  - pause: every wait of the link (a settle, a wait for an answer or for the handshake
 //    lines). The sharing may serve others while it sleeps, but never touches the line.
+//    A command's settle (RadioLink::settle) is such a pause, told apart as settle_pause: after
+//    a query its answer comes in meanwhile, and a set the radio never answers may go out beside
+//    it once it is whole (RadioLine).
 //  - after_answer: each answer taken, with the command line it answers.
 
 #include <chrono>
@@ -26,6 +29,11 @@ class LineSharing {
   // may throw.
   virtual bool pause(std::chrono::microseconds length,
                      const std::function<void()>& on_interrupt) = 0;
+  // The pause of a command's settle, just after its line went out; as pause.
+  virtual bool settle_pause(std::chrono::microseconds length,
+                            const std::function<void()>& on_interrupt) {
+    return pause(length, on_interrupt);
+  }
   virtual void after_answer(std::string_view line, const RadioAnswer& answer) = 0;
 };
 
@@ -37,6 +45,14 @@ class PauseServer {
   // As LineSharing::pause.
   virtual bool serve_pause(std::chrono::microseconds length,
                            const std::function<void()>& on_interrupt) = 0;
+  // The same, but it may come back early, as soon as come_back() is true after it served
+  // someone (queued work the line may carry out inside the pause).
+  virtual bool serve_pause_until(std::chrono::microseconds length,
+                                 const std::function<void()>& on_interrupt,
+                                 const std::function<bool()>& come_back) {
+    (void)come_back;
+    return serve_pause(length, on_interrupt);
+  }
 };
 
 }  // namespace tq27

@@ -24,19 +24,24 @@ void LinkClock::before_pause() const {
 
 void LinkClock::sleep(std::chrono::microseconds length) const {
   if (sharing_ != nullptr && sharing_->pause(length, [this] { before_pause(); })) return;
-  if (sleep_) {
-    sleep_(length);
-  } else {
-    sleep_real(length, true);
-  }
+  sleep_own(length, true);
+}
+
+void LinkClock::settle(std::chrono::microseconds length) const {
+  if (sharing_ != nullptr && sharing_->settle_pause(length, [this] { before_pause(); })) return;
+  sleep_own(length, true);
 }
 
 void LinkClock::sleep_through(std::chrono::microseconds length) const {
   if (sharing_ != nullptr && sharing_->pause(length, {})) return;
+  sleep_own(length, false);
+}
+
+void LinkClock::sleep_own(std::chrono::microseconds length, bool act_on_signals) const {
   if (sleep_) {
     sleep_(length);
   } else {
-    sleep_real(length, false);
+    sleep_real(length, act_on_signals);
   }
 }
 

@@ -27,11 +27,15 @@ class LinkClock {
   // Sleeps the whole length. A signal that cuts the real sleep short is acted on
   // (before_pause) and the rest is slept.
   void sleep(std::chrono::microseconds length) const;
+  // sleep, offered to the sharing as a command's settle (LineSharing::settle_pause).
+  void settle(std::chrono::microseconds length) const;
   // Sleeps the whole length and leaves signals to the next pause: for the waits that must not
   // throw (closing) or that act on signals themselves between their steps.
   void sleep_through(std::chrono::microseconds length) const;
 
  private:
+  // The sleep the sharing did not take: the hooks' or the real one.
+  void sleep_own(std::chrono::microseconds length, bool act_on_signals) const;
   void sleep_real(std::chrono::microseconds length, bool act_on_signals) const;
 
   Now now_;

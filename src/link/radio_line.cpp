@@ -1,10 +1,25 @@
 #include "link/radio_line.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "link/messages.h"
+#include "link/unanswered_sets.h"
 
 namespace tq27 {
+namespace {
+
+// How often the receive buffer is looked at while a set waits for the answer to be whole.
+constexpr std::chrono::microseconds answer_look{2000};
+
+// The queries whose settle a set may share: the status display's poll ("IF;", "FA;", "FB;") and
+// the memory queries ("MR0005;": the status's channel, or the read-out's, whose shorter pause
+// leaves no room at 4800 baud). Their answers begin with the query's letters.
+bool set_may_share_settle(std::string_view text) {
+  return is_poll_query(text) || (text.starts_with("MR") && text.size() == 7 && text.back() == ';');
+}
+
+}  // namespace
 
 RadioLine::RadioLine(LinkHooks hooks, PauseServer* pauses)
     : hooks_(hooks), pauses_(pauses), link_(std::move(hooks), this) {}
@@ -71,7 +86,11 @@ void RadioLine::let_go() noexcept {
   link_.close();
 }
 
-void RadioLine::queue(LineWork work) { queued_.push_back(std::move(work)); }
+void RadioLine::queue(LineWork work) { queued_.push_back({std::move(work), {}}); }
+
+void RadioLine::queue_set(LineWork work, SetPlan plan) {
+  queued_.push_back({std::move(work), std::move(plan)});
+}
 
 bool RadioLine::run_queued() { return run_work(false); }
 
@@ -84,7 +103,7 @@ bool RadioLine::run_work(bool only_one_exchange) {
   answers_.boundary_begins();
   try {
     while (count-- > 0 && !queued_.empty()) {
-      LineWork work = std::move(queued_.front());
+      LineWork work = std::move(queued_.front().work);
       queued_.pop_front();
       const std::uint64_t lines_before = lines_by_work_;
       work(link_);
@@ -102,6 +121,10 @@ void RadioLine::before_line(std::string_view text) {
   // A screen's next command: the boundary where queued work goes first.
   if (!running_work_) {
     run_work(true);
+    settle_query_ = set_may_share_settle(text) ? std::string(text) : std::string();
+    whole_at_.reset();
+    set_in_pause_ = false;
+    sets_out_at_ = {};
   } else {
     ++lines_by_work_;
   }
@@ -119,10 +142,95 @@ bool RadioLine::pause(std::chrono::microseconds length,
   return pauses_ != nullptr && pauses_->serve_pause(length, on_interrupt);
 }
 
+bool RadioLine::settle_pause(std::chrono::microseconds length,
+                             const std::function<void()>& on_interrupt) {
+  const std::string query = std::exchange(settle_query_, {});
+  if (query.empty() || pauses_ == nullptr) return pause(length, on_interrupt);
+  const Clock::time_point end = now() + length;
+  bool first = true;
+  bool set_waits = false;  // for the boundary: the rest of the pause only serves
+  for (;;) {
+    const Clock::time_point at = now();
+    if (at >= end) return true;
+    const auto left = std::chrono::ceil<std::chrono::microseconds>(end - at);
+    const bool serves_the_rest = set_waits || !set_at_front();
+    auto serve_for = left;
+    if (!serves_the_rest) {
+      if (answer_is_whole(query)) {
+        if (send_set_inside(end) != InPause::waits) continue;
+        set_waits = true;
+      } else {
+        serve_for = std::min(left, answer_look);
+      }
+    }
+    // Until a set comes to the head of the queue, while none is there.
+    std::function<bool()> come_back;
+    if (!set_waits && !set_at_front()) come_back = [this] { return set_at_front(); };
+    // The server serves from its start on, never from within a pause: only the first serve
+    // can be refused, and the link then sleeps the pause itself.
+    if (!pauses_->serve_pause_until(serve_for, on_interrupt, come_back)) return !first;
+    first = false;
+    // Served to its end, with no set to come back for.
+    if (serve_for == left && (set_waits || !set_at_front())) return true;
+  }
+}
+
+bool RadioLine::set_at_front() const {
+  return !running_work_ && !queued_.empty() && queued_.front().plan != nullptr;
+}
+
+bool RadioLine::answer_is_whole(std::string_view query) {
+  const RadioAnswer& so_far = link_.answer_so_far();
+  const bool whole = has_prefix(so_far, query) && so_far.back() == ';';
+  if (whole && !whole_at_) whole_at_ = now();
+  return whole;
+}
+
+RadioLine::InPause RadioLine::send_set_inside(Clock::time_point pause_end) {
+  std::optional<PlannedSets> planned = queued_.front().plan();
+  if (!planned) return InPause::waits;
+  if (planned->lines.empty()) {
+    queued_.pop_front();
+    return InPause::dropped;
+  }
+  std::size_t characters = 0;
+  for (const std::string& line : planned->lines) {
+    if (!radio_never_answers(line)) return InPause::waits;
+    characters += line.size() + 1;  // and byte 13
+  }
+  // After the sets already written in this pause have left.
+  const Clock::time_point starts = std::max(now(), sets_out_at_);
+  const Clock::time_point out_at = starts + static_cast<int>(characters) * character_time;
+  if (out_at + set_margin > pause_end) return InPause::waits;
+  sets_out_at_ = out_at;
+  queued_.pop_front();
+  running_work_ = true;
+  try {
+    if (planned->starting) planned->starting();
+    for (const std::string& line : planned->lines) link_.send_set_beside(line);
+  } catch (...) {
+    running_work_ = false;
+    throw;
+  }
+  running_work_ = false;
+  set_in_pause_ = true;
+  if (planned->sent) planned->sent();
+  return InPause::sent;
+}
+
 void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
+  // A screen's answer that waited in its pause while a set went out tells of the radio before
+  // the set: not the latest word, and no more than the set on what the set changed.
+  const bool asked_before_set = set_in_pause_ && !running_work_;
+  if (!running_work_) set_in_pause_ = false;
+  const Clock::time_point at = now();
   // Within one boundary the clients' reads share what the first of them asked.
-  answers_.answer_taken(text, answer, now(), running_work_);
-  known_.answer_taken(text, answer, now());
+  if (!asked_before_set) answers_.answer_taken(text, answer, at, running_work_);
+  if (asked_before_set && whole_at_) {
+    known_.answer_taken_before_sets(text, answer, *whole_at_);
+  } else {
+    known_.answer_taken(text, answer, at);
+  }
 }
 
 std::optional<RadioAnswer> RadioLine::answer_at_this_boundary(std::string_view query) const {

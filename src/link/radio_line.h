@@ -17,6 +17,16 @@
 // exchanges on the same RadioLink. The pauses go to the PauseServer (the network server) once
 // it serves.
 //
+// One kind of queued work goes sooner: sets the radio never answers (queue_set). In the settle
+// of a screen's poll query ("IF;", "FA;", "FB;") or memory query ("MR0005;"), once the query's
+// answer is whole in the receive buffer, such a set at the head of the queue goes out inside the rest of the pause,
+// when its characters (character_time each) and set_margin fit in what is left. The bytes read
+// to see the answer whole are kept for the screen's take, which sees what it would have seen
+// anyway; the screen's own lines and pauses are as they were. That answer was asked before the
+// set, so it is not kept as a recent answer, and what the set told of the function, split and
+// transmitter stands over it (KnownStatus). A set that does not fit, or work that would ask the
+// radio, waits for the boundary.
+//
 // Screens and queued work get the link as a RadioExchange: exchanges only. Opening, closing,
 // the stop bits and letting go are the line's alone.
 
@@ -27,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/line_sharing.h"
 #include "link/radio_exchange.h"
@@ -41,12 +52,28 @@ namespace tq27 {
 // time-out a little longer than this (rigctl's "timeout=", client_timeout), so they hear the
 // answer before they give up.
 inline constexpr std::chrono::milliseconds line_wait_limit{900};
+// One character on the line at 4800 baud, 8 data bits, 2 stop bits (11 bits).
+inline constexpr std::chrono::microseconds character_time{2292};
+// A set inside a pause is out this long before the pause ends: more than a USB adapter's 16 ms
+// latency timer, so that the screen's next line never waits behind it.
+inline constexpr std::chrono::milliseconds set_margin{20};
 
 class RadioLine : private LineSharing {
  public:
   using Clock = std::chrono::steady_clock;
   // Work for the radio, carried out at a boundary with the open link.
   using LineWork = std::function<void(RadioExchange&)>;
+  // The lines queued work sends when it only sets, as it would send them now.
+  struct PlannedSets {
+    // Each one the radio never answers (radio_never_answers); none: the work is no longer
+    // wanted and is dropped.
+    std::vector<std::string> lines;
+    std::function<void()> starting;  // just before the first line: from here it runs to its end
+    std::function<void()> sent;      // every line is out
+  };
+  // The sets the work would send now, from what is known; nullopt when it needs the radio's
+  // answers after all (it then waits for the boundary).
+  using SetPlan = std::function<std::optional<PlannedSets>()>;
 
   // pauses: who spends the link's pauses serving others (it outlives the line); nullptr: the
   // link sleeps them.
@@ -94,6 +121,9 @@ class RadioLine : private LineSharing {
 
   // Work for the radio; carried out at the next boundary, in the order queued.
   void queue(LineWork work);
+  // Work that only sets: at a boundary it is `work`, as any other; inside a poll's pause the
+  // lines `plan` gives, when they fit.
+  void queue_set(LineWork work, SetPlan plan);
   // Carries out what is queued now, when the link is open and no exchange is under way (a key
   // wait); does nothing otherwise. Work queued meanwhile waits for the next boundary. The
   // work's faults are the link's and pass out of here. True when it carried out any work.
@@ -130,8 +160,15 @@ class RadioLine : private LineSharing {
   void before_line(std::string_view text) override;
   bool pause(std::chrono::microseconds length,
              const std::function<void()>& on_interrupt) override;
+  bool settle_pause(std::chrono::microseconds length,
+                    const std::function<void()>& on_interrupt) override;
   void after_answer(std::string_view text, const RadioAnswer& answer) override;
   void release_use() noexcept;
+  // Queued sets inside the settle of the screen's poll query (settle_pause).
+  enum class InPause { sent, dropped, waits };
+  bool set_at_front() const;
+  bool answer_is_whole(std::string_view query);
+  InPause send_set_inside(Clock::time_point pause_end);
   // Carries out queued work as run_queued does; with only_one_exchange, stops after the first
   // piece of work that sent a line.
   bool run_work(bool only_one_exchange);
@@ -146,7 +183,15 @@ class RadioLine : private LineSharing {
   bool transmitting_ = false;
   std::uint64_t times_keyed_ = 0;
   std::uint64_t lines_by_work_ = 0;
-  std::deque<LineWork> queued_;
+  struct Queued {
+    LineWork work;
+    SetPlan plan;  // empty: not a set
+  };
+  std::deque<Queued> queued_;
+  std::string settle_query_;  // the screen's query whose settle comes next
+  std::optional<Clock::time_point> whole_at_;  // when its answer was seen whole in the pause
+  bool set_in_pause_ = false;  // a set went out while the screen's answer waited
+  Clock::time_point sets_out_at_{};  // when the sets written in this pause are off the line
   RecentAnswers answers_;
   KnownStatus known_;
 };

@@ -68,6 +68,7 @@ struct RadioLink::Impl : ReceiveBuffer {
   std::string path;
   int stop_bits = 2;
   std::string last_line;  // the command line the next answer belongs to
+  RadioAnswer kept;       // read by answer_so_far, not yet taken
 
   Clock::time_point now() const { return clock.now(); }
 
@@ -124,15 +125,17 @@ struct RadioLink::Impl : ReceiveBuffer {
   }
 
   // The bytes waiting now, counted once and read exactly.
+  // What answer_so_far read comes first, as it came.
   RadioAnswer take_waiting() {
     if (!port) return {};
     try {
       const int waiting = port->bytes_waiting();
-      if (waiting <= 0) return {};
-      RadioAnswer bytes = port->read(waiting);
-      if (static_cast<std::size_t>(waiting) > receive_buffer_size) {
+      if (waiting <= 0) return std::exchange(kept, {});
+      RadioAnswer bytes = std::exchange(kept, {});
+      bytes += port->read(waiting);
+      if (bytes.size() > receive_buffer_size) {
         throw failure(ErrorCode::communication_buffer_overflow,
-                      std::to_string(waiting) + " bytes were waiting; the buffer holds " +
+                      std::to_string(bytes.size()) + " bytes were waiting; the buffer holds " +
                           std::to_string(receive_buffer_size));
       }
       if (!bytes.empty() && port->receive_errors()) {
@@ -146,6 +149,7 @@ struct RadioLink::Impl : ReceiveBuffer {
   }
 
   bool bytes_waiting() override {
+    if (!kept.empty()) return true;
     try {
       return port->bytes_waiting() > 0;
     } catch (const PortError& error) {
@@ -165,6 +169,7 @@ struct RadioLink::Impl : ReceiveBuffer {
 
   // Drops DTR and RTS and lets the port go, whatever state it is in.
   void release() noexcept {
+    kept.clear();
     if (!port) return;
     // Its descriptor may soon belong to something else.
     if (keyed_port() == port->descriptor()) note_keyed_port(-1);
@@ -195,6 +200,7 @@ void RadioLink::open(const LineChoice& line) {
     link.wait_for_lines(false, dsr_wait);
     // Whatever came in before the radio was ready is not an answer to anything.
     link.port->discard_input();
+    link.kept.clear();
     link.timing.forget_radio();
     link.stop_bits = line.stop_bits;
   } catch (const PortError& error) {
@@ -220,11 +226,15 @@ void RadioLink::set_stop_bits(int stop_bits) {
 
 int RadioLink::stop_bits() const { return impl_->stop_bits; }
 
-void RadioLink::send_line(std::string_view text) {
+void RadioLink::send_line(std::string_view text) { write_line(text, true); }
+
+void RadioLink::send_set_beside(std::string_view text) { write_line(text, false); }
+
+void RadioLink::write_line(std::string_view text, bool answered_next) {
   Impl& link = *impl_;
   if (link.sharing != nullptr) link.sharing->before_line(text);
   if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
-  link.last_line = text;
+  if (answered_next) link.last_line = text;
   // From "TX;" on, until "RX;" is out, a crash puts the radio back to receive itself.
   if (text == command::transmit) note_keyed_port(link.port->descriptor());
   std::string line(text);
@@ -263,10 +273,16 @@ void RadioLink::settle(int count) {
   if (count <= 0) return;
   const LinkClock& clock = impl_->clock;
   clock.before_pause();
-  clock.sleep(count * settle_count_length);
+  clock.settle(count * settle_count_length);
 }
 
 RadioAnswer RadioLink::take_waiting() { return impl_->take_waiting(); }
+
+const RadioAnswer& RadioLink::answer_so_far() {
+  Impl& link = *impl_;
+  link.kept = link.take_waiting();
+  return link.kept;
+}
 
 RadioAnswer RadioLink::take_answer() {
   Impl& link = *impl_;

@@ -77,13 +77,20 @@ class RadioLink : public RadioExchange {
   // DSR must be on, else "Device timeout" after 1000 ms; so is a transmit buffer that takes
   // nothing for 1000 ms. A write error is "Device I/O error".
   void send_line(std::string_view text) override;
+  // As send_line, for a set the radio never answers sent while the answer to the line before
+  // waits to be taken: the next take is still that line's answer.
+  void send_set_beside(std::string_view text);
   // Calls before_pause, then sleeps count settle counts (served by the sharing when it is
-  // shared); never spins. A signal that cuts the sleep short gets before_pause again (it may
+  // shared, as LineSharing::settle_pause); never spins. A signal that cuts the sleep short gets before_pause again (it may
   // throw), then the rest is slept.
   void settle(int count) override;
   // The bytes waiting now, counted once and read exactly; never waits. More than 512 is
   // "Communication-buffer overflow"; a receive error or a hung-up line "Device I/O error".
   RadioAnswer take_waiting() override;
+  // Every byte waiting now, read off the port but kept: the next take (take_waiting,
+  // take_answer, a drain) begins with them, as though they had waited on. For looking at an
+  // answer in the middle of its pause. The faults are take_waiting's.
+  const RadioAnswer& answer_so_far();
   // The answer to the command just sent, after its pause: AnswerTiming::take_answer on the
   // receive buffer, then LineSharing::after_answer. The faults are take_waiting's; more than
   // 512 bytes in all is "Communication-buffer overflow".
@@ -106,6 +113,8 @@ class RadioLink : public RadioExchange {
   bool is_open() const;
 
  private:
+  // answered_next: the next take is this line's answer.
+  void write_line(std::string_view text, bool answered_next);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::string_view poll_queries[] = {"IF;", "FA;", "FB;"};
 
-bool is_poll_query(std::string_view text) {
-  return std::find(std::begin(poll_queries), std::end(poll_queries), text) !=
-         std::end(poll_queries);
-}
-
 // Lines that only ask: the identification and the memory queries change nothing the status
 // answers tell.
 bool only_asks(std::string_view text) {
@@ -23,6 +18,11 @@ bool only_asks(std::string_view text) {
 }
 
 }  // namespace
+
+bool is_poll_query(std::string_view text) {
+  return std::find(std::begin(poll_queries), std::end(poll_queries), text) !=
+         std::end(poll_queries);
+}
 
 void RecentAnswers::line_sent(std::string_view text) {
   if (only_asks(text)) return;

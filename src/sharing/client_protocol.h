@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/radio_exchange.h"
 
@@ -20,6 +21,13 @@ struct ClientAnswer {
   bool close_client = false;  // the client is done once this has gone out
 };
 
+// A request that only sets, from what is known: the radio's command lines, none of them
+// answered, and the client's answer once they are out.
+struct PlannedRequest {
+  std::vector<std::string> lines;
+  ClientAnswer answer;
+};
+
 class ClientProtocol {
  public:
   virtual ~ClientProtocol() = default;
@@ -30,6 +38,14 @@ class ClientProtocol {
   // The answer from what is known without the radio (the latest poll, the radio's ranges),
   // or nullopt when the request needs the radio's line.
   virtual std::optional<ClientAnswer> answer_now(std::string_view request) = 0;
+  // When the request, carried out now, would only send sets the radio never answers (reading
+  // nothing but what is known, and that before its first set): those lines and the answer.
+  // nullopt when it needs the radio's answers (a protocol that plans nothing: always). Touches
+  // nothing.
+  virtual std::optional<PlannedRequest> plan_sets(std::string_view request) {
+    (void)request;
+    return std::nullopt;
+  }
   // The answer made with exchanges on the open link, at an exchange boundary.
   virtual ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) = 0;
   // The answer when the request could not reach the radio in time, or the radio is gone.

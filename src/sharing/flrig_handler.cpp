@@ -43,6 +43,12 @@ std::optional<ClientAnswer> FlrigHandler::answer_now(std::string_view request) {
   }
 }
 
+std::optional<PlannedRequest> FlrigHandler::plan_sets(std::string_view request) {
+  if (is_refusal(request)) return std::nullopt;
+  return planned_with(
+      [request](RadioAccess& radio) { return answer_of(flrig::respond(request, radio)); });
+}
+
 ClientAnswer FlrigHandler::answer_with_line(std::string_view request, RadioExchange& link) {
   LineAccess radio = line_access(link);
   return answer_of(flrig::respond(request, radio));

@@ -26,6 +26,7 @@ class FlrigHandler : public LineHandler {
     return flrig::largest_head + flrig::largest_body;
   }
   std::optional<ClientAnswer> answer_now(std::string_view request) override;
+  std::optional<PlannedRequest> plan_sets(std::string_view request) override;
   ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) override;
   ClientAnswer timed_out(std::string_view request) override;
 };

@@ -2,6 +2,7 @@
 
 #include "link/messages.h"
 #include "link/pause_counts.h"
+#include "link/unanswered_sets.h"
 
 namespace tq27 {
 namespace {
@@ -27,6 +28,36 @@ std::string KnownAccess::known(std::string_view query) const {
   // A client's next request, let in by the answer to its last within this boundary.
   if (auto answer = line_.answer_at_this_boundary(query)) return *answer;
   throw NeedsLine();
+}
+
+std::string SetPlanAccess::status_answer() {
+  before_read();
+  return known_.status_answer();
+}
+
+std::string SetPlanAccess::vfo_answer(Vfo vfo) {
+  before_read();
+  return known_.vfo_answer(vfo);
+}
+
+std::optional<RadioFunction> SetPlanAccess::known_function() {
+  // The line learns a function from the "FN" it sends, which a dry run does not.
+  before_read();
+  return known_.known_function();
+}
+
+void SetPlanAccess::send(std::string_view command_text) {
+  if (!radio_never_answers(command_text)) throw NeedsLine();
+  lines_.emplace_back(command_text);
+}
+
+void SetPlanAccess::before_read() const {
+  if (!lines_.empty()) throw NeedsLine();
+}
+
+std::optional<std::vector<std::string>> SetPlanAccess::planned() const {
+  if (lines_.empty()) return std::nullopt;
+  return lines_;
 }
 
 std::string LineAccess::status_answer() { return ask(command::status_query); }

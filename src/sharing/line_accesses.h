@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/radio_access.h"
 #include "link/radio_exchange.h"
@@ -66,6 +67,26 @@ class LineAccess : public RadioAccess {
   FreshReads* reads_;
 };
 
+// A dry run of a request that may only set: reads (the known function too) come from what is
+// known, as KnownAccess, and only before the first set, since a set makes them old; the sets
+// are written down, not sent. Anything else throws NeedsLine.
+class SetPlanAccess : public RadioAccess {
+ public:
+  SetPlanAccess(const RadioLine& line, RadioModelKind kind) : known_(line, kind) {}
+  RadioModelKind kind() const override { return known_.kind(); }
+  std::string status_answer() override;
+  std::string vfo_answer(Vfo vfo) override;
+  std::optional<RadioFunction> known_function() override;
+  void send(std::string_view command_text) override;
+  // The lines sent, when every one of them is a set the radio never answers.
+  std::optional<std::vector<std::string>> planned() const;
+
+ private:
+  void before_read() const;
+  KnownAccess known_;
+  std::vector<std::string> lines_;
+};
+
 // What a protocol knows of the radio: which one it is, and the run's line, whose latest poll
 // answers reads and saves a client's own exchange a query.
 class LineHandler : public ClientProtocol {
@@ -81,6 +102,20 @@ class LineHandler : public ClientProtocol {
   KnownAccess known_access() const { return KnownAccess(line_, kind(), reads_); }
   LineAccess line_access(RadioExchange& link) const {
     return LineAccess(link, line_, kind(), reads_);
+  }
+  // ClientProtocol::plan_sets by a dry run of `answer` (the protocol's answer to its request
+  // on a RadioAccess) on a SetPlanAccess.
+  template <typename AnswerOn>
+  std::optional<PlannedRequest> planned_with(const AnswerOn& answer) const {
+    SetPlanAccess plan(line_, kind());
+    try {
+      ClientAnswer answered = answer(plan);
+      std::optional<std::vector<std::string>> lines = plan.planned();
+      if (!lines) return std::nullopt;
+      return PlannedRequest{std::move(*lines), std::move(answered)};
+    } catch (const NeedsLine&) {
+      return std::nullopt;
+    }
   }
 
  private:

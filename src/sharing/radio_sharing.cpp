@@ -35,8 +35,14 @@ std::string sharing_title(const std::vector<SharedListener>& listeners, std::siz
 
 bool RadioSharing::serve_pause(std::chrono::microseconds length,
                                const std::function<void()>& on_interrupt) {
+  return serve_pause_until(length, on_interrupt, {});
+}
+
+bool RadioSharing::serve_pause_until(std::chrono::microseconds length,
+                                     const std::function<void()>& on_interrupt,
+                                     const std::function<bool()>& come_back) {
   if (!server_) return false;
-  server_->pause(length, on_interrupt);
+  server_->pause(length, on_interrupt, come_back);
   return true;
 }
 

@@ -40,6 +40,9 @@ class RadioSharing : public PauseServer {
   // when the pause is the link's plain sleep.
   bool serve_pause(std::chrono::microseconds length,
                    const std::function<void()>& on_interrupt) override;
+  bool serve_pause_until(std::chrono::microseconds length,
+                         const std::function<void()>& on_interrupt,
+                         const std::function<bool()>& come_back) override;
   // The server once started (a key wait's next deadline, the failure report); nullptr before.
   SharingServer* server() { return server_.get(); }
   // After a recognised identification: the line is held open, the server takes clients, the

@@ -25,6 +25,12 @@ std::optional<ClientAnswer> RigctlHandler::answer_now(std::string_view line) {
   }
 }
 
+std::optional<PlannedRequest> RigctlHandler::plan_sets(std::string_view line) {
+  return planned_with([line](RadioAccess& radio) {
+    return answer_to(line, rigctl::answer_line(line, radio));
+  });
+}
+
 ClientAnswer RigctlHandler::answer_with_line(std::string_view line, RadioExchange& link) {
   LineAccess radio = line_access(link);
   return answer_to(line, rigctl::answer_line(line, radio));

@@ -22,6 +22,7 @@ class RigctlHandler : public LineHandler {
   std::optional<std::string> take_request(std::string& received) override;
   std::size_t longest_request() const override { return longest_request_line; }
   std::optional<ClientAnswer> answer_now(std::string_view request) override;
+  std::optional<PlannedRequest> plan_sets(std::string_view request) override;
   ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) override;
   ClientAnswer timed_out(std::string_view request) override;
 };

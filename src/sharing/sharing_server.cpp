@@ -134,7 +134,8 @@ void SharingServer::refresh_reads() {
 }
 
 void SharingServer::pause(std::chrono::microseconds length,
-                          const std::function<void()>& on_interrupt) {
+                          const std::function<void()>& on_interrupt,
+                          const std::function<bool()>& come_back) {
   const auto end = now() + length;
   for (;;) {
     const auto at = now();
@@ -149,6 +150,7 @@ void SharingServer::pause(std::chrono::microseconds length,
     }
     // Also when the time is up: requests that waited too long get their answer.
     serve_ready();
+    if (come_back && come_back()) return;
   }
 }
 
@@ -272,19 +274,48 @@ void SharingServer::answer_requests(Client& client) {
 
 void SharingServer::queue_for_line(Client& client, std::string request) {
   const std::uint64_t ticket = next_ticket_++;
+  // A request that only sets, from what is known now, may go out inside a poll's pause.
+  const bool only_sets = client.protocol.plan_sets(request).has_value();
   client.waiting = Waiting{std::move(request), now(), ticket};
-  line_.queue([this, alive = alive_, id = client.id, ticket](RadioExchange& link) {
+  RadioLine::LineWork work = [this, alive = alive_, id = client.id, ticket](RadioExchange& link) {
     if (*alive) carry_out(id, ticket, link);
+  };
+  if (!only_sets) return line_.queue(std::move(work));
+  line_.queue_set(std::move(work), [this, alive = alive_, id = client.id, ticket] {
+    return *alive ? planned_sets(id, ticket) : RadioLine::PlannedSets{};
   });
 }
 
-void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link) {
+SharingServer::Client* SharingServer::waiting_for(std::uint64_t id, std::uint64_t ticket) {
   Client* client = find(id);
   // Gone, or this request already got the time-out answer: its work is dropped.
   if (client == nullptr || client->dropped || !client->waiting ||
       client->waiting->ticket != ticket) {
-    return;
+    return nullptr;
   }
+  return client;
+}
+
+std::optional<RadioLine::PlannedSets> SharingServer::planned_sets(std::uint64_t id,
+                                                                  std::uint64_t ticket) {
+  Client* client = waiting_for(id, ticket);
+  if (client == nullptr) return RadioLine::PlannedSets{};
+  std::optional<PlannedRequest> planned = client->protocol.plan_sets(client->waiting->request);
+  if (!planned) return std::nullopt;
+  RadioLine::PlannedSets sets;
+  sets.lines = std::move(planned->lines);
+  sets.starting = [this, id] {
+    if (Client* starting = find(id); starting != nullptr) starting->waiting->started = true;
+  };
+  sets.sent = [this, id, answer = std::move(planned->answer), keyed_before = line_.times_keyed()] {
+    answered(id, answer, keyed_before);
+  };
+  return sets;
+}
+
+void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link) {
+  Client* client = waiting_for(id, ticket);
+  if (client == nullptr) return;
   client->waiting->started = true;
   const std::string request = client->waiting->request;
   ClientProtocol& protocol = client->protocol;
@@ -301,10 +332,15 @@ void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExcha
     }
     throw;
   }
+  answered(id, answer, keyed_before);
+}
+
+void SharingServer::answered(std::uint64_t id, const ClientAnswer& answer,
+                             std::uint64_t keyed_before) {
   if (line_.times_keyed() != keyed_before) keyed_by_ = id;
   if (!line_.transmitting()) keyed_by_ = 0;
   // The exchange's pauses served the others; this client may have gone meanwhile.
-  client = find(id);
+  Client* client = find(id);
   if (client == nullptr) {
     if (keyed_by_ == id) put_back_to_receive();
     return;

@@ -6,7 +6,8 @@
 //    from what is known, queues the rest on the RadioLine, and sends; it puts nothing on the
 //    line itself.
 //  - At an exchange boundary the RadioLine carries out the queued work; while the program waits
-//    for a key (serve_with_line_free) that is at once.
+//    for a key (serve_with_line_free) that is at once. A request that only sets (the protocol's
+//    plan_sets) is queued as a set, which the line may send inside a poll's pause instead.
 //  - While the program waits for a key and nothing is queued, the status queries clients read
 //    lately are asked again before their answers age out (FreshReads), one exchange a serve,
 //    so that the next read is answered at once; never at a screen's boundary.
@@ -90,8 +91,10 @@ class SharingServer {
   // whose answer is due for a refresh (at most one exchange, so a key waits no longer).
   void serve_with_line_free();
   // Sleeps `length` while serving the clients, waking at next_deadline too; on_interrupt runs
-  // when a signal cuts the wait short (it may throw).
-  void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt);
+  // when a signal cuts the wait short (it may throw). Comes back early once come_back (may be
+  // empty) is true after a serve: work the line may carry out inside its pause was queued.
+  void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt,
+             const std::function<bool()>& come_back = {});
   // When serve_ready must next run though nothing is ready on wake_fd: the oldest waiting
   // request's time-out, a keyed client's idle release, the end of the listener's rest. A key
   // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
@@ -144,7 +147,13 @@ class SharingServer {
   void read_from(Client& client);
   void answer_requests(Client& client);
   void queue_for_line(Client& client, std::string request);
+  // The client whose request this ticket is, still waiting for it; nullptr: the work is dropped.
+  Client* waiting_for(std::uint64_t id, std::uint64_t ticket);
   void carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link);
+  // The sets of a request that only sets, for the line to send inside a pause.
+  std::optional<RadioLine::PlannedSets> planned_sets(std::uint64_t id, std::uint64_t ticket);
+  // The request's work is done: its answer goes out and its client's next request comes in.
+  void answered(std::uint64_t id, const ClientAnswer& answer, std::uint64_t keyed_before);
   void send(Client& client, const ClientAnswer& answer);
   void time_out_waiting();
   void release_idle_transmitter();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -208,6 +209,83 @@ TEST_F(RigctlServer, RigctlReadsAndSetsWhileTheStatusDisplayRuns) {
   EXPECT_EQ(rigctl("v"), "VFOB");
   EXPECT_EQ(rigctl("S 1 VFOA"), "");
   EXPECT_EQ(rigctl("s"), "1 VFOA");
+  session->key("M-x");
+  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+}
+
+// A command line the simulator heard, with the time its last byte came.
+struct HeardLine {
+  double seconds;
+  std::string text;
+};
+
+std::vector<HeardLine> heard_lines(const std::string& log_text) {
+  std::vector<HeardLine> heard;
+  std::string partial;
+  for (const auto& chunk : testing::logged_chunks(log_text)) {
+    if (chunk.kind != "in") continue;
+    for (const char c : chunk.bytes) {
+      if (c != '\r') {
+        partial += c;
+        continue;
+      }
+      heard.push_back({chunk.seconds, partial});
+      partial.clear();
+    }
+  }
+  return heard;
+}
+
+// Sets written one after the other at the status display: those that come while a poll's
+// answer is whole and enough of its pause is left go out inside that pause, the others at the
+// boundary; the screen shows the last one all the same.
+TEST_F(RigctlServer, SetsAtTheStatusDisplayGoOutInsideThePollsPause) {
+  ASSERT_TRUE(at_status_display());
+  const int fd = connect_local(port);
+  ASSERT_GE(fd, 0);
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  constexpr int sets = 12;
+  for (int n = 0; n < sets; ++n) {
+    const std::string request = "F " + std::to_string(7001000 + n * 1000) + "\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char c = 0;
+    while (!answer.ends_with("\n") && ::recv(fd, &c, 1, 0) == 1) answer += c;
+    ASSERT_EQ(answer, "RPRT 0\n") << "set " << n;
+  }
+  ::close(fd);
+  EXPECT_TRUE(session->wait_for_row(9, "07.012.00")) << session->screen_text();
+
+  // The poll's query before each set, and whether its answer was whole when the set came.
+  const std::string log_text = read_file(sim.log_path());
+  const std::vector<HeardLine> heard = heard_lines(log_text);
+  const auto chunks = testing::logged_chunks(log_text);
+  int inside = 0;
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    if (!heard[i].text.starts_with("FA") || heard[i].text.size() != 14) continue;
+    // The screen's last query before it: the poll's, or the status's memory query.
+    std::size_t query = i;
+    while (query > 0 && heard[query].text.size() == 14) --query;
+    ASSERT_TRUE(heard[query].text == "IF;" || heard[query].text == "FA;" ||
+                heard[query].text == "FB;" || heard[query].text.starts_with("MR"))
+        << heard[query].text;
+    const double since_query = heard[i].seconds - heard[query].seconds;
+    if (since_query >= 0.1875) continue;  // after the pause: at the boundary
+    ++inside;
+    // Its answer had begun (the simulator logs "out" before its first byte). When the last
+    // byte left is not in the log: a simulator kept off the CPU sends what is overdue at once.
+    const auto answer = std::find_if(chunks.begin(), chunks.end(), [&](const auto& chunk) {
+      return chunk.kind == "out" && chunk.seconds >= heard[query].seconds;
+    });
+    ASSERT_NE(answer, chunks.end());
+    EXPECT_GE(heard[i].seconds, answer->seconds)
+        << heard[i].text << " came before the answer to " << heard[query].text;
+    // Its characters and the margin fit in what was left of the pause.
+    EXPECT_LE(since_query, 0.1875 - 15 * 0.00229 - 0.02 + 0.005) << heard[i].text;
+  }
+  EXPECT_GT(inside, sets / 3) << inside << " of " << sets << " sets inside a pause";
   session->key("M-x");
   ASSERT_TRUE(session->wait_for("ALT D for Display"));
 }

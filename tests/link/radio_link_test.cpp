@@ -324,6 +324,32 @@ TEST_F(LinkTest, TheFillIsReadOnceAndTheRestWaitsForTheNextTake) {
   EXPECT_EQ(link.take_waiting(), "");
 }
 
+// What answer_so_far looked at stays for the takes, first, and counts towards the buffer.
+TEST_F(LinkTest, BytesLookedAtInAPauseAreTheNextTakesFirst) {
+  RadioLink link(hooks());
+  link.open({"COM1", 2});
+  line_->incoming = "IF000";
+  EXPECT_EQ(link.answer_so_far(), "IF000");
+  line_->incoming = "14250";
+  EXPECT_EQ(link.answer_so_far(), "IF00014250");  // looking again adds what came since
+  line_->incoming = "000;";
+  EXPECT_EQ(link.take_waiting(), "IF00014250000;");
+  EXPECT_EQ(link.take_waiting(), "");
+
+  // Kept and waiting together overflow the buffer as one fill would.
+  line_->incoming = std::string(300, 'x');
+  link.answer_so_far();
+  line_->incoming = std::string(213, 'x');
+  EXPECT_EQ(failure_of([&] { link.take_waiting(); }).code(),
+            ErrorCode::communication_buffer_overflow);
+
+  // A drain drops what was kept with the rest.
+  line_->incoming = "FA000";
+  link.answer_so_far();
+  link.drain_line();
+  EXPECT_EQ(link.take_waiting(), "");
+}
+
 TEST_F(LinkTest, TakeLimitsAndReceiveErrors) {
   struct Case {
     const char* name;

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "flrig_post.h"
 #include "polled_line.h"
 #include "sharing/flrig_handler.h"
 #include "support/case_names.h"
 
 namespace tq27 {
 namespace {
-
-std::string post(const std::string& method, const std::string& param = "") {
-  std::string xml = "<?xml version=\"1.0\"?>\r\n<?clientid=\"hamlib(4532)\"?>\r\n<methodCall>"
-                    "<methodName>" + method + "</methodName>\r\n";
-  if (!param.empty()) xml += "<params><param><value>" + param + "</value></param></params>";
-  xml += "</methodCall>\r\n";
-  return "POST /RPC2 HTTP/1.1\r\nContent-type: text/xml\r\nContent-length: " +
-         std::to_string(xml.size()) + "\r\n\r\n" + xml;
-}
 
 struct FlrigCase {
   const char* name;

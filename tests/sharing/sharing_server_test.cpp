@@ -25,6 +25,7 @@
 
 #include "link/pause_counts.h"
 #include "link/radio_line.h"
+#include "fake_server_clock.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
@@ -117,20 +118,7 @@ class SharingServerTest : public ::testing::Test {
     line->choose_port("COM1");
     line->hold();
     handler.emplace(*line);
-    ServerClock clock;
-    clock.now = [this] { return serial.clock.now; };
-    // A wait takes no time when something is ready, and its whole length otherwise.
-    clock.wait = [this](int fd, std::chrono::nanoseconds length) {
-      waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(length));
-      pollfd wake{fd, POLLIN, 0};
-      if (::poll(&wake, 1, 0) == 1) {
-        serial.clock.now += std::min<std::chrono::nanoseconds>(length, 1ms);
-      } else {
-        serial.clock.now += length;
-      }
-      return true;
-    };
-    server.emplace(*line, clock);
+    server.emplace(*line, fake_server_clock(serial.clock, &waits));
     server->add_listener(listener, *handler);
     server->start();
   }

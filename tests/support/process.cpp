@@ -46,20 +46,28 @@ bool file_exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string logged_bytes(std::string_view log_text, std::string_view direction) {
+std::vector<LoggedChunk> logged_chunks(std::string_view log_text) {
+  std::vector<LoggedChunk> chunks;
   std::istringstream lines{std::string(log_text)};
   std::string line;
-  std::string bytes;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string time;
-    std::string kind;
+    LoggedChunk chunk;
     std::string hex;
-    if (!(fields >> time >> kind) || kind != direction) continue;
+    if (!(fields >> chunk.seconds >> chunk.kind)) continue;
     fields >> hex;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+      chunk.bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     }
+    chunks.push_back(std::move(chunk));
+  }
+  return chunks;
+}
+
+std::string logged_bytes(std::string_view log_text, std::string_view direction) {
+  std::string bytes;
+  for (const LoggedChunk& chunk : logged_chunks(log_text)) {
+    if (chunk.kind == direction) bytes += chunk.bytes;
   }
   return bytes;
 }

@@ -32,6 +32,14 @@ void write_file(const std::string& path, std::string_view bytes);
 // True for anything at the path, a dangling link included.
 bool file_exists(const std::string& path);
 
+// One line of a tq27-sim log: its seconds since the start, its kind ("in", "out", an event)
+// and its bytes.
+struct LoggedChunk {
+  double seconds = 0;
+  std::string kind;
+  std::string bytes;
+};
+std::vector<LoggedChunk> logged_chunks(std::string_view log_text);
 // The bytes of every "in" (received) or "out" (sent) line of a tq27-sim log, joined.
 std::string logged_bytes(std::string_view log_text, std::string_view direction);
 
