@@ -35,11 +35,11 @@ class Call {
 
   void set_current_frequency() {
     const long long hz = frequency_parameter();
-    const StatusReading s = status();
-    if (s.function == RadioFunction::memory) {
+    const RadioFunction f = function();
+    if (f == RadioFunction::memory) {
       fail("in memory operation the radio tunes no channel from the line");
     }
-    send_frequency(current_vfo(s), hz);
+    send_frequency(current_vfo(f), hz);
   }
   void set_frequency_of(Vfo vfo) { send_frequency(vfo, frequency_parameter()); }
 
@@ -57,7 +57,7 @@ class Call {
   Value get_sideband() { return mode_name(status()) == "LSB" ? "L" : "U"; }
   Value get_mode_of(Vfo vfo) {
     const StatusReading s = status();
-    in_use(s, vfo, "the radio reports the mode of the VFO in use only");
+    in_use(s.function, vfo, "the radio reports the mode of the VFO in use only");
     return mode_name(s);
   }
   void set_mode() {
@@ -66,7 +66,7 @@ class Call {
   }
   void set_mode_of(Vfo vfo) {
     const char digit = mode_parameter();
-    in_use(status(), vfo, "the radio sets the mode of the VFO in use only");
+    in_use(function(), vfo, "the radio sets the mode of the VFO in use only");
     radio_.send("MD" + std::string(1, digit) + ";");
   }
   static Value modes() {
@@ -117,11 +117,18 @@ class Call {
     if (!hz) throw GarbledAnswer();
     return *hz;
   }
-  static Vfo current_vfo(const StatusReading& s) {
-    return s.function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
+  // Which VFO (or memory) the radio is on: what the line knows of it without asking (the
+  // latest status or "FN" sent), else the status; a set then puts only its own command out.
+  RadioFunction function() {
+    if (const auto known = radio_.known_function()) return *known;
+    return status().function;
   }
-  void in_use(const StatusReading& s, Vfo vfo, const std::string& why) const {
-    if (s.function == RadioFunction::memory || current_vfo(s) != vfo) fail(why);
+  static Vfo current_vfo(RadioFunction function) {
+    return function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
+  }
+  static Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
+  void in_use(RadioFunction function, Vfo vfo, const std::string& why) const {
+    if (function == RadioFunction::memory || current_vfo(function) != vfo) fail(why);
   }
   std::string xcvr_name() const { return receiver() ? "R-5000" : "TS-440"; }
   static std::string mode_name(const StatusReading& s) {

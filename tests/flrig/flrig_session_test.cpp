@@ -292,6 +292,37 @@ TEST(FlrigCall, NeedsTheLineWithNothingSent) {
   EXPECT_TRUE(reads.sent.empty());
 }
 
+TEST(FlrigCall, SetsGoByTheKnownVfoWithoutAskingTheStatus) {
+  // The status answer says VFO A, but the line knows the radio went over to B since: the set
+  // goes to B and asks nothing, so at the menu it is only its own command on the line.
+  struct KnownCase {
+    std::string request;
+    RadioFunction known;
+    std::string answer;
+    Sent sent;
+  };
+  for (const KnownCase& c : {
+           KnownCase{hamlib_post("rig.set_frequency", "<double>7074000</double>"),
+                     RadioFunction::vfo_b, flrig_value(one), {"FB00007074000;"}},
+           KnownCase{hamlib_post("rig.set_modeB", "LSB"), RadioFunction::vfo_b, flrig_value(one),
+                     {"MD1;"}},
+           KnownCase{hamlib_post("rig.set_modeA", "LSB"), RadioFunction::vfo_b,
+                     flrig_fault("rig.set_modeA: the radio sets the mode of the VFO in use only"),
+                     {}},
+           KnownCase{hamlib_post("rig.set_frequency", "<double>7074000</double>"),
+                     RadioFunction::memory,
+                     flrig_fault("rig.set_frequency: in memory operation the radio tunes no "
+                                 "channel from the line"),
+                     {}},
+       }) {
+    FakeRadioAccess radio = ts440();
+    radio.known = c.known;
+    EXPECT_EQ(respond(c.request, radio).bytes, c.answer) << c.request;
+    EXPECT_EQ(radio.sent, c.sent) << c.request;
+    EXPECT_TRUE(radio.asked.empty()) << c.request;
+  }
+}
+
 TEST(FlrigCall, WhileTransmittingSplitTheFrequencyIsTheReceiveVfos) {
   // The status shows the transmit frequency (VFO B's) while transmitting split on VFO A.
   FakeRadioAccess radio = ts440({.hz = 7'050'000, .transmitting = '1', .split = '1'});
