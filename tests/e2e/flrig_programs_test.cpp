@@ -1,11 +1,14 @@
-// fldigi and WSJT-X, Debian's real programs, with their rig control set to flrig and pointed at
-// tq27 --flrig on tq27-sim: each shows the radio's frequency, follows a change another client
-// makes through the rigctld port, and what is set in the program reaches the radio. fldigi
-// runs on a display of its own (Xvfb) and is read through its own XML-RPC server; WSJT-X runs
-// on Qt's offscreen platform and is read through its UDP status messages.
+// fldigi, WSJT-X and JS8Call, Debian's real programs, with their rig control set to flrig and
+// pointed at tq27 --flrig on tq27-sim: each shows the radio's frequency, follows a change
+// another client makes through the rigctld port, and what is set in the program reaches the
+// radio. fldigi runs on a display of its own (Xvfb) and is read through its own XML-RPC server;
+// WSJT-X and JS8Call run on Qt's offscreen platform, WSJT-X read through its UDP status
+// messages, JS8Call through its TCP API.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -13,11 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/harness.h"
 #include "e2e/x_display.h"
@@ -79,6 +87,19 @@ void remove_shared_memory_of(pid_t pid) {
   }
 }
 
+// Removes the System V semaphores of the Qt lock files in `folder` (a Qt program's TMPDIR): Qt
+// makes each one's key from its file and leaves it behind when the program is stopped by a
+// signal, as JS8Call is.
+void remove_semaphores_named_in(const std::string& folder) {
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+    if (!entry.path().filename().string().starts_with("qipc_systemsem_")) continue;
+    const key_t key = ::ftok(entry.path().c_str(), 'Q');
+    const int id = key == -1 ? -1 : ::semget(key, 0, 0);
+    if (id >= 0) ::semctl(id, 0, IPC_RMID);
+  }
+}
+
 // A <double> answer in whole hertz; nullopt for a fault or no answer.
 std::optional<long long> hertz_of(const std::string& answer) {
   if (answer.find("<fault>") != std::string::npos) return std::nullopt;
@@ -116,8 +137,17 @@ class FlrigPrograms : public ::testing::Test {
                        std::to_string(rigctld_port));
   }
   std::string log_text(const std::string& name) const { return read_file(dir.file(name)); }
-  // Waits up to `grace` for fldigi or WSJT-X to end by itself, then stops it; either way what
-  // shared memory it left goes.
+  // WSJT-X's and JS8Call's environment: Qt's offscreen platform, and every folder they write
+  // (settings from dir's "config", their lock files and shared memory keys) in dir.
+  std::vector<std::pair<std::string, std::string>> offscreen_qt() const {
+    return {{"XDG_CONFIG_HOME", dir.file("config")},
+            {"XDG_DATA_HOME", dir.file("data")},
+            {"XDG_RUNTIME_DIR", dir.path()},
+            {"TMPDIR", dir.path()},
+            {"QT_QPA_PLATFORM", "offscreen"}};
+  }
+  // Waits up to `grace` for the program to end by itself, then stops it; either way what
+  // shared memory and semaphores it left go.
   void end_program(std::chrono::milliseconds grace = 0ms) {
     if (program_pid <= 0) return;
     int status = 0;
@@ -125,6 +155,7 @@ class FlrigPrograms : public ::testing::Test {
         wait_until(grace, [&] { return ::waitpid(program_pid, &status, WNOHANG) == program_pid; });
     if (!ended) stop_group(program_pid);
     remove_shared_memory_of(program_pid);
+    remove_semaphores_named_in(dir.path());
     program_pid = -1;
   }
 
@@ -134,7 +165,7 @@ class FlrigPrograms : public ::testing::Test {
   int rigctld_port = 0;
   std::optional<TerminalSession> session;
   std::optional<XDisplay> display;  // fldigi's, ended after it
-  pid_t program_pid = -1;           // fldigi or WSJT-X, in a process group of its own
+  pid_t program_pid = -1;           // fldigi, WSJT-X or JS8Call, in a process group of its own
 };
 
 // fldigi's settings for flrig, as its Configure, Rig control, flrig page saves them.
@@ -300,12 +331,7 @@ TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
              "CATNetworkPort=127.0.0.1:" + std::to_string(flrig_port) +
                  "\nPTTMethod=PTT_method_CAT\nUDPServer=127.0.0.1\nUDPServerPort=" +
                  std::to_string(listener.port()) + "\nAcceptUDPRequests=true\n");
-  program_pid = spawn({"wsjtx", "--rig-name=tq27"}, dir.file("wsjtx.log"),
-                      {{"XDG_CONFIG_HOME", dir.file("config")},
-                       {"XDG_DATA_HOME", dir.file("data")},
-                       {"XDG_RUNTIME_DIR", dir.path()},
-                       {"TMPDIR", dir.path()},
-                       {"QT_QPA_PLATFORM", "offscreen"}});
+  program_pid = spawn({"wsjtx", "--rig-name=tq27"}, dir.file("wsjtx.log"), offscreen_qt());
   const auto dial_is = [&](std::uint64_t hz) { return listener.next_dial() == hz; };
 
   EXPECT_TRUE(wait_until(program_start_deadline, [&] { return dial_is(14'250'000); }))
@@ -326,6 +352,109 @@ TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
   // Closed as its operator would close it, WSJT-X gives back its shared memory itself.
   listener.ask_close();
   end_program(default_deadline);
+}
+
+// JS8Call's API on a TCP connection to 127.0.0.1: one JSON message a line each way, JS8Call's
+// own messages (its activity, its status) among the answers.
+class Js8callApi {
+ public:
+  explicit Js8callApi(int port) : port_(port) {}
+  ~Js8callApi() { disconnect(); }
+  Js8callApi(const Js8callApi&) = delete;
+  Js8callApi& operator=(const Js8callApi&) = delete;
+
+  // The dial of the first RIG.FREQ within a second of asking for it; nullopt without one (or
+  // before JS8Call takes connections).
+  std::optional<long long> dial() {
+    if (!send(R"({"type":"RIG.GET_FREQ","value":"","params":{}})")) return std::nullopt;
+    const auto end = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < end) {
+      const std::optional<std::string> message = next_line();
+      if (!message) return std::nullopt;
+      if (message->find(R"("type":"RIG.FREQ")") == std::string::npos) continue;
+      const std::size_t at = message->find(R"("DIAL":)");
+      if (at == std::string::npos) continue;
+      last_dial_ = std::llround(std::strtod(message->c_str() + at + 7, nullptr));
+      return last_dial_;
+    }
+    return std::nullopt;
+  }
+  long long last_dial() const { return last_dial_; }
+  // Sends one message, connecting first when there is no connection; false when none is taken.
+  bool send(const std::string& message) {
+    if (fd_ < 0) {
+      fd_ = connect_local(port_);
+      if (fd_ < 0) return false;
+      timeval limit{0, 200'000};
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    const std::string line = message + "\n";
+    if (::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
+      return true;
+    }
+    disconnect();
+    return false;
+  }
+
+ private:
+  // The next whole line, waiting up to 200 ms for more; nullopt when none came or the
+  // connection ended (it is made again at the next send).
+  std::optional<std::string> next_line() {
+    std::size_t end = pending_.find('\n');
+    while (end == std::string::npos) {
+      char buffer[4096];
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) disconnect();
+      if (got <= 0) return std::nullopt;
+      pending_.append(buffer, static_cast<std::size_t>(got));
+      end = pending_.find('\n');
+    }
+    std::string line = pending_.substr(0, end);
+    pending_.erase(0, end + 1);
+    return line;
+  }
+  void disconnect() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+  }
+
+  int port_;
+  int fd_ = -1;
+  std::string pending_;
+  long long last_dial_ = -1;
+};
+
+TEST_F(FlrigPrograms, Js8callFollowsTheRadioAndTunesIt) {
+  if (!on_path("js8call")) GTEST_SKIP() << "js8call is not installed (scripts/setup --tests)";
+  // Its TCP API on, and taking requests; --rig-name=tq27 makes JS8Call read
+  // "JS8Call - tq27.ini" from XDG_CONFIG_HOME.
+  const int api_port = free_local_port();
+  std::filesystem::create_directories(dir.file("config"));
+  write_file(dir.file("config/JS8Call - tq27.ini"),
+             "[Configuration]\nMyCall=N0CALL\nMyGrid=FN20\nRig=FLRig FLRig\n"
+             "CATNetworkPort=127.0.0.1:" + std::to_string(flrig_port) +
+                 "\nPTTMethod=PTT_method_CAT\nUDPEnabled=false\nTCPEnabled=true\n"
+                 "TCPServer=127.0.0.1\nTCPServerPort=" + std::to_string(api_port) +
+                 "\nAcceptTCPRequests=true\n");
+  program_pid = spawn({"js8call", "--rig-name=tq27"}, dir.file("js8call.log"), offscreen_qt());
+  Js8callApi api(api_port);
+
+  EXPECT_TRUE(wait_until(program_start_deadline, [&] { return api.dial() == 14'250'000; }))
+      << api.last_dial() << "\n" << log_text("js8call.log");
+  // Another client takes the radio to JS8's frequency on 40 m: JS8Call's dial follows.
+  EXPECT_EQ(rigctld("F 7078000\\n"), "RPRT 0\n");
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return api.dial() == 7'078'000; }))
+      << api.last_dial();
+  // A dial set through JS8Call's API reaches the radio, and JS8Call reads it back.
+  const std::size_t from = sim.received().size();
+  EXPECT_TRUE(api.send(R"({"type":"RIG.SET_FREQ","value":"","params":{"DIAL":14078000}})"));
+  EXPECT_TRUE(sim.wait_received("FA00014078000;", default_deadline, from)) << sim.received();
+  EXPECT_EQ(rigctld("f\\n"), "14078000\n");
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return api.dial() == 14'078'000; }))
+      << api.last_dial();
+  // JS8Call has no request to close: it is stopped, and what it leaves behind is removed.
+  end_program();
 }
 
 }  // namespace
