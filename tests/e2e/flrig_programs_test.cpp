@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/served_radio.h"
 #include "e2e/x_display.h"
 
 namespace tq27::e2e {
@@ -116,20 +117,18 @@ std::string text_of(const std::string& answer) {
   return value;
 }
 
-class FlrigPrograms : public ::testing::Test {
+class FlrigPrograms : public ServedRadio {
  protected:
   void SetUp() override {
     flrig_port = free_local_port();
     rigctld_port = free_local_port();
     while (rigctld_port == flrig_port) rigctld_port = free_local_port();
-    session.emplace(program_command() + " --flrig=127.0.0.1:" + std::to_string(flrig_port) +
-                        " --rigctld=127.0.0.1:" + std::to_string(rigctld_port),
-                    program_options(sim));
-    ASSERT_TRUE(start_program_at_menu(*session));
+    start(sim, " --flrig=127.0.0.1:" + std::to_string(flrig_port) + " --rigctld=127.0.0.1:" +
+                   std::to_string(rigctld_port));
   }
   void TearDown() override {
     end_program();
-    if (session && !session->has_exited()) end_program_at_menu(*session);
+    ServedRadio::TearDown();
   }
   // Commands to the rigctld port from another client, as a logger sends them; what it answered.
   std::string rigctld(const std::string& commands) const {
@@ -163,7 +162,6 @@ class FlrigPrograms : public ::testing::Test {
   TempDir dir{"tq27-e2e"};
   int flrig_port = 0;
   int rigctld_port = 0;
-  std::optional<TerminalSession> session;
   std::optional<XDisplay> display;  // fldigi's, ended after it
   pid_t program_pid = -1;           // fldigi, WSJT-X or JS8Call, in a process group of its own
 };
@@ -195,8 +193,7 @@ TEST_F(FlrigPrograms, FldigiShowsAndFollowsTheRadioAndTunesIt) {
                        dir.file("home"), "--xmlrpc-server-port", std::to_string(fldigi_port)},
                       dir.file("fldigi.log"), {{"DISPLAY", display->name()}});
   // The operator watches the status display all the while.
-  session->key("M-d");
-  ASSERT_TRUE(session->wait_for("Alt X for Main Menu")) << session->screen_text();
+  ASSERT_TRUE(at_status_display()) << session->screen_text();
   const auto frequency = [&] { return hertz_of(xmlrpc_call(fldigi_port, "rig.get_frequency")); };
   const auto mode = [&] { return text_of(xmlrpc_call(fldigi_port, "rig.get_mode")); };
 
@@ -223,8 +220,7 @@ TEST_F(FlrigPrograms, FldigiShowsAndFollowsTheRadioAndTunesIt) {
   EXPECT_NE(xmlrpc_call(fldigi_port, "rig.set_mode", "USB"), "");
   EXPECT_TRUE(sim.wait_received("MD2;", default_deadline, from)) << sim.received();
   EXPECT_TRUE(wait_until(default_deadline, [&] { return mode() == "USB"; })) << mode();
-  session->key("M-x");
-  EXPECT_TRUE(session->wait_for("ALT D for Display")) << session->screen_text();
+  EXPECT_TRUE(back_at_menu()) << session->screen_text();
 }
 
 // WSJT-X's UDP messages on a socket of 127.0.0.1: the dial frequency of each Status message
@@ -445,7 +441,7 @@ TEST_F(FlrigPrograms, Js8callFollowsTheRadioAndTunesIt) {
   // Another client takes the radio to JS8's frequency on 40 m: JS8Call's dial follows.
   EXPECT_EQ(rigctld("F 7078000\\n"), "RPRT 0\n");
   EXPECT_TRUE(wait_until(default_deadline, [&] { return api.dial() == 7'078'000; }))
-      << api.last_dial();
+      << api.last_dial() << "\n" << log_text("js8call.log");
   // A dial set through JS8Call's API reaches the radio, and JS8Call reads it back.
   const std::size_t from = sim.received().size();
   EXPECT_TRUE(api.send(R"({"type":"RIG.SET_FREQ","value":"","params":{"DIAL":14078000}})"));

@@ -18,6 +18,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/polling_client.h"
+#include "e2e/served_radio.h"
 
 namespace tq27::e2e {
 namespace {
@@ -39,7 +40,7 @@ std::size_t status_polls(const Simulator& sim) {
   return count;
 }
 
-class FlrigServer : public ::testing::Test {
+class FlrigServer : public ServedRadio {
  protected:
   void SetUp() override {
     flrig_port = free_local_port();
@@ -47,31 +48,12 @@ class FlrigServer : public ::testing::Test {
     while (rigctld_port == flrig_port) rigctld_port = free_local_port();
     flrig_address = "127.0.0.1:" + std::to_string(flrig_port);
     rigctld_address = "127.0.0.1:" + std::to_string(rigctld_port);
-    session.emplace(program_command() + " --flrig=" + flrig_address + " --rigctld=" +
-                        rigctld_address,
-                    program_options(sim));
-    ASSERT_TRUE(start_program_at_menu(*session));
-  }
-  void TearDown() override {
-    if (session && !session->has_exited()) end_program_at_menu(*session);
+    start(sim, " --flrig=" + flrig_address + " --rigctld=" + rigctld_address);
   }
   // One rigctl -m 4 run, Hamlib's cache off: its output with the lines joined by blanks.
   std::string rigctl(const std::string& arguments) const {
-    std::string out = run_capture("timeout 30 rigctl -m 4 -r " + flrig_address +
-                                  " -C cache_timeout=0 " + arguments + " 2>/dev/null");
-    for (char& c : out) {
-      if (c == '\n') c = ' ';
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-  }
-  bool at_status_display() {
-    session->key("M-d");
-    return session->wait_for("Alt X for Main Menu");
-  }
-  bool back_at_menu() {
-    session->key("M-x");
-    return session->wait_for("ALT D for Display");
+    return joined_lines(run_capture("timeout 30 rigctl -m 4 -r " + flrig_address +
+                                    " -C cache_timeout=0 " + arguments + " 2>/dev/null"));
   }
 
   Simulator sim;
@@ -79,17 +61,11 @@ class FlrigServer : public ::testing::Test {
   int rigctld_port = 0;
   std::string flrig_address;
   std::string rigctld_address;
-  std::optional<TerminalSession> session;
 };
 
 TEST_F(FlrigServer, HamlibsFlrigBackendReadsAndSetsWhileTheStatusDisplayRuns) {
-  ASSERT_TRUE(at_status_display());
-  EXPECT_EQ(rigctl("f"), "14250000");
-  EXPECT_EQ(rigctl("F 7074000"), "");
-  EXPECT_TRUE(sim.wait_received("FA00007074000;\r"));
-  EXPECT_EQ(rigctl("f"), "7074000");
-  // The operator's screen shows the change at its next cycle.
-  EXPECT_TRUE(session->wait_for_row(9, "07.074.00")) << session->screen_text();
+  expect_frequency_read_and_set(sim,
+                                [&](const std::string& arguments) { return rigctl(arguments); });
   EXPECT_EQ(rigctl("M LSB 0 m"), "LSB 0");
   EXPECT_TRUE(sim.wait_received("MD1;\r"));
   EXPECT_TRUE(session->wait_for_row(9, "LSB")) << session->screen_text();

@@ -22,6 +22,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/polling_client.h"
+#include "e2e/served_radio.h"
 
 namespace tq27::e2e {
 namespace {
@@ -154,26 +155,17 @@ std::vector<std::string> load_writes(const std::string& saved) {
   return writes;
 }
 
-class RigctlServer : public ::testing::Test {
+class RigctlServer : public ServedRadio {
  protected:
   void SetUp() override {
     port = free_local_port();
     address = "127.0.0.1:" + std::to_string(port);
-    session.emplace(program_command() + " --rigctld=" + address, program_options(sim));
-    ASSERT_TRUE(start_program_at_menu(*session));
-  }
-  void TearDown() override {
-    if (session && !session->has_exited()) end_program_at_menu(*session);
+    start(sim, " --rigctld=" + address);
   }
   // One rigctl -m 2 run, as a logger would make it: its output with the lines joined by blanks.
   std::string rigctl(const std::string& arguments) const {
-    std::string out = run_capture("timeout 20 rigctl -m 2 -r " + address + " " + arguments +
-                                  " 2>&1");
-    for (char& c : out) {
-      if (c == '\n') c = ' ';
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
+    return joined_lines(
+        run_capture("timeout 20 rigctl -m 2 -r " + address + " " + arguments + " 2>&1"));
   }
   // Alt L from the menu, and back to the menu once the load is done.
   bool load_memories(std::chrono::seconds deadline) {
@@ -182,35 +174,24 @@ class RigctlServer : public ::testing::Test {
     session->type("k");
     return session->wait_for("ALT D for Display");
   }
-  bool at_status_display() {
-    session->key("M-d");
-    return session->wait_for("Alt X for Main Menu");
-  }
 
   // The radio's channels are written here when it stops.
   TempDir dump_folder;
   Simulator sim{{"--dump", dump_folder.file("radio.dump")}};
   int port = 0;
   std::string address;
-  std::optional<TerminalSession> session;
 };
 
 TEST_F(RigctlServer, RigctlReadsAndSetsWhileTheStatusDisplayRuns) {
-  ASSERT_TRUE(at_status_display());
-  EXPECT_EQ(rigctl("f"), "14250000");
-  EXPECT_EQ(rigctl("F 7074000"), "");
-  EXPECT_TRUE(sim.wait_received("FA00007074000;\r"));
-  EXPECT_EQ(rigctl("f"), "7074000");
-  // The operator's screen shows the change at its next cycle.
-  EXPECT_TRUE(session->wait_for_row(9, "07.074.00")) << session->screen_text();
+  expect_frequency_read_and_set(sim,
+                                [&](const std::string& arguments) { return rigctl(arguments); });
   EXPECT_EQ(rigctl("M LSB 0"), "");
   EXPECT_EQ(rigctl("m"), "LSB 2200");
   EXPECT_EQ(rigctl("V VFOB"), "");
   EXPECT_EQ(rigctl("v"), "VFOB");
   EXPECT_EQ(rigctl("S 1 VFOA"), "");
   EXPECT_EQ(rigctl("s"), "1 VFOA");
-  session->key("M-x");
-  ASSERT_TRUE(session->wait_for("ALT D for Display"));
+  ASSERT_TRUE(back_at_menu());
 }
 
 // A command line the simulator heard, with the time its last byte came.
