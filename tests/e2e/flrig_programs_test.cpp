@@ -136,6 +136,13 @@ class FlrigPrograms : public ServedRadio {
                        std::to_string(rigctld_port));
   }
   std::string log_text(const std::string& name) const { return read_file(dir.file(name)); }
+  // WSJT-X and JS8Call check their CAT at start by setting the dial 55 Hz up and back again; a
+  // change another client makes before they are back would be undone by them.
+  void wait_for_the_cat_check(const std::string& up, const std::string& back) {
+    ASSERT_TRUE(sim.wait_received(up, program_start_deadline)) << sim.received();
+    const std::size_t after_up = sim.received().find(up) + up.size();
+    ASSERT_TRUE(sim.wait_received(back, program_start_deadline, after_up)) << sim.received();
+  }
   // WSJT-X's and JS8Call's environment: Qt's offscreen platform, and every folder they write
   // (settings from dir's "config", their lock files and shared memory keys) in dir.
   std::vector<std::pair<std::string, std::string>> offscreen_qt() const {
@@ -333,6 +340,7 @@ TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
   EXPECT_TRUE(wait_until(program_start_deadline, [&] { return dial_is(14'250'000); }))
       << listener.last_dial() << "\n" << log_text("wsjtx.log");
   // Another client takes the radio to 40 m: WSJT-X's dial follows, on that band.
+  wait_for_the_cat_check("FA00014250055;", "FA00014250000;");
   EXPECT_EQ(rigctld("F 7074000\\n"), "RPRT 0\n");
   EXPECT_TRUE(wait_until(default_deadline, [&] { return dial_is(7'074'000); }))
       << listener.last_dial();
@@ -438,6 +446,7 @@ TEST_F(FlrigPrograms, Js8callFollowsTheRadioAndTunesIt) {
 
   EXPECT_TRUE(wait_until(program_start_deadline, [&] { return api.dial() == 14'250'000; }))
       << api.last_dial() << "\n" << log_text("js8call.log");
+  wait_for_the_cat_check("FA00014250055;", "FA00014250000;");
   // Another client takes the radio to JS8's frequency on 40 m: JS8Call's dial follows.
   EXPECT_EQ(rigctld("F 7078000\\n"), "RPRT 0\n");
   EXPECT_TRUE(wait_until(default_deadline, [&] { return api.dial() == 7'078'000; }))
