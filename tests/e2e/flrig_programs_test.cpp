@@ -57,7 +57,7 @@ std::string xmlrpc_call(int port, const std::string& method, const std::string& 
     char buffer[4096];
     ssize_t got = 0;
     while (answer.find("</methodResponse>") == std::string::npos &&
-           (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+           (got = receive_some(fd, buffer, sizeof buffer)) > 0) {
       answer.append(buffer, static_cast<std::size_t>(got));
     }
   }
@@ -407,7 +407,7 @@ class Js8callApi {
     std::size_t end = pending_.find('\n');
     while (end == std::string::npos) {
       char buffer[4096];
-      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      const ssize_t got = receive_some(fd_, buffer, sizeof buffer);
       if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) disconnect();
       if (got <= 0) return std::nullopt;
       pending_.append(buffer, static_cast<std::size_t>(got));

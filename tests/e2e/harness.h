@@ -3,8 +3,10 @@
 // against the real tq27-sim on a pseudo-terminal. Every wait has a deadline; nothing sleeps a
 // fixed time.
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -20,6 +22,15 @@ namespace tq27::e2e {
 
 using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds default_deadline = 15s;
+
+// recv that goes on after a signal: the test's children (tmux, the programs it starts) come and
+// go all the time, and a client thread must not take a signal for the server's silence.
+inline ssize_t receive_some(int fd, void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::recv(fd, buffer, size, 0);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
 
 // Asks done() every 20 ms until it is true (true) or the deadline has passed (false).
 template <typename Predicate>

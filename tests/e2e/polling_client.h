@@ -47,7 +47,7 @@ class PollingClient {
       std::string answer;
       int ends = 0;
       char c = 0;
-      while (ends < ends_ && ::recv(fd, &c, 1, 0) == 1) {
+      while (ends < ends_ && receive_some(fd, &c, 1) == 1) {
         answer += c;
         if (answer.ends_with(answer_end_)) ++ends;
       }

@@ -109,7 +109,7 @@ class StormClient {
   std::string line() {
     std::string text;
     char c = 0;
-    while (::recv(fd_, &c, 1, 0) == 1) {
+    while (receive_some(fd_, &c, 1) == 1) {
       if (c == '\n') return text;
       text += c;
     }
@@ -233,7 +233,7 @@ TEST_F(RigctlServer, SetsAtTheStatusDisplayGoOutInsideThePollsPause) {
               static_cast<ssize_t>(request.size()));
     std::string answer;
     char c = 0;
-    while (!answer.ends_with("\n") && ::recv(fd, &c, 1, 0) == 1) answer += c;
+    while (!answer.ends_with("\n") && receive_some(fd, &c, 1) == 1) answer += c;
     ASSERT_EQ(answer, "RPRT 0\n") << "set " << n;
   }
   ::close(fd);

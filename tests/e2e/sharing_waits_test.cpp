@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -63,9 +64,13 @@ class Client {
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+    int polled = 0;
+    do {
+      polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    } while (polled < 0 && errno == EINTR);  // a child of the test ended
+    if (polled <= 0) return false;
     char buffer[512];
-    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t got = receive_some(fd_, buffer, sizeof buffer);
     if (got <= 0) {
       closed_ = true;
       return false;
