@@ -148,13 +148,8 @@ TEST_F(FlrigServer, ARefusedRequestClosesOnlyItsClient) {
 
 TEST(FlrigServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {
   const int port = free_local_port();
-  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(holder, 1), 0);
+  const int holder = listen_on_local_port(port);
+  ASSERT_GE(holder, 0);
   Simulator sim;
   TerminalSession session(program_command() + " --rigctld=" +
                               std::to_string(free_local_port()) + " --flrig=" +

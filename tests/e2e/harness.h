@@ -45,6 +45,9 @@ bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
 
 // A TCP port on 127.0.0.1 that nothing listens on now.
 int free_local_port();
+// A socket listening on 127.0.0.1:port, as another program holding the port would; -1 when it
+// cannot be had. The caller closes it.
+int listen_on_local_port(int port);
 // A connection to 127.0.0.1:port, its descriptor; -1 when nothing takes it.
 int connect_local(int port);
 
