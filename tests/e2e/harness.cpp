@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -66,17 +69,40 @@ int listen_on_local_port(int port) {
   return fd;
 }
 
+// Ports are handed out below the kernel's range for outgoing connections (32768 on), so no
+// client's own end can take one between our look and the program's listen; and each is held
+// by a lock on a file for the life of this test process, so tests running beside it in other
+// processes never get the same one. The kernel drops the locks when the process ends.
 int free_local_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = loopback_address(0);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
+  constexpr int first = 20000;
+  constexpr int count = 12000;
+  static std::mutex lock;
+  static std::vector<int> held;  // the lock files' descriptors, kept open on purpose
+  const std::lock_guard<std::mutex> guard(lock);
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tq27-test-ports";
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
+  static int next = static_cast<int>(::getpid() * 7919 % count);
+  for (int tries = 0; tries < count; ++tries) {
+    const int port = first + next;
+    next = (next + 1) % count;
+    const std::string path = (dir / std::to_string(port)).string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    const int probe = listen_on_local_port(port);
+    if (probe < 0) {
+      ::close(fd);
+      continue;
+    }
+    ::close(probe);
+    held.push_back(fd);
+    return port;
   }
-  if (fd >= 0) ::close(fd);
-  return port;
+  return 0;
 }
 
 int connect_local(int port) {

@@ -43,7 +43,8 @@ bool wait_until(std::chrono::milliseconds deadline, Predicate done) {
   }
 }
 
-// A TCP port on 127.0.0.1 that nothing listens on now.
+// A TCP port on 127.0.0.1 that nothing listens on now and that no other test is given while
+// this test process runs.
 int free_local_port();
 // A socket listening on 127.0.0.1:port, as another program holding the port would; -1 when it
 // cannot be had. The caller closes it.
