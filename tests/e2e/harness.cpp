@@ -79,7 +79,8 @@ int free_local_port() {
   static std::mutex lock;
   static std::vector<int> held;  // the lock files' descriptors, kept open on purpose
   const std::lock_guard<std::mutex> guard(lock);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tq27-test-ports";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("tq27-test-ports-" + std::to_string(::getuid()));
   std::error_code ignored;
   std::filesystem::create_directories(dir, ignored);
   static int next = static_cast<int>(::getpid() * 7919 % count);
@@ -87,7 +88,7 @@ int free_local_port() {
     const int port = first + next;
     next = (next + 1) % count;
     const std::string path = (dir / std::to_string(port)).string();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
