@@ -16,19 +16,12 @@ SessionOptions options_in(const Simulator& sim, std::string workdir) {
   return program_options(sim, options);
 }
 
-// Another free port than `taken`.
-int free_port_besides(int taken) {
-  int port = free_local_port();
-  while (port == taken) port = free_local_port();
-  return port;
-}
-
 }  // namespace
 
 SharedRun::SharedRun(std::vector<std::string> sim_args, std::string workdir, bool with_flrig)
     : sim(std::move(sim_args)),
       port(free_local_port()),
-      flrig_port(with_flrig ? free_port_besides(port) : 0),
+      flrig_port(with_flrig ? free_local_port() : 0),
       session(program_command() + " --rigctld=127.0.0.1:" + std::to_string(port) +
                   (with_flrig ? " --flrig=127.0.0.1:" + std::to_string(flrig_port) : ""),
               options_in(sim, std::move(workdir))) {

@@ -19,8 +19,9 @@
 //
 // One kind of queued work goes sooner: sets the radio never answers (queue_set). In the settle
 // of a screen's poll query ("IF;", "FA;", "FB;") or memory query ("MR0005;"), once the query's
-// answer is whole in the receive buffer, such a set at the head of the queue goes out inside the rest of the pause,
-// when its characters (character_time each) and set_margin fit in what is left. The bytes read
+// answer is whole in the receive buffer, such a set at the head of the queue goes out inside
+// the rest of the pause, when its characters (character_time each) and set_margin fit in what
+// is left. The bytes read
 // to see the answer whole are kept for the screen's take, which sees what it would have seen
 // anyway; the screen's own lines and pauses are as they were. That answer was asked before the
 // set, so it is not kept as a recent answer, and what the set told of the function, split and

@@ -81,8 +81,8 @@ class RadioLink : public RadioExchange {
   // waits to be taken: the next take is still that line's answer.
   void send_set_beside(std::string_view text);
   // Calls before_pause, then sleeps count settle counts (served by the sharing when it is
-  // shared, as LineSharing::settle_pause); never spins. A signal that cuts the sleep short gets before_pause again (it may
-  // throw), then the rest is slept.
+  // shared, as LineSharing::settle_pause); never spins. A signal that cuts the sleep short
+  // gets before_pause again (it may throw), then the rest is slept.
   void settle(int count) override;
   // The bytes waiting now, counted once and read exactly; never waits. More than 512 is
   // "Communication-buffer overflow"; a receive error or a hung-up line "Device I/O error".

@@ -11,8 +11,6 @@ namespace {
 constexpr std::array<std::string_view, 4> bare_sets = {"TX;", "RX;", "UP;", "DN;"};
 constexpr std::array<std::string_view, 6> one_digit_sets = {"MD", "FN", "SP", "RT", "XT", "LK"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 bool radio_never_answers(std::string_view line) {
@@ -22,11 +20,11 @@ bool radio_never_answers(std::string_view line) {
   if (std::find(bare_sets.begin(), bare_sets.end(), line) != bare_sets.end()) return true;
   if (letters == "FA" || letters == "FB") return body.size() == 11 && all_digits(body);
   if (std::find(one_digit_sets.begin(), one_digit_sets.end(), letters) != one_digit_sets.end()) {
-    return body.size() == 1 && is_digit(body[0]);
+    return body.size() == 1 && all_digits(body);
   }
   if (letters == "MC") {
-    return body.size() == 3 && (body[0] == ' ' || is_digit(body[0])) && is_digit(body[1]) &&
-           is_digit(body[2]);
+    // The bank's digit may be a blank ("MC 05;").
+    return body.size() == 3 && all_digits(body[0] == ' ' ? body.substr(1) : body);
   }
   return false;
 }

@@ -122,7 +122,6 @@ class FlrigPrograms : public ServedRadio {
   void SetUp() override {
     flrig_port = free_local_port();
     rigctld_port = free_local_port();
-    while (rigctld_port == flrig_port) rigctld_port = free_local_port();
     start(sim, " --flrig=127.0.0.1:" + std::to_string(flrig_port) + " --rigctld=127.0.0.1:" +
                    std::to_string(rigctld_port));
   }

@@ -45,7 +45,6 @@ class FlrigServer : public ServedRadio {
   void SetUp() override {
     flrig_port = free_local_port();
     rigctld_port = free_local_port();
-    while (rigctld_port == flrig_port) rigctld_port = free_local_port();
     flrig_address = "127.0.0.1:" + std::to_string(flrig_port);
     rigctld_address = "127.0.0.1:" + std::to_string(rigctld_port);
     start(sim, " --flrig=" + flrig_address + " --rigctld=" + rigctld_address);

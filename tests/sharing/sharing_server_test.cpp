@@ -26,6 +26,7 @@
 #include "link/pause_counts.h"
 #include "link/radio_line.h"
 #include "fake_server_clock.h"
+#include "flrig_post.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
@@ -752,13 +753,7 @@ class KeyWaitReads : public KeyWaitTest, public ::testing::WithParamInterface<Re
 TEST_P(KeyWaitReads, AfterTheFirstEachIsAnsweredAtOnce) {
   const ReadCase& read_case = GetParam();
   Peer peer(read_case.flrig ? flrig_listener.name() : listener.name());
-  std::string bytes = read_case.request + "\n";
-  if (read_case.flrig) {
-    const std::string xml = "<?xml version=\"1.0\"?>\r\n<methodCall><methodName>" +
-                            read_case.request + "</methodName>\r\n</methodCall>\r\n";
-    bytes = "POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
-            std::to_string(xml.size()) + "\r\n\r\n" + xml;
-  }
+  const std::string bytes = read_case.flrig ? post(read_case.request) : read_case.request + "\n";
   auto at = serial.clock.now;
   for (int i = 0; i < 10; ++i) {
     at += std::chrono::milliseconds(200 + (i * 67) % 188);
