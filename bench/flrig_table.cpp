@@ -51,13 +51,6 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The simulator's frequency command for `hz` on VFO A and on B.
-std::pair<std::string, std::string> frequency_commands(double hz) {
-  std::string digits = std::to_string(static_cast<long long>(hz));
-  digits.insert(0, 11 - digits.size(), '0');
-  return {"FA" + digits + ";", "FB" + digits + ";"};
-}
-
 std::vector<ProbeFigures> run_probes(int port, const std::string& sim_log) {
   FlrigClient client(port);
   const LineWatch line(sim_log);
@@ -77,7 +70,7 @@ std::vector<ProbeFigures> run_probes(int port, const std::string& sim_log) {
       } else {
         f.ms.push_back(answer->ms);
         if (is_set) {
-          const auto [on_a, on_b] = frequency_commands(hz);
+          const auto [on_a, on_b] = frequency_commands(static_cast<long long>(hz));
           const auto on_line = line.wait_for(from, on_a, on_b, std::chrono::seconds(2));
           if (on_line) {
             f.line_ms.push_back(ms_between(sent, *on_line));

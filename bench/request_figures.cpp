@@ -5,6 +5,12 @@
 
 namespace tq27::bench {
 
+std::pair<std::string, std::string> frequency_commands(long long hz) {
+  std::string digits = std::to_string(hz);
+  digits.insert(0, 11 - digits.size(), '0');
+  return {"FA" + digits + ";", "FB" + digits + ";"};
+}
+
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());

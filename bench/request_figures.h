@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq27::bench {
@@ -22,6 +23,9 @@ class UnevenGaps {
  private:
   std::minstd_rand pace_{27};
 };
+
+// The radio's command that sets `hz` on VFO A, and on B: what a set puts on the line.
+std::pair<std::string, std::string> frequency_commands(long long hz);
 
 double median(std::vector<double> values);
 // "12.3 ms (worst 45.6)", or "no answer".

@@ -140,10 +140,9 @@ SettingFigures setting_cycle(int clients, int per_second) {
   for (const auto& client_sets : sent) {
     for (const auto& [hz, text] : client_sets) {
       ++figures.sets;
-      std::string digits = std::to_string(hz);
-      digits.insert(0, 11 - digits.size(), '0');
-      const bool on_line = line.find("FA" + digits + ";") != std::string::npos ||
-                           line.find("FB" + digits + ";") != std::string::npos;
+      const auto [on_a, on_b] = frequency_commands(hz);
+      const bool on_line =
+          line.find(on_a) != std::string::npos || line.find(on_b) != std::string::npos;
       if (text == "RPRT 0\n") {
         ++figures.done;
         if (!on_line) ++figures.done_unsent;

@@ -16,6 +16,7 @@
 
 #include "e2e/harness.h"
 #include "process_memory.h"
+#include "request_figures.h"
 #include "rigctl_client.h"
 #include "shared_run.h"
 
@@ -197,10 +198,9 @@ SetFigures check_sets(const std::vector<std::pair<long long, std::string>>& sets
                       const std::string& line) {
   SetFigures figures;
   for (const auto& [hz, text] : sets) {
-    std::string digits = std::to_string(hz);
-    digits.insert(0, 11 - digits.size(), '0');
-    const bool on_line = line.find("FA" + digits + ";") != std::string::npos ||
-                         line.find("FB" + digits + ";") != std::string::npos;
+    const auto [on_a, on_b] = frequency_commands(hz);
+    const bool on_line =
+        line.find(on_a) != std::string::npos || line.find(on_b) != std::string::npos;
     if (text == "RPRT 0\n" && !on_line) ++figures.done_unsent;
     if (text == "RPRT -5\n" && on_line) ++figures.timed_out_sent;
   }
