@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "client_connection.h"
+#include "e2e/harness.h"
 
 namespace tq27::bench {
 namespace {
@@ -50,7 +51,7 @@ std::optional<FlrigAnswer> FlrigClient::call(const std::string& method,
   if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) < 0) return fail();
   const auto more = [this] {
     char buffer[4096];
-    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t got = e2e::receive_some(fd_, buffer, sizeof buffer);
     if (got <= 0) return false;
     pending_.append(buffer, static_cast<std::size_t>(got));
     return true;

@@ -27,9 +27,14 @@ class RigctlClient {
   // two, get_split_vfo two, others one), or a single RPRT line. nullopt when the connection
   // fails or no answer is whole within 5 s.
   std::optional<RigctlAnswer> ask(const std::string& request);
+  // Why the last ask gave nullopt: "closed by the server", "nothing within 5 s", ...
+  const std::string& failure() const { return failure_; }
 
  private:
+  std::optional<RigctlAnswer> failed(const std::string& why);
+
   int fd_ = -1;
+  std::string failure_;
 };
 
 }  // namespace tq27::bench

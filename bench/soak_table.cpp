@@ -77,12 +77,14 @@ struct Counts {
   // The first few requests answered out of step or not at all, with what came.
   std::vector<std::string> samples;
 
-  void note(const std::string& request, const std::optional<RigctlAnswer>& answer) {
+  // why: the client's word on a missing answer.
+  void note(const std::string& request, const std::optional<RigctlAnswer>& answer,
+            const std::string& why) {
     std::lock_guard<std::mutex> lock(mutex);
     ++requests;
     if (!answer) {
       ++unanswered;
-      if (samples.size() < 8) samples.push_back(request + " -> no answer");
+      if (samples.size() < 8) samples.push_back(request + " -> no answer (" + why + ")");
       return;
     }
     if (!in_step(request, answer->text)) {
@@ -105,7 +107,7 @@ class CountedClient {
       ++counts_.connections;
     }
     auto answer = client_->ask(request);
-    counts_.note(request, answer);
+    counts_.note(request, answer, client_->failure());
     if (!answer) client_.reset();
     return answer;
   }
