@@ -38,6 +38,7 @@ class CursesTerminal : public Terminal {
   // Terminated{SIGHUP} when stdin has ended or the terminal hung up.
   std::string read_input(int timeout_ms) override;
   bool output_redirected() const override;
+  bool screen_hidden() const override { return notice_shown_; }
   void wake_also_on(int fd) override { also_fd_ = fd; }
   // xterm's title stack: the terminal's title is pushed at the first title and popped on
   // every way out, a crash included.
