@@ -1,9 +1,11 @@
 #include "shell/program.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,8 @@ void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
 
 // Runs the steps on the terminal and returns what to say after it; with listeners, serves
 // the radio to network clients too.
-Afterword run_on_terminal(const std::vector<SharedListener>& listeners) {
+Afterword run_on_terminal(const std::vector<SharedListener>& listeners,
+                          const std::string& given_port) {
   CursesTerminal terminal;
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
@@ -48,7 +51,11 @@ Afterword run_on_terminal(const std::vector<SharedListener>& listeners) {
   std::unique_ptr<RadioSharing> sharing;
   if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners);
   RadioLine line(std::move(hooks), sharing.get());
-  RunState run{console, line, {}, {}, {}};
+  RunState run{console, line, {}, {}, {}, given_port};
+  // With nobody at the keyboard, the closing prompt ends by itself, so that a service manager
+  // sees the failure and can start the program again.
+  std::optional<std::chrono::milliseconds> give_up_after;
+  if (run.unattended()) give_up_after = unattended_report;
   // Every way out lets the line go first (a keyed transmitter back to receive), before the
   // report is written and while the terminal is still ours; then the clients are turned away.
   const auto let_go = [&] {
@@ -67,14 +74,14 @@ Afterword run_on_terminal(const std::vector<SharedListener>& listeners) {
     afterword.host_detail = failure.host_detail();
     try {
       write_report(console, failure);
-      closing_prompt(console);
+      closing_prompt(console, closing_prompt_pause, give_up_after);
     } catch (const Terminated&) {
     }
   } catch (const BreakRequest&) {
     let_go();
     afterword.broke_off = true;
     try {
-      closing_prompt(console);
+      closing_prompt(console, closing_prompt_pause, give_up_after);
     } catch (const Terminated&) {
     }
   } catch (const Terminated&) {
@@ -103,34 +110,42 @@ int run_session(const std::function<Afterword()>& session) {
   if (!afterword.report.empty()) repeat_report(afterword.report, afterword.host_detail);
   if (!afterword.note.empty()) tell_operator(afterword.note);
   // A failure reported is no success to a shell, a script or a service manager.
-  if (!afterword.report.empty()) return exit_after_report;
+  if (!afterword.report.empty() || !afterword.note.empty()) return exit_after_report;
   return afterword.broke_off ? exit_after_break : 0;
 }
 
 int run_program(const std::optional<ListenAddress>& rigctld,
-                const std::optional<ListenAddress>& flrig) {
+                const std::optional<ListenAddress>& flrig, const std::string& given_port) {
   // A file-size limit makes a save fail with "Disk full" rather than end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   struct Wanted {
     const std::optional<ListenAddress>& address;
     SharedProtocol protocol;
     const char* option;
+    const char* usual_holder;  // the program that serves this protocol's port otherwise
   };
   std::vector<std::unique_ptr<TcpListener>> opened;
   std::vector<SharedListener> listeners;
-  for (const Wanted& wanted : {Wanted{rigctld, SharedProtocol::rigctld, "--rigctld"},
-                               Wanted{flrig, SharedProtocol::flrig, "--flrig"}}) {
+  for (const Wanted& wanted : {Wanted{rigctld, SharedProtocol::rigctld, "--rigctld", "rigctld"},
+                               Wanted{flrig, SharedProtocol::flrig, "--flrig", "flrig"}}) {
     if (!wanted.address) continue;
     // Before the terminal is taken over: a port in use is told plainly, nothing drawn.
     try {
-      opened.push_back(std::make_unique<TcpListener>(*wanted.address));
+      opened.push_back(std::make_unique<TcpListener>(*wanted.address, wanted.usual_holder));
     } catch (const NetError& error) {
       std::fprintf(stderr, "tq27: %s: %s\n", wanted.option, printable_text(error.what()).c_str());
       return 1;
     }
+    if (!opened.back()->loopback_only()) {
+      std::fprintf(stderr,
+                   "tq27: %s: warning: listening on %s, beyond this computer: any host that "
+                   "reaches this port can key the transmitter\n",
+                   wanted.option, printable_text(opened.back()->name()).c_str());
+    }
     listeners.push_back(SharedListener{*opened.back(), wanted.protocol});
   }
-  return run_session([&listeners] { return run_on_terminal(listeners); });
+  return run_session(
+      [&listeners, &given_port] { return run_on_terminal(listeners, given_port); });
 }
 
 }  // namespace tq27
