@@ -13,9 +13,11 @@ namespace tq27 {
 // exit status: 1 after the untrapped-error report, 130 after Ctrl+C's "*Break*" (as shells
 // expect of an interrupt), 0 for Alt X and the end after the no-communications report. A
 // server address that cannot be had is told on stderr with status 1 before the terminal is
-// touched.
+// touched, and so is a `trace` (the line's trace: a file, or "-" for stderr) that cannot be
+// opened.
 int run_program(const std::optional<ListenAddress>& rigctld = std::nullopt,
-                const std::optional<ListenAddress>& flrig = std::nullopt);
+                const std::optional<ListenAddress>& flrig = std::nullopt,
+                const std::optional<std::string>& trace = std::nullopt);
 
 // What the operator is told once the terminal is restored: the program's screen is gone by
 // then, and these stay in the terminal's scrollback.
