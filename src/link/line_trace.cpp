@@ -87,8 +87,8 @@ std::unique_ptr<LineTrace> LineTrace::open(const std::string& path, std::uintmax
     if (::fcntl(fd, F_GETFD) < 0) throw TraceUnavailable("standard error is closed");
     if (::isatty(fd) != 0) {
       throw TraceUnavailable(
-          "standard error is a terminal, where the trace would write over the screens; give a "
-          "file, or send standard error elsewhere (2>FILE, or the journal under systemd)");
+          "standard error is a terminal, and the trace would write over the screens: give a "
+          "file, or send standard error elsewhere (2>FILE; under systemd, the journal)");
     }
   } else {
     if (path.empty()) throw TraceUnavailable("no file named");

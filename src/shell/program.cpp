@@ -127,8 +127,7 @@ int run_program(const std::optional<ListenAddress>& rigctld,
     try {
       trace = LineTrace::open(*trace_path);
     } catch (const TraceUnavailable& error) {
-      std::fprintf(stderr, "tq27: --trace=%s: %s\n", printable_text(*trace_path).c_str(),
-                   error.what());
+      std::fprintf(stderr, "tq27: --trace: %s\n", error.what());
       return 1;
     }
     if (!tell_trace_stop_later && !on_stderr) {

@@ -19,6 +19,7 @@
 
 #include "support/case_names.h"
 #include "support/process.h"
+#include "support/trace_lines.h"
 
 namespace tq27 {
 namespace {
@@ -28,36 +29,6 @@ using std::chrono::system_clock;
 
 // 2027-01-03T14:32:05.123Z.
 const system_clock::time_point a_moment = system_clock::time_point(1798986725123ms);
-
-// The bytes a quoted text stands for, as a reader of the trace would take it back; nullopt
-// when the text is not one quoted_bytes could have written.
-std::optional<std::string> unquoted(std::string_view text) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::nullopt;
-  text = text.substr(1, text.size() - 2);
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') return std::nullopt;
-    if (c != '\\') {
-      bytes += c;
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case 'r': bytes += '\r'; break;
-      case 'n': bytes += '\n'; break;
-      case '\\': bytes += '\\'; break;
-      case '"': bytes += '"'; break;
-      case 'x':
-        if (i + 2 >= text.size()) return std::nullopt;
-        bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
-        break;
-      default: return std::nullopt;
-    }
-  }
-  return bytes;
-}
 
 // --- The text -------------------------------------------------------------------------------
 
@@ -98,7 +69,7 @@ TEST(QuotedBytes, EveryByteReadsBackAsItCameAndOnlyPrintableAsciiIsWritten) {
   for (const char c : quoted) {
     EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << static_cast<int>(static_cast<unsigned char>(c));
   }
-  EXPECT_EQ(unquoted(quoted), all + "\\x41" + all);
+  EXPECT_EQ(testing::unquoted(quoted), all + "\\x41" + all);
 }
 
 struct TimeCase {
