@@ -33,7 +33,8 @@
 
 namespace tq27 {
 
-// The bound of a trace file: 1 MiB, some hours of the status display's poll.
+// The bound of a trace file: 1 MiB, about half an hour of the status display's poll (600
+// bytes a second).
 inline constexpr std::uintmax_t trace_file_bound = 1024 * 1024;
 // Who caused bytes that nobody else has claimed: the operator's screens.
 inline constexpr std::string_view screen_cause = "screen";
