@@ -106,7 +106,8 @@ class LineTrace {
 class TraceCause {
  public:
   TraceCause(LineTrace* trace, std::string who)
-      : trace_(trace), before_(trace != nullptr ? trace->for_whom(std::move(who)) : std::string()) {}
+      : trace_(trace),
+        before_(trace != nullptr ? trace->for_whom(std::move(who)) : std::string()) {}
   ~TraceCause() {
     if (trace_ != nullptr) trace_->for_whom(std::move(before_));
   }

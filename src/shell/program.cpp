@@ -131,7 +131,9 @@ int run_program(const std::optional<ListenAddress>& rigctld,
       return 1;
     }
     if (!tell_trace_stop_later && !on_stderr) {
-      trace->on_stop = [](const std::string& why) { std::fprintf(stderr, "tq27: %s\n", why.c_str()); };
+      trace->on_stop = [](const std::string& why) {
+        std::fprintf(stderr, "tq27: %s\n", why.c_str());
+      };
     }
   }
   struct Wanted {

@@ -169,6 +169,21 @@ TEST(LineTrace, AFullDiskStopsTheTraceNotTheRadioAndIsToldOnce) {
   EXPECT_EQ(shown.find(told, shown.find(told) + 1), std::string::npos) << shown;
 }
 
+TEST(LineTrace, AFullDiskIsToldAtOnceWhenStandardErrorIsNoTerminal) {
+  Simulator sim;
+  TempDir dir("tq27-trace");
+  const std::string errors = dir.file("stderr");
+  TerminalSession session(program_command() + " --trace=/dev/full 2>" + shell_quote(errors),
+                          program_options(sim));
+  ASSERT_TRUE(start_program_at_menu(session));
+  // As under systemd, where standard error is the journal: told while the program runs.
+  const std::string told = "tq27: the trace /dev/full stopped: No space left on device\n";
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return read_file(errors) == told; }))
+      << read_file(errors);
+  ASSERT_TRUE(end_program_at_menu(session));
+  EXPECT_EQ(read_file(errors), told);
+}
+
 struct RefusedCase {
   const char* name;
   const char* trace;   // the option's file

@@ -67,7 +67,8 @@ TEST(QuotedBytes, EveryByteReadsBackAsItCameAndOnlyPrintableAsciiIsWritten) {
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
   const std::string quoted = quoted_bytes(all + "\\x41" + all);
   for (const char c : quoted) {
-    EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << static_cast<int>(static_cast<unsigned char>(c));
+    EXPECT_TRUE(c >= 0x20 && c < 0x7f)
+        << "byte " << static_cast<int>(static_cast<unsigned char>(c));
   }
   EXPECT_EQ(testing::unquoted(quoted), all + "\\x41" + all);
 }
@@ -252,7 +253,8 @@ TEST_F(LineTraceTest, NothingIsWrittenForNoBytes) {
 TEST_F(LineTraceTest, AnOldTraceIsAppendedTo) {
   testing::write_file(path, "2027-01-02T10:00:00.000Z screen sent \"ID;\\r\"\n");
   open()->sent("IF;\r");
-  EXPECT_EQ(lines(), (std::vector<std::string>{R"(screen sent "ID;\r")", R"(screen sent "IF;\r")"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{R"(screen sent "ID;\r")", R"(screen sent "IF;\r")"}));
 }
 
 // --- The bound ------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ class TracedCauses : public ::testing::Test {
       if (text == "RX;") status.transmitting = '0';
       return text == "IF;" ? if_answer(status) : std::string();
     };
-    trace = LineTrace::open(path, trace_file_bound, [] { return std::chrono::system_clock::now(); });
+    trace = LineTrace::open(path);
     LinkHooks hooks = serial.hooks();
     hooks.trace = trace.get();
     line.emplace(hooks, &pauses);
@@ -116,8 +116,8 @@ class TracedCauses : public ::testing::Test {
       text = text.substr(25);
       out.push_back(text.substr(0, text.rfind('"') + 1));
     }
-    return std::vector<std::string>(out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size())),
-                                    out.end());
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size())));
+    return out;
   }
   std::string status_text() const { return quoted_bytes(if_answer(status)); }
 
@@ -203,7 +203,8 @@ TEST_F(TracedCauses, TheReceiveSentWhenAKeyedClientGoesIsThatClients) {
   ASSERT_TRUE(serve_until_traced(keyer.who + R"( sent "TX;\r")"));
   write(other, "t\n");  // another client's read changes nothing
   ::shutdown(keyer.fd, SHUT_RDWR);
-  EXPECT_TRUE(serve_until_traced(keyer.who + R"( sent "RX;\r")")) << ::testing::PrintToString(traced());
+  EXPECT_TRUE(serve_until_traced(keyer.who + R"( sent "RX;\r")"))
+      << ::testing::PrintToString(traced());
   EXPECT_NE(keyer.who, other.who);
 }
 

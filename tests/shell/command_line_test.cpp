@@ -117,7 +117,8 @@ TEST_P(TraceOption, RunsWithTheFileNamedAloneOrBesideTheServers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TraceOption,
-    ::testing::Values(TraceCase{"Alone", {"--trace=/var/log/tq27.trace"}, "/var/log/tq27.trace", false},
+    ::testing::Values(TraceCase{"Alone", {"--trace=/var/log/tq27.trace"}, "/var/log/tq27.trace",
+                                false},
                       TraceCase{"StandardError", {"--trace=-"}, "-", false},
                       TraceCase{"First", {"--trace=t", "--rigctld"}, "t", true},
                       TraceCase{"AfterAServer", {"--rigctld", "--trace=t"}, "t", true},

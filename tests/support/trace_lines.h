@@ -51,8 +51,10 @@ struct TraceEntry {
 
 // One line of the trace; nullopt when it is not one in the trace's form.
 inline std::optional<TraceEntry> trace_entry(const std::string& line) {
-  static const std::regex form(
-      R"re(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z) (.+?) (sent|received) ("(?:[^"\\]|\\.)*")(?: (\(\d+ reads in \d+ ms\)))?$)re");
+  // The time, who, which way, the quoted bytes and how an answer was read.
+  static const std::regex form(R"re(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z) (.+?) )re"
+                               R"re((sent|received) ("(?:[^"\\]|\\.)*"))re"
+                               R"re((?: (\(\d+ reads in \d+ ms\)))?$)re");
   std::smatch parts;
   if (!std::regex_match(line, parts, form)) return std::nullopt;
   const std::optional<std::string> bytes = unquoted(parts[4].str());
