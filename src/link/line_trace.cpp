@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,10 +24,12 @@ constexpr mode_t trace_mode = 0644;
 std::string reason(int system_errno) { return std::strerror(system_errno); }
 
 // A terminal that the screens are drawn on: what is written there lands in the middle of them.
+// /dev/tty is the controlling terminal, whichever device that is.
 bool is_the_screens_terminal(int fd) {
   if (::isatty(fd) == 0) return false;
   struct stat trace{};
   if (::fstat(fd, &trace) != 0) return false;
+  if (trace.st_rdev == ::makedev(5, 0)) return true;
   for (const int screen : {STDIN_FILENO, STDOUT_FILENO}) {
     struct stat shown{};
     if (::isatty(screen) != 0 && ::fstat(screen, &shown) == 0 && shown.st_rdev == trace.st_rdev) {

@@ -212,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "cannot open /nonexistent/line.trace: No such file or directory"},
                       // Standard error is the screens' terminal here.
                       RefusedCase{"StandardErrorOnTheTerminal", "-",
-                                  "would write over the screens"}),
+                                  "would write over the screens"},
+                      // The screens' terminal by its name, and as the controlling one.
+                      RefusedCase{"TheTerminalsDevice", "$(tty)", "is the screens' terminal"},
+                      RefusedCase{"TheControllingTerminal", "/dev/tty",
+                                  "/dev/tty is the screens' terminal"}),
     tq27::testing::CaseName());
 
 }  // namespace
