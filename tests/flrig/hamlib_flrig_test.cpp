@@ -120,8 +120,9 @@ try:
     rig.rig.set_vfo(50000.0)
 except xmlrpc.client.Fault as fault:
     print(fault.faultCode, fault.faultString)
+print(rig.rig.get_volume())
 try:
-    rig.rig.get_volume()
+    rig.rig.no_such_method()
 except xmlrpc.client.Fault as fault:
     print(fault.faultCode, fault.faultString)
 print("rig.set_vfoB_fast" in rig.system.listMethods())
@@ -136,7 +137,8 @@ print("rig.set_vfoB_fast" in rig.system.listMethods())
       "[['Bandwidth', 'NONE']]",
       "0",
       "-1 rig.set_vfo: the radio tunes 100 kHz to 30 MHz",
-      "-1 rig.get_volume: unknown method name",
+      "20",
+      "-1 rig.no_such_method: unknown method name",
       "True"};
   EXPECT_EQ(got, expected);
   EXPECT_EQ(radio.sent, (std::vector<std::string>{"FA00007074000;"}));
