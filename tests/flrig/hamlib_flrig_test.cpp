@@ -90,6 +90,29 @@ TEST(HamlibFlrig, OpensReadsAndSetsTheTs440s) {
   EXPECT_EQ(methods[1], "rig.get_xcvr");
 }
 
+// Hamlib's FLRig backend closes the rig on a level flrig does not answer: rigctl's "f" after
+// it would never run.
+TEST(HamlibFlrig, ReadsAndSetsTheLevelsTheRadioLacksAndGoesOn) {
+  if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(flrig_protocol(radio));
+  const std::vector<std::string> got =
+      rigctl(server, "l RFPOWER l AF l RF l MICGAIN L RFPOWER 0.5 L AF 0.3 f");
+  const std::vector<std::string> expected = {"0.000000", "0.200000", "2.500000", "0.100000",
+                                             "14250000"};
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(radio.sent.empty());
+}
+
+// WSJT-X's split "Rig": VFO B's mode is set by going over to it and back.
+TEST(HamlibFlrig, SetsTheTransmitVfosMode) {
+  if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(flrig_protocol(radio));
+  rigctl(server, "S 1 VFOB X LSB 0");
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"SP1;", "FN1;", "MD1;", "FN0;"}));
+}
+
 TEST(HamlibFlrig, FindsNoTransmitterInTheR5000) {
   if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::r5000);
