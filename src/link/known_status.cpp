@@ -35,9 +35,8 @@ bool keeps_status(std::string_view text) {
 void KnownStatus::line_sent(std::string_view text, Clock::time_point at) {
   // A mode set is the VFO's the radio is known to be on (the channel's in memory operation).
   const auto mode = mode_set(text);
-  if (mode && function_.at && function_.value != RadioFunction::memory) {
-    modes_[vfo_index(function_.value)].learn(*mode, at);
-  }
+  const auto on = function_.known(mode_set_function_age, at);
+  if (mode && on && *on != RadioFunction::memory) modes_[vfo_index(*on)].learn(*mode, at);
   if (only_asks(text) || keeps_status(text)) return;
   for (const RadioFunction function :
        {RadioFunction::vfo_a, RadioFunction::vfo_b, RadioFunction::memory}) {

@@ -9,8 +9,9 @@
 //
 // Each VFO's mode is kept too, for the other VFO's that the radio does not report: the mode a
 // whole status answer showed on that VFO, or the "MD n" tq27 sent while the radio was known to
-// be on it. It has no age (the panel changes a VFO's mode only on that VFO, where the status
-// shows it), and is forgotten with everything else.
+// be on it (from an answer or command no older than mode_set_function_age). It has no age (the
+// panel changes a VFO's mode only on that VFO, where the status shows it), and is forgotten
+// with everything else.
 
 #include <chrono>
 #include <optional>
@@ -20,6 +21,11 @@
 #include "link/status_layout.h"
 
 namespace tq27 {
+
+// A mode set counts for the VFO the radio was on this recently (the network sets' own age for
+// the function); older, the panel may have gone over to the other VFO, which the set then
+// changed instead.
+inline constexpr std::chrono::milliseconds mode_set_function_age{1000};
 
 class KnownStatus {
  public:

@@ -192,6 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt}),
     tq27::testing::CaseName());
 
+TEST(KnownModes, ASetCountsForTheVfoOnlyWhileItIsFresh) {
+  // The panel may have gone over to VFO A since the status answer: a mode set sent blindly then
+  // (rigctld's M) is no VFO's.
+  KnownStatus status;
+  status.answer_taken("IF;", usb_on_vfo_b, heard_at);
+  status.line_sent("MD1;", heard_at + mode_set_function_age);
+  EXPECT_EQ(status.mode_on(b), '1');
+  status.line_sent("MD3;", heard_at + mode_set_function_age + 1ms);
+  EXPECT_EQ(status.mode_on(b), '1');
+}
+
 TEST(KnownModes, AnAnswerWholeBeforeAModeSetDoesNotUndoIt) {
   // The status was whole in the receive buffer when "MD1;" went out inside the poll's pause.
   KnownStatus status;
