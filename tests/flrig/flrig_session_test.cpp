@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                  flrig_fault("rig.set_mode: the radio's modes are LSB USB CW FM AM FSK, not "
                              "\"PKTUSB\""),
                  {}},
-        // Nothing seen or set on VFO B yet. (No "unknown" in the text: Hamlib would take the
-        // method for one flrig lacks, and read VFO B's mode as VFO A's.)
+        // Nothing seen or set on VFO B yet. (No "unknown" in the text: Hamlib's FLRig backend
+        // takes a fault with that word for a method flrig lacks.)
         CallCase{"mode_of_the_other_vfo_never_seen", hamlib_post("rig.get_modeB"),
                  knowing_modes(ts440(), '2', std::nullopt),
                  flrig_fault("rig.get_modeB: VFO B's mode has not been seen yet: the radio shows "
