@@ -150,6 +150,8 @@ class RadioLine : private LineSharing {
   std::optional<RadioFunction> known_function(Clock::duration max_age) const {
     return known_.function(max_age, now());
   }
+  // The mode digit last seen or set on a VFO (KnownStatus), at any age.
+  std::optional<char> known_mode(RadioFunction vfo) const { return known_.mode_on(vfo); }
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
   // How many "TX;" lines went out: work that raised it keyed the transmitter (again).

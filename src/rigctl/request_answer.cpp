@@ -12,6 +12,7 @@
 #include "rigctl/rig_description.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
+#include "link/vfo_mode_set.h"
 
 namespace tq27::rigctl {
 namespace {
@@ -270,9 +271,7 @@ class RequestAnswer {
     if (on == RadioFunction::memory) return failed(rprt::not_available);
     const Vfo other = other_vfo(on);
     if (hz) send_frequency(other, *hz);
-    radio_.send(radio_command::select(other == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b));
-    send_mode(std::get<char>(mode));
-    radio_.send(radio_command::select(on));
+    set_vfo_mode(radio_, on, other, std::get<char>(mode));
     return done();
   }
 

@@ -46,6 +46,11 @@ std::optional<RadioFunction> SetPlanAccess::known_function() {
   return known_.known_function();
 }
 
+std::optional<char> SetPlanAccess::known_mode(Vfo vfo) {
+  before_read();
+  return known_.known_mode(vfo);
+}
+
 void SetPlanAccess::send(std::string_view command_text) {
   if (!radio_never_answers(command_text)) throw NeedsLine();
   lines_.emplace_back(command_text);

@@ -37,6 +37,7 @@ class KnownAccess : public RadioAccess {
   std::optional<RadioFunction> known_function() override {
     return line_.known_function(known_answer_age);
   }
+  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(function_of(vfo)); }
   void send(std::string_view) override { throw NeedsLine(); }
 
  private:
@@ -57,6 +58,7 @@ class LineAccess : public RadioAccess {
   std::optional<RadioFunction> known_function() override {
     return line_.known_function(known_answer_age);
   }
+  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(function_of(vfo)); }
   void send(std::string_view command_text) override { link_.send_line(command_text); }
 
  private:
@@ -77,6 +79,7 @@ class SetPlanAccess : public RadioAccess {
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
   std::optional<RadioFunction> known_function() override;
+  std::optional<char> known_mode(Vfo vfo) override;
   void send(std::string_view command_text) override;
   // The lines sent, when every one of them is a set the radio never answers.
   std::optional<std::vector<std::string>> planned() const;
