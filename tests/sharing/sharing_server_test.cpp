@@ -5,11 +5,8 @@
 
 #include "sharing/sharing_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +27,8 @@
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
+#include "support/following_radio.h"
+#include "support/peer.h"
 #include "support/status_answer.h"
 
 namespace tq27 {
@@ -37,58 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One client's end of a connection, non-blocking.
-class Peer {
- public:
-  explicit Peer(const std::string& address_text, int receive_buffer = 0) {
-    const std::size_t colon = address_text.rfind(':');
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address_text.substr(colon + 1))));
-    ::inet_pton(AF_INET, address_text.substr(0, colon).c_str(), &address.sin_addr);
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (receive_buffer > 0) {
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    }
-    ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  }
-  ~Peer() { close(); }
-  Peer(const Peer&) = delete;
-  Peer& operator=(const Peer&) = delete;
-
-  // What the socket took of `bytes`.
-  std::size_t send(const std::string& bytes) {
-    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    return sent > 0 ? static_cast<std::size_t>(sent) : 0;
-  }
-  // What has come so far; sets `ended` when the server closed the connection.
-  const std::string& received() {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (got > 0) {
-        received_.append(buffer, static_cast<std::size_t>(got));
-        continue;
-      }
-      if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ended = true;
-      return received_;
-    }
-  }
-  // Reads what came; true once the server closed the connection.
-  bool closed_by_server() {
-    received();
-    return ended;
-  }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  bool ended = false;
-
- private:
-  int fd_ = -1;
-  std::string received_;
-};
+using testing::Peer;
 
 std::size_t count_of(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
@@ -98,13 +46,8 @@ std::size_t count_of(const std::vector<std::string>& lines, const std::string& l
 class SharingServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    serial.line->respond = [this](const std::string& text) -> std::string {
-      if (silent) return {};
-      if (text.starts_with("FA") && text.size() == 14) status.hz = std::stoll(text.substr(2, 11));
-      if (text == "TX;") status.transmitting = '1';
-      if (text == "RX;") status.transmitting = '0';
-      if (text == "IF;") return if_answer(status);
-      return {};
+    serial.line->respond = [this](const std::string& text) {
+      return silent ? std::string() : testing::following_answer(status, text);
     };
     LinkHooks hooks = serial.hooks();
     // The link's pauses serve the clients, as the program's do.
