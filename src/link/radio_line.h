@@ -48,11 +48,6 @@
 
 namespace tq27 {
 
-// Work for the radio (a network client's request) that has waited this long for the line
-// without starting gets the time-out answer and is never carried out. The clients are told a
-// time-out a little longer than this (rigctl's "timeout=", client_timeout), so they hear the
-// answer before they give up.
-inline constexpr std::chrono::milliseconds line_wait_limit{900};
 // One character on the line at 4800 baud, 8 data bits, 2 stop bits (11 bits).
 inline constexpr std::chrono::microseconds character_time{2292};
 // A set inside a pause is out this long before the pause ends: more than a USB adapter's 16 ms
