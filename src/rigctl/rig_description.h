@@ -22,10 +22,10 @@ inline constexpr int hamlib_r5000_model = 2015;
 inline constexpr std::chrono::milliseconds client_timeout{1000};
 
 // The lines up to the parameter masks, each ending with "\n".
-std::string dump_state_lines(RadioModelKind kind);
+std::string dump_state_lines(RadioModel kind);
 // What follows them in the plain answer: "key=value" lines and "done".
-std::string dump_state_settings(RadioModelKind kind);
+std::string dump_state_settings(RadioModel kind);
 // The capabilities in Hamlib's "dump_caps" layout, each line ending with "\n".
-std::string dump_caps_lines(RadioModelKind kind);
+std::string dump_caps_lines(RadioModel kind);
 
 }  // namespace tq27::rigctl

@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include "base/failure.h"
+#include "link/radio_link.h"
 
 namespace tq27 {
 namespace {
@@ -18,7 +19,7 @@ std::string help_text() {
          "named by the environment:\n"
          "  TQ27_COM1   the device for port 1 (default /dev/ttyS0)\n"
          "  TQ27_COM2   the device for port 2 (default /dev/ttyS1)\n"
-         "The line is 4800 baud, 8 data bits, no parity, 2 stop bits.\n"
+         "The line is " + settings_words() + ".\n"
          "\n"
          "  --rigctld[=[ADDRESS:]PORT]\n"
          "              while tq27 runs, serve the radio to other programs (WSJT-X,\n"

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NeedsNoLine, AReceiverAnswersItsTransmitterWithoutTheRadio) {
   FakeRadioAccess cached;
-  cached.model = RadioModelKind::r5000;
+  cached.model = RadioModel::r5000;
   cached.reads_fail = Failure::needs_line;
   EXPECT_EQ(answer("t", cached), "0\n");
   EXPECT_EQ(answer("T 1", cached), "RPRT -11\n");

@@ -22,7 +22,7 @@ FakeRadioAccess ts440(const StatusFields& fields = {}) {
 
 FakeRadioAccess r5000(const StatusFields& fields = {}) {
   FakeRadioAccess radio = ts440(fields);
-  radio.model = RadioModelKind::r5000;
+  radio.model = RadioModel::r5000;
   return radio;
 }
 

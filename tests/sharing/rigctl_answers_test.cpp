@@ -125,7 +125,7 @@ TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
 TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
   RadioLine line;
   RigctlHandler handler(line);
-  handler.set_receiver_only(true);
+  handler.set_model(RadioModel::r5000);
   for (const char* request : {"T 1", "S 1 VFOB", "I 7074000"}) {
     ASSERT_TRUE(handler.answer_now(request).has_value()) << request;
     EXPECT_EQ(handler.answer_now(request)->bytes, "RPRT -11\n") << request;

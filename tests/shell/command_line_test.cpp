@@ -25,7 +25,8 @@ TEST(CommandLine, HelpNamesThePortsAndSaysThereAreNoOtherArguments) {
   for (const char* flag : {"--help", "-h"}) {
     const CommandLine line = read_command_line({flag});
     EXPECT_EQ(line.action, CommandLineAction::help) << flag;
-    for (const char* part : {"usage: tq27 ", "TQ27_COM1", "TQ27_COM2", "4800 baud",
+    for (const char* part : {"usage: tq27 ", "TQ27_COM1", "TQ27_COM2",
+                             "\nThe line is 4800 baud, 8 data bits, no parity, 2 stop bits.\n",
                              "no other arguments", "--version", "PVN440.MEM", "--rigctld",
                              "127.0.0.1:4532", "Hamlib NET rigctl",
                              "--flrig", "127.0.0.1:12345", "\"FLRig\", model 4"}) {
