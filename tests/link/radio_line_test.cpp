@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/messages.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ArrivalCase{"BeforeTheCommand", Arrival::before_command},
                       ArrivalCase{"InThePause", Arrival::in_the_pause},
                       ArrivalCase{"AfterTheTake", Arrival::after_the_take}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // Clients that keep setting do not take over a screen's pace: one piece of work that uses the
 // line per boundary of the screen, work that needs no line goes on with it, and a key wait
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      link.take_answer();   // nothing came: the old answer is no longer the latest
                    },
                    false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // As Hamlib's rigctld keeps its own: the next client's read within half a second, never past a
 // set, never past its age.

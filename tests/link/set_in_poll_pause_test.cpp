@@ -14,6 +14,7 @@
 
 #include "link/radio_line.h"
 #include "link/unanswered_sets.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
 
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"TheAnswerNeverWhole", 5ms, 1, 20ms, false},
         // Nothing at all: a radio that is off.
         PauseCase{"NoAnswer", 5ms, 38, 20ms, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // Sets queued together go out one after the other: each must be off the line, after those
 // before it, with the margin to spare.

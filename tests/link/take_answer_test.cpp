@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The last moment the start of an answer is waited for, and just after it.
         ArrivalCase{"BeginsAsTheWaitEnds", {{300ms, memory_answer}}, memory_answer, 300ms},
         ArrivalCase{"TooLate", {{301ms, memory_answer}}, "", 300ms}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(TakeAnswer, AStreamThatNeverEndsIsCutAfterTheLongestAnswersTime) {
   for (int t = 0; t < 2000; t += 5) buffer_.arrivals.emplace_back(milliseconds(t), "#");
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{"NoAnswer", {}, "", poll_pause + late_start_wait},
         // Bytes never ending with ";" are what came, once the pause and a quiet gap are over.
         WholeCase{"StrayBytes", {{10ms, "x"}}, "x", poll_pause + quiet_gap}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(TakeAnswer, AWholeAnswerIsLookedForInShortSleepsNeverBySpinning) {
   std::vector<std::chrono::microseconds> sleeps;

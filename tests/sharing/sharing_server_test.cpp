@@ -30,6 +30,7 @@
 #include "support/following_radio.h"
 #include "support/peer.h"
 #include "support/status_answer.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true},
         LineLengthCase{"JustUnderTheLimit",
                        "\\" + std::string(longest_request_line - 2, 'x') + "\n", false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(SharingServerTest, FourHundredSetsWrittenAtOnceAreFourHundredAnswersAndCommands) {
   std::string requests;
@@ -379,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {Step::ask, 1, "t"},
                          {Step::wait, 0, "", 10s}},
                         false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // --- What the line already knows -------------------------------------------------------------
 
@@ -717,7 +718,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"Ptt", false, "t"}, ReadCase{"OtherVfo", false, "i"},
                       ReadCase{"FlrigVfo", true, "rig.get_vfo"},
                       ReadCase{"FlrigMode", true, "rig.get_mode"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(KeyWaitTest, ARefreshedAnswerServesTheNextReadPastTheFirstAnswersAge) {
   Peer peer(listener.name());

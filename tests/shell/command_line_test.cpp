@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  &CommandLine::flrig},
                       ServerCase{"FlrigIpv6WithPort", "--flrig=[::1]:4534", "::1", 4534,
                                  &CommandLine::flrig}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST(CommandLine, NoOptionServesNothing) {
   EXPECT_FALSE(read_command_line({}).rigctld.has_value());
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedServerAddresses,
                                            "--rigctld=[::1", "--rigctld=[::1]4532",
                                            "--rigctld=a b", "--rigctld=\x1b[2J:4532",
                                            "--flrig=", "--flrig=70000", "--flrig=[::1"),
-                         [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
+                         tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27
