@@ -98,7 +98,7 @@ TEST_P(LineBoundary, WorkGoesOnTheLineOnlyBetweenTheScreensExchanges) {
   // The client's pause was the full 150 counts, like any exchange's: every exchange's line is
   // followed by one sleep of 150 counts.
   const std::vector<std::string> lines_and_sleeps = serial.line->events_of({"line", "sleep"});
-  const std::string settle_sleep = "sleep " + std::to_string((150 * settle_count_length).count());
+  const std::string settle_sleep = "sleep 187500";
   for (std::size_t i = 0; i < lines_and_sleeps.size(); ++i) {
     if (lines_and_sleeps[i].starts_with("line")) {
       ASSERT_LT(i + 1, lines_and_sleeps.size());
@@ -247,7 +247,8 @@ TEST(RadioLinePauses, GoToThePauseServerOnceItServesAndTheLinkSleepsThemBefore) 
   use.link().settle(150);
   use.link().take_answer();
   // The settle is the server's; the link's own clock slept nothing more.
-  EXPECT_EQ(server.served, std::vector<std::chrono::microseconds>{150 * settle_count_length});
+  EXPECT_EQ(server.served,
+            std::vector<std::chrono::microseconds>{std::chrono::microseconds(187500)});
   EXPECT_EQ(server.with_interrupt, std::vector<bool>{true});  // a signal is acted on in it
   EXPECT_EQ(serial.line->events_of({"sleep"}).size(), 1u);
 }
@@ -324,9 +325,9 @@ TEST(RadioLineRecent, AClientsOwnReadStandsForHalfASecondUntilASet) {
   read();
   const auto read_at = serial.clock.now;
   EXPECT_EQ(line.recent_answer("IF;", std::chrono::milliseconds(1000)), status_answer);
-  serial.clock.now = read_at + servers_answer_age;
+  serial.clock.now = read_at + std::chrono::milliseconds(500);
   EXPECT_TRUE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
-  serial.clock.now = read_at + servers_answer_age + std::chrono::milliseconds(1);
+  serial.clock.now = read_at + std::chrono::milliseconds(501);
   EXPECT_FALSE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
   read();
   line.queue([](RadioExchange& link) { link.send_line("FA00007074000;"); });

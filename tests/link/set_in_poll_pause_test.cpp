@@ -26,7 +26,7 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 const std::string status_answer = if_answer(rit_on_channel_05);
-constexpr microseconds poll_pause = 150 * settle_count_length;  // 187.5 ms
+constexpr microseconds poll_pause{187500};
 
 // Serves a pause in fake time, a millisecond at a time; the work scripted for a moment of the
 // pause (counted from its start) is queued as that moment passes, as the server queues a
@@ -137,9 +137,9 @@ TEST_P(SetInPollPauseCases, GoesOutOnlyOnceTheAnswerIsWholeAndLeavesTheTakeAsItW
   if (c.in_pause) {
     ASSERT_TRUE(sent_at.has_value());
     // After the answer is whole: the query's 4 characters, the radio's delay, 38 characters.
-    EXPECT_GE(*sent_at, 4 * character_time + c.first_byte + 38 * character_time);
+    EXPECT_GE(*sent_at, 4 * 2292us + c.first_byte + 38 * 2292us);
     // Its 15 characters are out with the margin to spare before the pause ends.
-    EXPECT_LE(*sent_at + 15 * character_time + set_margin, poll_pause);
+    EXPECT_LE(*sent_at + 15 * 2292us + 20ms, poll_pause);
     EXPECT_EQ(heard(), (std::vector<std::string>{"IF;", "FA00014074000;"}));
   } else {
     EXPECT_FALSE(sent_at.has_value());

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "IF;" and byte 13 leave in 9.2 ms; the simulated radio answers at once.
         OwnExchangeCase{"Answers", true, "14250000\n", std::chrono::milliseconds(10)},
         OwnExchangeCase{"Silent", false, "RPRT -5\n",
-                        std::chrono::microseconds(187500) + late_start_wait}),
+                        std::chrono::microseconds(187500 + 300000)}),
     tq27::testing::CaseName());
 
 }  // namespace
