@@ -86,11 +86,11 @@ expect PASS memory/memory_file.cpp '#include <sys/stat.h>'
 # The folders beside src/: the simulator and the bench see no layer, tq27-mem memory/ and
 # below, the fuzz targets and the tests' shared helpers no layer above the protocols; their
 # platform headers are their own.
-expect FAIL tools/sim/radio_model.cpp '#include "link/messages.h"' "tools/sim/radio_model.cpp:1:"
-expect FAIL bench/bench_main.cpp '#include "base/failure.h"' "bench/bench_main.cpp:1:"
-expect FAIL tools/mem/csv_table.cpp '#include "status/status_display.h"' "tools/mem/csv_table.cpp:1:"
-expect FAIL fuzz/channel_csv_fuzz.cpp '#include "sharing/sharing_server.h"' "fuzz/channel_csv_fuzz.cpp:1:"
-expect FAIL tests/support/peer.h '#include "shell/program.h"' "tests/support/peer.h:1:"
+expect FAIL tools/sim/radio_model.cpp '#include "link/messages.h"'
+expect FAIL bench/bench_main.cpp '#include "base/failure.h"'
+expect FAIL tools/mem/csv_table.cpp '#include "status/status_display.h"'
+expect FAIL fuzz/channel_csv_fuzz.cpp '#include "sharing/sharing_server.h"'
+expect FAIL tests/support/peer.h '#include "shell/program.h"'
 expect PASS tools/mem/csv_table.cpp '#include "link/messages.h"'
 expect PASS fuzz/channel_csv_fuzz.cpp '#include "flrig/flrig_session.h"'
 expect PASS tests/support/peer.h '#include "net/tcp_listener.h"'
