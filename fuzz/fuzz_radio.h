@@ -41,7 +41,7 @@ struct FuzzRadio : RadioAccess {
   // A TS-440S or an R-5000, silent one time in eight, its answers from the input.
   static FuzzRadio from(FuzzedDataProvider& input) {
     FuzzRadio radio;
-    radio.model = input.ConsumeBool() ? RadioModelKind::r5000 : RadioModelKind::ts440s;
+    radio.model = input.ConsumeBool() ? RadioModel::r5000 : RadioModel::ts440s;
     radio.silent = input.ConsumeIntegralInRange<int>(0, 7) == 0;
     radio.status = status_of(input);
     radio.vfo_a = vfo_of(input, 'A');
@@ -49,14 +49,14 @@ struct FuzzRadio : RadioAccess {
     return radio;
   }
 
-  RadioModelKind model = RadioModelKind::ts440s;
+  RadioModel model = RadioModel::ts440s;
   std::string status;
   std::string vfo_a;
   std::string vfo_b;
   bool silent = false;
   std::vector<std::string> sent;
 
-  RadioModelKind kind() const override { return model; }
+  RadioModel kind() const override { return model; }
   std::string status_answer() override { return answer(status); }
   std::string vfo_answer(Vfo vfo) override { return answer(vfo == Vfo::a ? vfo_a : vfo_b); }
   void send(std::string_view command) override { sent.emplace_back(command); }

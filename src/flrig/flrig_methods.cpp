@@ -120,7 +120,7 @@ class Call {
 
  private:
   [[noreturn]] void fail(const std::string& why) const { throw CallFault(name_ + ": " + why); }
-  bool receiver() const { return radio_.kind() == RadioModelKind::r5000; }
+  bool receiver() const { return receiver_only(radio_.kind()); }
 
   StatusReading status() {
     const auto reading = read_status(radio_.status_answer());

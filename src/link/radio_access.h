@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "link/radio_model.h"
 #include "link/status_layout.h"
 
 namespace tq27 {
 
-enum class RadioModelKind { ts440s, r5000 };  // "ID004;" / "ID005;"
 enum class Vfo { a, b };
 
 // The function the radio is on while on that VFO.
@@ -24,7 +24,7 @@ class RadioAccess {
   virtual ~RadioAccess() = default;
 
   // The radio the identification named. Never touches the line.
-  virtual RadioModelKind kind() const = 0;
+  virtual RadioModel kind() const = 0;
   // The radio's answer to "IF;" as it came: 38 characters from a TS-440S ("IF...;").
   virtual std::string status_answer() = 0;
   // The radio's answer to "FA;" or "FB;" as it came ("FA00014250000;").

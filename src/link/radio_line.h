@@ -48,13 +48,12 @@
 
 namespace tq27 {
 
-// Work for the radio (a network client's request) that has waited this long for the line
-// without starting gets the time-out answer and is never carried out. The clients are told a
-// time-out a little longer than this (rigctl's "timeout=", client_timeout), so they hear the
-// answer before they give up.
-inline constexpr std::chrono::milliseconds line_wait_limit{900};
-// One character on the line at 4800 baud, 8 data bits, 2 stop bits (11 bits).
-inline constexpr std::chrono::microseconds character_time{2292};
+// One character on the radio's line (a start bit, the data bits and the stop bits: 11 bits at
+// 4800 baud, 2292 us), rounded up.
+inline constexpr std::chrono::microseconds character_time{
+    (1'000'000 * (1 + radio_line_settings.data_bits + radio_line_settings.stop_bits) +
+     radio_line_settings.baud - 1) /
+    radio_line_settings.baud};
 // A set inside a pause is out this long before the pause ends: more than a USB adapter's 16 ms
 // latency timer, so that the screen's next line never waits behind it.
 inline constexpr std::chrono::milliseconds set_margin{20};

@@ -36,7 +36,7 @@ LineSettings settings_for(const LineChoice& line) {
                   "no such line \"" + device_text(line) +
                       "\": the ports are COM1 and COM2, with 1 or 2 stop bits");
   }
-  LineSettings settings;
+  LineSettings settings = radio_line_settings;
   settings.stop_bits = line.stop_bits;
   return settings;
 }
@@ -328,7 +328,15 @@ void RadioLink::close() {
 bool RadioLink::is_open() const { return impl_->port != nullptr; }
 
 std::string settings_text(const LineChoice& line) {
-  return "4800,n,8," + std::to_string(line.stop_bits);
+  return std::to_string(radio_line_settings.baud) + "," + radio_line_settings.parity + "," +
+         std::to_string(radio_line_settings.data_bits) + "," + std::to_string(line.stop_bits);
+}
+
+std::string settings_words() {
+  const LineSettings& line = radio_line_settings;
+  const char* parity = line.parity == 'e' ? "even" : line.parity == 'o' ? "odd" : "no";
+  return std::to_string(line.baud) + " baud, " + std::to_string(line.data_bits) +
+         " data bits, " + parity + " parity, " + std::to_string(line.stop_bits) + " stop bits";
 }
 
 std::string device_text(const LineChoice& line) {

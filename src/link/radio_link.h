@@ -47,16 +47,18 @@ struct LinkHooks {
 };
 
 // A line as a screen asks for it: the port the operator chose and the stop bits (2, or 1
-// while memories are loaded). Speed, parity and data bits are always 4800, none, 8.
+// while memories are loaded). Speed, parity and data bits are always radio_line_settings'.
 struct LineChoice {
   std::string port_name;  // "COM1" or "COM2"
-  int stop_bits = 2;
+  int stop_bits = radio_line_settings.stop_bits;
 };
 
 // "COM1:4800,n,8,2": the line as reports and the operator's notes name it.
 std::string device_text(const LineChoice& line);
 // "4800,n,8,2" (baud, parity, data bits, stop bits).
 std::string settings_text(const LineChoice& line);
+// "4800 baud, 8 data bits, no parity, 2 stop bits": radio_line_settings in words.
+std::string settings_words();
 
 class RadioLink : public RadioExchange {
  public:

@@ -34,6 +34,11 @@ struct LineSettings {
   int stop_bits = 2;
 };
 
+// The radio's line, as the TS-440S's interface wants it: 4800 baud, 8 data bits, no parity,
+// 2 stop bits (1 while memories are loaded: LineChoice). The port's settings, the line's
+// texts, its character time and what Hamlib's clients are told are all made from it.
+inline constexpr LineSettings radio_line_settings{};
+
 struct ModemLines {
   bool cts = true;
   bool dsr = true;

@@ -60,13 +60,13 @@ bool is_hamlib_mode(std::string_view name) {
              std::end(other_hamlib_modes);
 }
 
-int normal_passband(char digit, RadioModelKind kind) {
+int normal_passband(char digit, RadioModel kind) {
   switch (digit) {
     case '1':
     case '2':
     case '3':
     case '6':
-      return kind == RadioModelKind::r5000 ? 2400 : 2200;
+      return kind == RadioModel::r5000 ? 2400 : 2200;
     case '4':
       return 12000;
     case '5':

@@ -18,7 +18,7 @@ inline constexpr std::string_view hamlib_mode_list = "AM CW USB LSB RTTY FM ";
 
 // Hamlib's normal passband of the mode on the radio in Hz, as its own model of the radio has
 // it; 0 for no mode known.
-int normal_passband(char digit, RadioModelKind kind);
+int normal_passband(char digit, RadioModel kind);
 
 enum class VfoName {
   vfo_a,        // "VFOA"

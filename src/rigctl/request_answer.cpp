@@ -91,7 +91,7 @@ class RequestAnswer {
 
  private:
   const std::string& argument(std::size_t index) const { return request_.arguments.at(index); }
-  bool receiver() const { return radio_.kind() == RadioModelKind::r5000; }
+  bool receiver() const { return receiver_only(radio_.kind()); }
 
   StatusReading status() {
     const auto reading = read_status(radio_.status_answer());

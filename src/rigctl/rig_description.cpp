@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "link/serial_port.h"
 #include "link/tuning_range.h"
 #include "rigctl/hamlib_names.h"
 
 namespace tq27::rigctl {
 namespace {
-
-bool is_receiver(RadioModelKind kind) { return kind == RadioModelKind::r5000; }
 
 // Hamlib's bits: AM CW USB LSB RTTY FM, and VFO A, VFO B and memory.
 constexpr std::string_view all_modes = "0x3f";
@@ -41,8 +40,8 @@ std::string yes_no(bool yes) { return yes ? "Y" : "N"; }
 
 }  // namespace
 
-std::string dump_state_lines(RadioModelKind kind) {
-  const bool receiver = is_receiver(kind);
+std::string dump_state_lines(RadioModel kind) {
+  const bool receiver = receiver_only(kind);
   std::string lines = "1\n";  // the protocol version: settings and "done" follow
   lines += std::to_string(receiver ? hamlib_r5000_model : hamlib_ts440s_model) + "\n";
   lines += "0\n";  // the ITU region, no longer used
@@ -64,9 +63,9 @@ std::string dump_state_lines(RadioModelKind kind) {
   return lines;
 }
 
-std::string dump_state_settings(RadioModelKind kind) {
+std::string dump_state_settings(RadioModel kind) {
   std::string lines = "vfo_ops=0x60\n";  // UP and DOWN
-  lines += is_receiver(kind) ? "ptt_type=0x0\n" : "ptt_type=0x1\n";  // none, or by command
+  lines += receiver_only(kind) ? "ptt_type=0x0\n" : "ptt_type=0x1\n";  // none, or by command
   // Not targetable: Hamlib's NET client would read the other VFO with a plain "f", the
   // current VFO's (WSJT-X's split would then never set VFO B). Untargeted, it goes over to
   // VFO B with "V VFOB" and back.
@@ -79,8 +78,8 @@ std::string dump_state_settings(RadioModelKind kind) {
   return lines + "done\n";
 }
 
-std::string dump_caps_lines(RadioModelKind kind) {
-  const bool receiver = is_receiver(kind);
+std::string dump_caps_lines(RadioModel kind) {
+  const bool receiver = receiver_only(kind);
   const std::string transmitter = yes_no(!receiver);
   std::string lines = "Caps dump for model: " +
                       std::to_string(receiver ? hamlib_r5000_model : hamlib_ts440s_model) + "\n";
@@ -92,7 +91,10 @@ std::string dump_caps_lines(RadioModelKind kind) {
   lines += std::string("PTT type:\t") + (receiver ? "None" : "Rig capable") + "\n";
   lines += "DCD type:\tNone\n";
   lines += "Port type:\tRS-232\n";
-  lines += "Serial speed: 4800..4800 bauds, 8N2\n";
+  const LineSettings& line = radio_line_settings;
+  lines += "Serial speed: " + std::to_string(line.baud) + ".." + std::to_string(line.baud) +
+           " bauds, " + std::to_string(line.data_bits) +
+           static_cast<char>(line.parity - 'a' + 'A') + std::to_string(line.stop_bits) + "\n";
   lines += "Has targetable VFO: N\n";  // as the state's targetable_vfo=0x0
   lines += "Max RIT: -1.270kHz/+1.270kHz\n";
   lines += receiver ? "Max XIT: -0.0kHz/+0.0kHz\n" : "Max XIT: -1.270kHz/+1.270kHz\n";

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "link/radio_access.h"
-#include "link/radio_line.h"
 
 namespace tq27::rigctl {
 
@@ -17,16 +16,16 @@ inline constexpr int hamlib_ts440s_model = 2002;
 inline constexpr int hamlib_r5000_model = 2015;
 
 // The time-out a client is told to wait for an answer ("timeout=" in \dump_state): the
-// line's own limit and a margin, so that a request that cannot reach the radio in time is
-// answered "RPRT -5" before the client gives up on it.
-inline constexpr std::chrono::milliseconds client_timeout =
-    line_wait_limit + std::chrono::milliseconds(100);
+// server's limit on a request's wait for the line (line_wait_limit, in sharing/) and a margin,
+// so that a request that cannot reach the radio in time is answered "RPRT -5" before the
+// client gives up on it.
+inline constexpr std::chrono::milliseconds client_timeout{1000};
 
 // The lines up to the parameter masks, each ending with "\n".
-std::string dump_state_lines(RadioModelKind kind);
+std::string dump_state_lines(RadioModel kind);
 // What follows them in the plain answer: "key=value" lines and "done".
-std::string dump_state_settings(RadioModelKind kind);
+std::string dump_state_settings(RadioModel kind);
 // The capabilities in Hamlib's "dump_caps" layout, each line ending with "\n".
-std::string dump_caps_lines(RadioModelKind kind);
+std::string dump_caps_lines(RadioModel kind);
 
 }  // namespace tq27::rigctl

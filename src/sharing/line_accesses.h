@@ -29,9 +29,9 @@ RadioAnswer ask_radio(RadioExchange& link, std::string_view query);
 
 class KnownAccess : public RadioAccess {
  public:
-  KnownAccess(const RadioLine& line, RadioModelKind kind, FreshReads* reads = nullptr)
+  KnownAccess(const RadioLine& line, RadioModel kind, FreshReads* reads = nullptr)
       : line_(line), kind_(kind), reads_(reads) {}
-  RadioModelKind kind() const override { return kind_; }
+  RadioModel kind() const override { return kind_; }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
   std::optional<RadioFunction> known_function() override {
@@ -43,16 +43,16 @@ class KnownAccess : public RadioAccess {
  private:
   std::string known(std::string_view query) const;
   const RadioLine& line_;
-  RadioModelKind kind_;
+  RadioModel kind_;
   FreshReads* reads_;
 };
 
 class LineAccess : public RadioAccess {
  public:
-  LineAccess(RadioExchange& link, const RadioLine& line, RadioModelKind kind,
+  LineAccess(RadioExchange& link, const RadioLine& line, RadioModel kind,
              FreshReads* reads = nullptr)
       : link_(link), line_(line), kind_(kind), reads_(reads) {}
-  RadioModelKind kind() const override { return kind_; }
+  RadioModel kind() const override { return kind_; }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
   std::optional<RadioFunction> known_function() override {
@@ -65,7 +65,7 @@ class LineAccess : public RadioAccess {
   std::string ask(std::string_view query);
   RadioExchange& link_;
   const RadioLine& line_;
-  RadioModelKind kind_;
+  RadioModel kind_;
   FreshReads* reads_;
 };
 
@@ -74,8 +74,8 @@ class LineAccess : public RadioAccess {
 // are written down, not sent. Anything else throws NeedsLine.
 class SetPlanAccess : public RadioAccess {
  public:
-  SetPlanAccess(const RadioLine& line, RadioModelKind kind) : known_(line, kind) {}
-  RadioModelKind kind() const override { return known_.kind(); }
+  SetPlanAccess(const RadioLine& line, RadioModel kind) : known_(line, kind) {}
+  RadioModel kind() const override { return known_.kind(); }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
   std::optional<RadioFunction> known_function() override;
@@ -95,13 +95,11 @@ class SetPlanAccess : public RadioAccess {
 class LineHandler : public ClientProtocol {
  public:
   explicit LineHandler(const RadioLine& line) : line_(line) {}
-  void set_receiver_only(bool receiver_only) { receiver_only_ = receiver_only; }
+  void set_model(RadioModel model) { model_ = model; }
   void tell_reads_to(FreshReads& reads) override { reads_ = &reads; }
 
  protected:
-  RadioModelKind kind() const {
-    return receiver_only_ ? RadioModelKind::r5000 : RadioModelKind::ts440s;
-  }
+  RadioModel kind() const { return model_; }
   KnownAccess known_access() const { return KnownAccess(line_, kind(), reads_); }
   LineAccess line_access(RadioExchange& link) const {
     return LineAccess(link, line_, kind(), reads_);
@@ -123,7 +121,7 @@ class LineHandler : public ClientProtocol {
 
  private:
   const RadioLine& line_;
-  bool receiver_only_ = false;
+  RadioModel model_ = RadioModel::ts440s;
   FreshReads* reads_ = nullptr;
 };
 

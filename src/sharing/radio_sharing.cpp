@@ -56,7 +56,7 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   server_ = std::make_unique<SharingServer>(line);
   for (const SharedListener& shared : listeners_) {
     handlers_.push_back(handler_for(shared.protocol, line));
-    handlers_.back()->set_receiver_only(receiver_only(model));
+    handlers_.back()->set_model(model);
     server_->add_listener(shared.listener, *handlers_.back(), protocol_name(shared.protocol));
   }
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };

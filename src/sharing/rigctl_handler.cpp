@@ -2,9 +2,14 @@
 
 #include "link/radio_access.h"
 #include "rigctl/request_line.h"
+#include "rigctl/rig_description.h"
+#include "sharing/sharing_server.h"
 
 namespace tq27 {
 namespace {
+
+// A rigctl client hears a request's time-out answer a margin before its own time-out.
+static_assert(rigctl::client_timeout == line_wait_limit + std::chrono::milliseconds(100));
 
 ClientAnswer answer_to(std::string_view line, std::string bytes) {
   return ClientAnswer{std::move(bytes), rigctl::ends_session(line)};

@@ -43,6 +43,10 @@
 
 namespace tq27 {
 
+// A client's request that has waited this long for the line without starting gets the
+// time-out answer and is never carried out. The clients are told a time-out a little longer
+// than this (rigctl's "timeout=", client_timeout), so they hear the answer before they give up.
+inline constexpr std::chrono::milliseconds line_wait_limit{900};
 // Answers a client has not taken; beyond this it is not reading, and is let go.
 inline constexpr std::size_t most_unsent_bytes = 64 * 1024;
 // A client that keyed the transmitter and has sent nothing for this long is put back to

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/failure.h"
+#include "link/radio_link.h"
 
 namespace tq27 {
 namespace {
@@ -21,7 +22,7 @@ std::string help_text() {
          "named by the environment:\n"
          "  TQ27_COM1   the device for port 1 (default /dev/ttyS0)\n"
          "  TQ27_COM2   the device for port 2 (default /dev/ttyS1)\n"
-         "The line is 4800 baud, 8 data bits, no parity, 2 stop bits.\n"
+         "The line is " + settings_words() + ".\n"
          "\n"
          "  --port 1|2  answer the port question, for a start with nobody at the\n"
          "              keyboard (a service): the greeting goes on by itself after 2 s,\n"

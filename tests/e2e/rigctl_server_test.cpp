@@ -23,6 +23,7 @@
 #include "e2e/harness.h"
 #include "e2e/polling_client.h"
 #include "e2e/served_radio.h"
+#include "support/case_names.h"
 
 namespace tq27::e2e {
 namespace {
@@ -374,7 +375,7 @@ TEST_P(RigctlServerEnding, SendsReceiveBeforeTheLineGoes) {
 INSTANTIATE_TEST_SUITE_P(Ways, RigctlServerEnding,
                          ::testing::Values(Ending{"AltX", 0}, Ending{"Sigterm", SIGTERM},
                                            Ending{"Sighup", SIGHUP}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 TEST_F(RigctlServer, RigctlInteractiveOnOneConnection) {
   ASSERT_TRUE(at_status_display());

@@ -54,7 +54,7 @@ FakeRadioAccess ts440(const StatusFields& fields = {}) {
 }
 FakeRadioAccess r5000() {
   FakeRadioAccess radio = ts440();
-  radio.model = RadioModelKind::r5000;
+  radio.model = RadioModel::r5000;
   return radio;
 }
 FakeRadioAccess on_vfo_b() { return ts440({.hz = 7'050'000, .function = '1'}); }

@@ -68,7 +68,7 @@ std::vector<std::string> methods_called(LoopbackServer& server) {
 
 TEST(HamlibFlrig, OpensReadsAndSetsTheTs440s) {
   if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(flrig_protocol(radio));
   const std::vector<std::string> got =
       rigctl(server, "f F 7074000 f m M LSB 0 m V VFOB v V VFOA T 1 t T 0 t");
@@ -115,7 +115,7 @@ TEST(HamlibFlrig, SetsTheTransmitVfosMode) {
 
 TEST(HamlibFlrig, FindsNoTransmitterInTheR5000) {
   if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  SimulatedRadio radio(RadioModelKind::r5000);
+  SimulatedRadio radio(RadioModel::r5000);
   LoopbackServer server(flrig_protocol(radio));
   const std::vector<std::string> got = rigctl(server, "t T 1 t f");
   ASSERT_GE(got.size(), 2u);
@@ -125,7 +125,7 @@ TEST(HamlibFlrig, FindsNoTransmitterInTheR5000) {
 }
 
 TEST(PythonXmlRpc, ReadsEveryAnswerAndFault) {
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(flrig_protocol(radio));
   testing::TempDir dir;
   const std::string script = dir.file("client.py");

@@ -53,7 +53,7 @@ TEST(RequestCut, TakesAChunkedBody) {
 }
 
 TEST(RequestCut, TakesTheLargestBody) {
-  const std::string body(largest_body, ' ');
+  const std::string body(64 * 1024, ' ');
   EXPECT_EQ(cut_request(post(body)).kind, Kind::request);
 }
 
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string(0x10000, ' ') + "\r\n1\r\n ",
                     "HTTP/1.1 413 Payload Too Large"},
         RefusedCase{"endless_headers",
-                    "POST /RPC2 HTTP/1.1\r\nX-Filler: " + std::string(largest_head, 'x'),
+                    "POST /RPC2 HTTP/1.1\r\nX-Filler: " + std::string(8 * 1024, 'x'),
                     "HTTP/1.1 431 Request Header Fields Too Large"},
         RefusedCase{"not_http", "rig.get_vfo\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         RefusedCase{"control_bytes_in_a_header", "POST / HTTP/1.1\r\nHost: \x01\x1b\r\n\r\n",

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tq27 {
 namespace {
 
@@ -73,7 +75,7 @@ TEST_P(RealSleep, ASignalCutsItShortAndTheRestIsSlept) {
 INSTANTIATE_TEST_SUITE_P(Sleeps, RealSleep,
                          ::testing::Values(SignalCase{"ActsOnTheSignal", false, 1},
                                            SignalCase{"LeavesTheSignal", true, 0}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

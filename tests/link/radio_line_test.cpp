@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/messages.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
 
@@ -97,7 +98,7 @@ TEST_P(LineBoundary, WorkGoesOnTheLineOnlyBetweenTheScreensExchanges) {
   // The client's pause was the full 150 counts, like any exchange's: every exchange's line is
   // followed by one sleep of 150 counts.
   const std::vector<std::string> lines_and_sleeps = serial.line->events_of({"line", "sleep"});
-  const std::string settle_sleep = "sleep " + std::to_string((150 * settle_count_length).count());
+  const std::string settle_sleep = "sleep 187500";
   for (std::size_t i = 0; i < lines_and_sleeps.size(); ++i) {
     if (lines_and_sleeps[i].starts_with("line")) {
       ASSERT_LT(i + 1, lines_and_sleeps.size());
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ArrivalCase{"BeforeTheCommand", Arrival::before_command},
                       ArrivalCase{"InThePause", Arrival::in_the_pause},
                       ArrivalCase{"AfterTheTake", Arrival::after_the_take}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // Clients that keep setting do not take over a screen's pace: one piece of work that uses the
 // line per boundary of the screen, work that needs no line goes on with it, and a key wait
@@ -246,7 +247,8 @@ TEST(RadioLinePauses, GoToThePauseServerOnceItServesAndTheLinkSleepsThemBefore) 
   use.link().settle(150);
   use.link().take_answer();
   // The settle is the server's; the link's own clock slept nothing more.
-  EXPECT_EQ(server.served, std::vector<std::chrono::microseconds>{150 * settle_count_length});
+  EXPECT_EQ(server.served,
+            std::vector<std::chrono::microseconds>{std::chrono::microseconds(187500)});
   EXPECT_EQ(server.with_interrupt, std::vector<bool>{true});  // a signal is acted on in it
   EXPECT_EQ(serial.line->events_of({"sleep"}).size(), 1u);
 }
@@ -302,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                      link.take_answer();   // nothing came: the old answer is no longer the latest
                    },
                    false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // As Hamlib's rigctld keeps its own: the next client's read within half a second, never past a
 // set, never past its age.
@@ -323,9 +325,9 @@ TEST(RadioLineRecent, AClientsOwnReadStandsForHalfASecondUntilASet) {
   read();
   const auto read_at = serial.clock.now;
   EXPECT_EQ(line.recent_answer("IF;", std::chrono::milliseconds(1000)), status_answer);
-  serial.clock.now = read_at + servers_answer_age;
+  serial.clock.now = read_at + std::chrono::milliseconds(500);
   EXPECT_TRUE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
-  serial.clock.now = read_at + servers_answer_age + std::chrono::milliseconds(1);
+  serial.clock.now = read_at + std::chrono::milliseconds(501);
   EXPECT_FALSE(line.recent_answer("IF;", std::chrono::milliseconds(1000)).has_value());
   read();
   line.queue([](RadioExchange& link) { link.send_line("FA00007074000;"); });

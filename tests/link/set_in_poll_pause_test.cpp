@@ -14,6 +14,7 @@
 
 #include "link/radio_line.h"
 #include "link/unanswered_sets.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
 
@@ -25,7 +26,7 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 const std::string status_answer = if_answer(rit_on_channel_05);
-constexpr microseconds poll_pause = 150 * settle_count_length;  // 187.5 ms
+constexpr microseconds poll_pause{187500};
 
 // Serves a pause in fake time, a millisecond at a time; the work scripted for a moment of the
 // pause (counted from its start) is queued as that moment passes, as the server queues a
@@ -136,9 +137,9 @@ TEST_P(SetInPollPauseCases, GoesOutOnlyOnceTheAnswerIsWholeAndLeavesTheTakeAsItW
   if (c.in_pause) {
     ASSERT_TRUE(sent_at.has_value());
     // After the answer is whole: the query's 4 characters, the radio's delay, 38 characters.
-    EXPECT_GE(*sent_at, 4 * character_time + c.first_byte + 38 * character_time);
+    EXPECT_GE(*sent_at, 4 * 2292us + c.first_byte + 38 * 2292us);
     // Its 15 characters are out with the margin to spare before the pause ends.
-    EXPECT_LE(*sent_at + 15 * character_time + set_margin, poll_pause);
+    EXPECT_LE(*sent_at + 15 * 2292us + 20ms, poll_pause);
     EXPECT_EQ(heard(), (std::vector<std::string>{"IF;", "FA00014074000;"}));
   } else {
     EXPECT_FALSE(sent_at.has_value());
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"TheAnswerNeverWhole", 5ms, 1, 20ms, false},
         // Nothing at all: a radio that is off.
         PauseCase{"NoAnswer", 5ms, 38, 20ms, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // Sets queued together go out one after the other: each must be off the line, after those
 // before it, with the margin to spare.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "support/status_answer.h"
 
 
@@ -61,10 +62,6 @@ TEST_P(ReadStatusGarbled, ReadsAsNothing) {
   EXPECT_FALSE(read_status(GetParam().answer).has_value()) << GetParam().answer;
 }
 
-std::string garbled_name(const ::testing::TestParamInfo<GarbledCase>& info) {
-  return info.param.name;
-}
-
 // The power-on answer, each with one place spoilt.
 const std::string power_on = if_answer({});
 
@@ -84,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         GarbledCase{"FunctionBeyondMemory", with_text_at(power_on, 31, "3")},
         GarbledCase{"SplitNotAFlag", with_text_at(power_on, 33, "5")},
         GarbledCase{"SemicolonMissing", with_text_at(power_on, 38, " ")}),
-    garbled_name);
+    tq27::testing::CaseName());
 
 TEST(ReadVfoAnswer, ReadsTheNamedVfoOnly) {
   EXPECT_EQ(read_vfo_answer("FA00014250000;", Vfo::a), 14'250'000);

@@ -150,40 +150,40 @@ INSTANTIATE_TEST_SUITE_P(
         // The last moment the start of an answer is waited for, and just after it.
         ArrivalCase{"BeginsAsTheWaitEnds", {{300ms, memory_answer}}, memory_answer, 300ms},
         ArrivalCase{"TooLate", {{301ms, memory_answer}}, "", 300ms}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(TakeAnswer, AStreamThatNeverEndsIsCutAfterTheLongestAnswersTime) {
   for (int t = 0; t < 2000; t += 5) buffer_.arrivals.emplace_back(milliseconds(t), "#");
   const RadioAnswer answer = timing_.take_answer(buffer_);
   EXPECT_EQ(answer, std::string(answer.size(), '#'));
   EXPECT_GE(answer.size(), 50u);
-  EXPECT_LE(since_pause(), answer_limit + 1ms);
+  EXPECT_LE(since_pause(), 251ms);
 }
 
 TEST_F(TakeAnswer, EmptyTakesAloneNeverCountTheRadioAsOff) {
   // A question asked again is still one question: its takes wait the full time, every one.
-  for (int take = 0; take < 2 * silent_after; ++take) {
-    EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer(buffer_), ""); }), late_start_wait);
+  for (int take = 0; take < 6; ++take) {
+    EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer(buffer_), ""); }), 300ms);
   }
   EXPECT_FALSE(timing_.radio_silent());
 }
 
 TEST_F(TakeAnswer, ARunOfUnansweredQuestionsCountsTheRadioAsOffUntilAByteIsHeard) {
-  for (int question = 1; question < silent_after; ++question) unanswered_question();
+  for (int question = 1; question < 3; ++question) unanswered_question();
   EXPECT_FALSE(timing_.radio_silent());
   unanswered_question();
   EXPECT_TRUE(timing_.radio_silent());
   // From now on each take waits only briefly for an answer to begin.
-  EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer(buffer_), ""); }), silent_start_wait);
+  EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer(buffer_), ""); }), 20ms);
   // A prompt answer is still taken whole, and anything heard counts the radio as there.
   arriving({{10ms, memory_answer}});
   EXPECT_EQ(timing_.take_answer(buffer_), memory_answer);
   EXPECT_FALSE(timing_.radio_silent());
-  EXPECT_EQ(time_of([&] { timing_.take_answer(buffer_); }), late_start_wait);
+  EXPECT_EQ(time_of([&] { timing_.take_answer(buffer_); }), 300ms);
 }
 
 TEST_F(TakeAnswer, AByteHeardWhileDrainingCountsTheRadioAsThere) {
-  for (int question = 0; question < silent_after; ++question) unanswered_question();
+  for (int question = 0; question < 3; ++question) unanswered_question();
   ASSERT_TRUE(timing_.radio_silent());
   arriving({{10ms, "M"}});
   timing_.drain_line(buffer_);
@@ -192,7 +192,7 @@ TEST_F(TakeAnswer, AByteHeardWhileDrainingCountsTheRadioAsThere) {
 
 TEST_F(TakeAnswer, AnsweredQuestionsBreakTheRun) {
   for (int round = 0; round < 3; ++round) {
-    for (int question = 1; question < silent_after; ++question) unanswered_question();
+    for (int question = 1; question < 3; ++question) unanswered_question();
     arriving({{0ms, memory_answer}});
     EXPECT_EQ(timing_.take_answer(buffer_), memory_answer);
   }
@@ -200,7 +200,7 @@ TEST_F(TakeAnswer, AnsweredQuestionsBreakTheRun) {
 }
 
 TEST_F(TakeAnswer, ForgettingTheRadioCountsItAsThere) {
-  for (int question = 0; question < silent_after; ++question) unanswered_question();
+  for (int question = 0; question < 3; ++question) unanswered_question();
   timing_.forget_radio();
   EXPECT_FALSE(timing_.radio_silent());
 }
@@ -216,15 +216,15 @@ TEST_F(TakeAnswer, DrainingDropsALateAnswerSoTheNextTakeIsClean) {
 }
 
 TEST_F(TakeAnswer, DrainingAQuietLineCostsTheQuietGap) {
-  EXPECT_EQ(time_of([&] { timing_.drain_line(buffer_); }), quiet_gap);
+  EXPECT_EQ(time_of([&] { timing_.drain_line(buffer_); }), 30ms);
   EXPECT_EQ(pauses_, 1);
 }
 
 TEST_F(TakeAnswer, DrainingALineThatNeverGoesQuietEnds) {
   for (int t = 0; t < 5000; t += 10) buffer_.arrivals.emplace_back(milliseconds(t), "#");
   const milliseconds took = time_of([&] { timing_.drain_line(buffer_); });
-  EXPECT_GE(took, drain_line_limit);
-  EXPECT_LE(took, drain_line_limit + quiet_gap);
+  EXPECT_GE(took, 500ms);
+  EXPECT_LE(took, 530ms);
 }
 
 // --- Taken as soon as it is whole: a client's own exchange -------------------------------
@@ -290,10 +290,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A late radio: nothing by the end of the pause, then the answer, waited for.
         WholeCase{"Late", {{400ms, memory_answer}}, memory_answer, 400500us},
         // A radio that does not answer costs the pause and the late start's wait, as now.
-        WholeCase{"NoAnswer", {}, "", poll_pause + late_start_wait},
+        WholeCase{"NoAnswer", {}, "", poll_pause + 300ms},
         // Bytes never ending with ";" are what came, once the pause and a quiet gap are over.
-        WholeCase{"StrayBytes", {{10ms, "x"}}, "x", poll_pause + quiet_gap}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+        WholeCase{"StrayBytes", {{10ms, "x"}}, "x", poll_pause + 30ms}),
+    tq27::testing::CaseName());
 
 TEST_F(TakeAnswer, AWholeAnswerIsLookedForInShortSleepsNeverBySpinning) {
   std::vector<std::chrono::microseconds> sleeps;
@@ -310,10 +310,10 @@ TEST_F(TakeAnswer, AWholeAnswerIsLookedForInShortSleepsNeverBySpinning) {
 }
 
 TEST_F(TakeAnswer, ASilentRadioCostsThePauseAndTheBriefWaitWhenTakenWhenWhole) {
-  for (int question = 0; question < silent_after; ++question) unanswered_question();
+  for (int question = 0; question < 3; ++question) unanswered_question();
   ASSERT_TRUE(timing_.radio_silent());
   EXPECT_EQ(time_of([&] { EXPECT_EQ(timing_.take_answer_when_whole(buffer_, poll_pause), ""); }),
-            std::chrono::duration_cast<milliseconds>(poll_pause + silent_start_wait));
+            std::chrono::duration_cast<milliseconds>(poll_pause + 20ms));
   // A prompt answer counts it as there again.
   arriving({{20ms, frequency_answer}});
   EXPECT_EQ(timing_.take_answer_when_whole(buffer_, poll_pause), frequency_answer);
@@ -402,7 +402,7 @@ TEST_F(TakeAnswerOnTheLink, AHungUpLineWhileWaitingIsDeviceIoError) {
 }
 
 TEST_F(TakeAnswerOnTheLink, EveryOpeningCountsTheRadioAsThere) {
-  for (int question = 0; question < silent_after; ++question) {
+  for (int question = 0; question < 3; ++question) {
     link_.take_answer();
     link_.note_unanswered();
   }

@@ -11,6 +11,7 @@
 #include "mem_commands.h"
 #include "memory/load_fixture.h"
 #include "memory/load_memories.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -95,7 +96,7 @@ TEST_P(CheckAndLoad, AgreeOnTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CheckAndLoad, ::testing::ValuesIn(file_cases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

@@ -130,7 +130,7 @@ TEST_F(LoadFixture, OpensWithOneStopBitThenWritesAndPausesInTurn) {
 
   std::vector<std::string> expected = {"open /dev/fake-com2 4800,n,8,1"};
   const std::string pause =
-      "sleep " + std::to_string((200 * settle_count_length).count());
+      "sleep 250000";
   for (const auto& field : fields) {
     expected.push_back("write MW" + field.substr(2, 22) + "\r");
     expected.push_back(pause);

@@ -158,8 +158,7 @@ TEST_F(MemoryReadout, WithNoRadioAsksUntilItIsKnownSilentAndShowsTheFixedPieces)
   EXPECT_EQ(row(12), row_with(18, "TX Reading Memory  99  .. \xC4\xC4"));
   // The first three channels cost three pauses, three full waits and two drains each; once
   // the radio is off, a query costs its pause and the short wait.
-  EXPECT_EQ(serial.clock.elapsed(), 3 * (3 * (100ms + late_start_wait) + 2 * quiet_gap) +
-                                        107 * (100ms + silent_start_wait));
+  EXPECT_EQ(serial.clock.elapsed(), 3 * (3 * (100ms + 300ms) + 2 * 30ms) + 107 * (100ms + 20ms));
 }
 
 // An answer that is not the channel's whole answer is asked for again, up to three times in

@@ -1,6 +1,5 @@
 // Where the server listens unless told, and what every client connection gets.
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -12,6 +11,7 @@
 
 #include "net/listen_address.h"
 #include "net/tcp_listener.h"
+#include "support/peer.h"
 
 namespace tq27 {
 namespace {
@@ -33,13 +33,8 @@ int option(int fd, int level, int name) {
 
 TEST(TcpListenerAccept, EveryConnectionHasKeepaliveAndNoDelay) {
   TcpListener listener(ListenAddress{"127.0.0.1", 0});
-  const std::string name = listener.name();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(name.substr(name.rfind(':') + 1))));
-  ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  testing::Peer peer(listener.name());
+  ASSERT_TRUE(peer.connected);
   std::optional<TcpListener::Accepted> accepted;
   for (int tries = 0; tries < 1000 && !accepted; ++tries) {
     accepted = listener.accept_one();
@@ -51,7 +46,6 @@ TEST(TcpListenerAccept, EveryConnectionHasKeepaliveAndNoDelay) {
   EXPECT_EQ(option(accepted->fd, IPPROTO_TCP, TCP_NODELAY), 1);
   EXPECT_GT(option(accepted->fd, IPPROTO_TCP, TCP_KEEPIDLE), 0);
   ::close(accepted->fd);
-  ::close(peer);
 }
 
 // Whether other hosts can reach the server, from the address it is bound to: the start warns

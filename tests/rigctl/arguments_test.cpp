@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace tq27::rigctl {
 namespace {
 
@@ -18,10 +20,6 @@ class WholeHertz : public ::testing::TestWithParam<HertzCase> {};
 
 TEST_P(WholeHertz, RoundsToTheNearestHertz) {
   EXPECT_EQ(whole_hertz(GetParam().text), GetParam().hz) << GetParam().text;
-}
-
-std::string hertz_name(const ::testing::TestParamInfo<HertzCase>& info) {
-  return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HertzCase{"Huge", "1e300", std::nullopt},
                       HertzCase{"BeyondDouble", "1e400", std::nullopt},
                       HertzCase{"Empty", "", std::nullopt}),
-    hertz_name);
+    tq27::testing::CaseName());
 
 TEST(WholeNumber, TakesASignAndDigitsOnly) {
   EXPECT_EQ(whole_number("2400"), 2400);

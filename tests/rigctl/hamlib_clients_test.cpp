@@ -54,7 +54,7 @@ std::vector<std::string> lines_received(LoopbackServer& server) {
 
 TEST(HamlibRigctl, OpensReadsAndSetsTheTs440s) {
   if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = output_lines(rigctl(
       server, "f F 7074000 f m M LSB 0 m v V VFOB v V VFOA S 1 VFOB s t T 1 t T 0 t"));
@@ -77,7 +77,7 @@ TEST(HamlibRigctl, OpensReadsAndSetsTheTs440s) {
 
 TEST(HamlibRigctl, FindsNoTransmitterInTheR5000) {
   if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  SimulatedRadio radio(RadioModelKind::r5000);
+  SimulatedRadio radio(RadioModel::r5000);
   LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = output_lines(rigctl(server, "t T 1 f"));
   ASSERT_FALSE(got.empty());
@@ -100,7 +100,7 @@ bool ends_on_vfo_a(const std::vector<std::string>& sent) {
 // client reaches VFO B by "V VFOB" ... "V VFOA", "X" by the server's own way there and back.
 TEST(HamlibRigctl, SetsTheTransmitVfosFrequencyAndMode) {
   if (!installed("command -v rigctl")) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got =
       output_lines(rigctl(server, "S 1 VFOB I 7050000 X LSB 0 x K 7060000 CW 0 x v f m"));
@@ -133,7 +133,7 @@ TEST(HamlibPython, OpensModel2AndDrivesTheRadio) {
   if (!installed(python + " -c 'import Hamlib'")) {
     GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
   }
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = run_python(server, R"(print(rig.error_status)
 print(int(rig.get_freq()))
@@ -168,7 +168,7 @@ TEST(HamlibPython, SetsTheSplitFrequencyAndModeAsWsjtxDoes) {
   if (!installed(python + " -c 'import Hamlib'")) {
     GTEST_SKIP() << "Python's Hamlib module is not installed (python3-hamlib)";
   }
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(rigctld_protocol(radio));
   const std::vector<std::string> got = run_python(server, R"(rig.set_split_vfo(Hamlib.RIG_SPLIT_ON, Hamlib.RIG_VFO_B)
 rig.set_split_freq_mode(7050500, Hamlib.RIG_MODE_USB, 0)

@@ -8,6 +8,7 @@
 
 #include "support/fake_radio_access.h"
 #include "rigctl/request_line.h"
+#include "support/case_names.h"
 
 namespace tq27::rigctl {
 namespace {
@@ -33,10 +34,6 @@ TEST_P(SilentRadio, AnswersTimeOutAndSendsNothing) {
   EXPECT_TRUE(radio.sent.empty());
 }
 
-std::string silent_name(const ::testing::TestParamInfo<SilentCase>& info) {
-  return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, SilentRadio,
     ::testing::Values(SilentCase{"GetFreq", "f", "RPRT -5\n"},
@@ -47,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "set_split_freq: 7076000\nRPRT -5\n"},
                       SilentCase{"GetPtt", "t", "RPRT -5\n"},
                       SilentCase{"VfoInfo", "\\get_vfo_info VFOB", "RPRT -5\n"}),
-    silent_name);
+    tq27::testing::CaseName());
 
 TEST(SilentRadio, ASendThatCannotGoOutIsATimeOut) {
   FakeRadioAccess radio;
@@ -117,8 +114,6 @@ TEST_P(NeedsNoLine, AnswersAsOnTheLine) {
   EXPECT_TRUE(line.sent.empty());
 }
 
-std::string line_name(const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; }
-
 INSTANTIATE_TEST_SUITE_P(
     Table, NeedsNoLine,
     ::testing::Values(LineCase{"CheckVfo", "\\chk_vfo"}, LineCase{"DumpState", "\\dump_state"},
@@ -132,11 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"VfoTheRadioLacks", "V VFOC"}, LineCase{"NotAvailable", "n"},
                       LineCase{"Quit", "q"}, LineCase{"Empty", ""},
                       LineCase{"Unknown", "bogus"}),
-    line_name);
+    tq27::testing::CaseName());
 
 TEST(NeedsNoLine, AReceiverAnswersItsTransmitterWithoutTheRadio) {
   FakeRadioAccess cached;
-  cached.model = RadioModelKind::r5000;
+  cached.model = RadioModel::r5000;
   cached.reads_fail = Failure::needs_line;
   EXPECT_EQ(answer("t", cached), "0\n");
   EXPECT_EQ(answer("T 1", cached), "RPRT -11\n");

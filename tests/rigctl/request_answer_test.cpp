@@ -22,7 +22,7 @@ FakeRadioAccess ts440(const StatusFields& fields = {}) {
 
 FakeRadioAccess r5000(const StatusFields& fields = {}) {
   FakeRadioAccess radio = ts440(fields);
-  radio.model = RadioModelKind::r5000;
+  radio.model = RadioModel::r5000;
   return radio;
 }
 
@@ -68,14 +68,6 @@ TEST_P(Asks, OnlyWhatTheAnswerNeeds) {
   EXPECT_EQ(radio.asked, GetParam().asked);
 }
 
-std::string case_name(const ::testing::TestParamInfo<AnswerCase>& info) {
-  return info.param.name;
-}
-
-std::string asked_name(const ::testing::TestParamInfo<AskedCase>& info) {
-  return info.param.name;
-}
-
 const std::string rprt0 = "RPRT 0\n";
 const std::string invalid = "RPRT -1\n";
 const std::string not_available = "RPRT -11\n";
@@ -114,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetMissingArgument", "F", ts440(), invalid, {}},
         AnswerCase{"SetMissingArgumentPlus", "+F", ts440(), "set_freq:\nRPRT -1\n", {}},
         AnswerCase{"R5000Set", "F 7074000", r5000(), rprt0, {"FA00007074000;"}}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Mode, Respond,
@@ -145,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ListModes", "M ?", ts440(), "AM CW USB LSB RTTY FM \nRPRT 0\n", {}},
         AnswerCase{"ListModesPlus", "+M ?", ts440(),
                    "set_mode: ?\nAM CW USB LSB RTTY FM \nRPRT 0\n", {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Vfo, Respond,
@@ -179,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "7030000\nCW\n2200\n0\n0\n", {}},
         AnswerCase{"InfoVfoTheRadioLacks", "\\get_vfo_info VFOC", ts440(), not_available, {}},
         AnswerCase{"InfoUnknownName", "\\get_vfo_info B", ts440(), invalid, {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Split, Respond,
@@ -218,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetFrequencyOutOfRange", "I 31000000", ts440(), invalid, {}},
         AnswerCase{"R5000GetFrequency", "i", r5000(), not_available, {}},
         AnswerCase{"R5000SetFrequency", "I 7076000", r5000(), not_available, {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Transmit, Respond,
@@ -237,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"R5000On", "T 1", r5000(), not_available, {}},
         AnswerCase{"R5000Off", "T 0", r5000(), not_available, {}},
         AnswerCase{"R5000Get", "t", r5000({.transmitting = '1'}), "0\n", {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, Respond,
@@ -253,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetRit", "J 100", ts440(), not_available, {}},
         AnswerCase{"SetRitPlus", "+J 100", ts440(), "set_rit: 100\nRPRT -11\n", {}},
         AnswerCase{"SetXit", "\\set_xit 100", ts440(), not_available, {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 // The radio's own switches and steps that Hamlib reaches.
 INSTANTIATE_TEST_SUITE_P(
@@ -286,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ListOperations", "G ?", ts440(), "UP DOWN \n" + rprt0, {}},
         AnswerCase{"Info", "_", ts440(), "Kenwood TS-440S\n", {}},
         AnswerCase{"InfoPlus", "+_", r5000(), "get_info:\nInfo: Kenwood R-5000\nRPRT 0\n", {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Housekeeping, Respond,
@@ -309,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"QuitPlus", "+Q", ts440(), rprt0, {}},
         AnswerCase{"Empty", "", ts440(), "", {}},
         AnswerCase{"Comment", "# F 7074000", ts440(), "", {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, Respond,
@@ -329,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ControlCodes", "F 7074000\x1b", ts440(), invalid, {}},
         // A line end never reaches a line: it ends one.
         AnswerCase{"CarriageReturnInside", "F 7074000\r", ts440(), invalid, {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 // Several requests on a line: each answered in turn, in the form its own prefix asks for. Each
 // asks the radio for itself; the server's access saves the line the repeated queries.
@@ -359,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"MistakeStopsTheLine", "T 1 0 T 0", ts440(), rprt0 + invalid, {"TX;"}},
         AnswerCase{"QuitStopsTheLine", "fq F 7074000", ts440(), "14250000\n" + rprt0, {}},
         AnswerCase{"CommentAfterARequest", "f #F 7074000", ts440(), "14250000\n", {}}),
-    case_name);
+    tq27::testing::CaseName());
 
 // The transmit VFO's mode, which the radio sets and shows only on that VFO: what goes to the
 // radio, in order.
@@ -378,10 +370,6 @@ TEST_P(SplitMode, GoesOverToTheTransmitVfoAndBack) {
   FakeRadioAccess radio = c.radio;
   EXPECT_EQ(answer_line(c.line, radio), c.answer) << c.line;
   EXPECT_EQ(radio.line, c.line_to_radio) << c.line;
-}
-
-std::string split_case_name(const ::testing::TestParamInfo<SplitModeCase>& info) {
-  return info.param.name;
 }
 
 // VFO A on 14.250 MHz USB, VFO B on 7.050 MHz LSB.
@@ -421,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"IF;", "FN0;", "IF;", "FN1;"}},
         SplitModeCase{"GetInMemory", "x", in_memory(), not_available, {"IF;"}},
         SplitModeCase{"GetR5000", "k", r5000(), not_available, {}}),
-    split_case_name);
+    tq27::testing::CaseName());
 
 // A set that needs only the function takes what the server knows of it and asks nothing: what
 // goes out is the same as with the status asked.
@@ -494,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
         AskedCase{"Rit", "j", ts440(), {"IF;"}},
         AskedCase{"VfoInfo", "\\get_vfo_info VFOB", ts440(), {"IF;", "FB;"}},
         AskedCase{"R5000Ptt", "t", r5000(), {}}),
-    asked_name);
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27::rigctl

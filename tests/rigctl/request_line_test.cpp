@@ -91,7 +91,7 @@ class AsRigctldAnswers : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(AsRigctldAnswers, TheSameBytes) {
   const ReferenceCase& c = GetParam();
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   std::string received = c.bytes + "q\n";
   std::string answers;
   while (const std::optional<std::string> line = take_request_line(received)) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tq27::rigctl {
 namespace {
 
@@ -36,8 +38,6 @@ TEST_P(ParseRequest, ReadsTheLineAsRigctldDoes) {
   EXPECT_EQ(request.error, c.error);
 }
 
-std::string case_name(const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; }
-
 constexpr int bad = rprt::invalid_parameter;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"RawCommandIsNotAvailable", "w FA00007074000;", Command::not_available,
                   "send_cmd", {"FA00007074000;"}, plain},
         ParseCase{"HaltIsNotAvailable", "\\halt", Command::not_available, "halt", {}, plain}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ResponseForms, ParseRequest,
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "_" is a command of its own, not a separator.
         ParseCase{"UnderscoreIsACommand", "_", Command::get_info, "get_info", {},
                   plain}),
-    case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Quit, ParseRequest,
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"UpperQ", "Q", Command::quit, "", {}, plain},
                       ParseCase{"QuitWord", "quit", Command::quit, "", {}, plain},
                       ParseCase{"PlusQ", "+q", Command::quit, "", {}, plus}),
-    case_name);
+    tq27::testing::CaseName());
 
 TEST(ReadRequests, BlanksAndCommentsAreNoRequests) {
   for (const char* line : {"", " \t ", "# f", "  #F 7074000"}) {
@@ -119,10 +119,6 @@ TEST_P(ReadLine, ReadsEachRequestInTurn) {
     EXPECT_EQ(requests[i].form.extended ? requests[i].form.separator : 0, c.separators[i])
         << c.line << " #" << i;
   }
-}
-
-std::string line_case_name(const ::testing::TestParamInfo<LineCase>& info) {
-  return info.param.name;
 }
 
 using C = Command;
@@ -159,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ExtraArgumentOfASet", "T 1 0", {C::set_ptt, C::invalid}, {{"1"}, {}}, {0, 0}},
         LineCase{"MissingArgumentAtTheEnd", "f F", {C::get_freq, C::invalid}, {{}, {}},
                  {0, 0}}),
-    line_case_name);
+    tq27::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, ParseRequest,
@@ -184,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"CarriageReturnInside", "F\r7074000", Command::invalid, "", {}, plain, bad},
         ParseCase{"HighByte", "\xe9", Command::invalid, "", {}, plain, bad},
         ParseCase{"Delete", "f\x7f", Command::invalid, "", {}, plain, bad}),
-    case_name);
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27::rigctl

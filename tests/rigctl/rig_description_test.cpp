@@ -11,7 +11,7 @@
 namespace tq27::rigctl {
 namespace {
 
-std::string answer(const std::string& line, RadioModelKind kind) {
+std::string answer(const std::string& line, RadioModel kind) {
   FakeRadioAccess radio;
   radio.model = kind;
   return answer_line(line, radio);
@@ -46,7 +46,7 @@ const std::string settings_after(const std::string& ptt_type) {
 }
 
 TEST(DumpState, Ts440sAsHamlibsOwnModelOfItWithItsSwitchesAndSteps) {
-  EXPECT_EQ(answer("\\dump_state", RadioModelKind::ts440s), ts440_state + settings_after("0x1"));
+  EXPECT_EQ(answer("\\dump_state", RadioModel::ts440s), ts440_state + settings_after("0x1"));
 }
 
 TEST(DumpState, R5000ReceivesOnlyAndHasNoPtt) {
@@ -60,24 +60,25 @@ TEST(DumpState, R5000ReceivesOnlyAndHasNoPtt) {
       "1270\n0\n0\n0\n\n\n"
       "0x1000000\n0x1010000\n0x0\n0x0\n0x0\n0x0\n" +
       settings_after("0x0");
-  EXPECT_EQ(answer("\\dump_state", RadioModelKind::r5000), expected);
+  EXPECT_EQ(answer("\\dump_state", RadioModel::r5000), expected);
 }
 
 TEST(DumpState, ExtendedStopsBeforeTheSettings) {
-  EXPECT_EQ(answer("+\\dump_state", RadioModelKind::ts440s),
+  EXPECT_EQ(answer("+\\dump_state", RadioModel::ts440s),
             "dump_state:\n" + ts440_state + "RPRT 0\n");
-  EXPECT_EQ(answer(";\\dump_state", RadioModelKind::ts440s),
+  EXPECT_EQ(answer(";\\dump_state", RadioModel::ts440s),
             "dump_state:;" + ts440_state + "RPRT 0\n");
 }
 
 TEST(DumpCaps, NamesTheRadioAndEndsWithRprt) {
-  const std::string ts440 = answer("\\dump_caps", RadioModelKind::ts440s);
+  const std::string ts440 = answer("\\dump_caps", RadioModel::ts440s);
   EXPECT_EQ(ts440.rfind("Caps dump for model: 2002\nModel name:\tTS-440S\nMfg name:\tKenwood\n", 0),
             0u);
   EXPECT_NE(ts440.find("Can set PTT:\tY\n"), std::string::npos);
+  EXPECT_NE(ts440.find("\nSerial speed: 4800..4800 bauds, 8N2\n"), std::string::npos);
   EXPECT_EQ(ts440.substr(ts440.size() - 8), "\nRPRT 0\n");
 
-  const std::string r5000 = answer("+1", RadioModelKind::r5000);
+  const std::string r5000 = answer("+1", RadioModel::r5000);
   EXPECT_EQ(r5000.rfind("dump_caps:\nCaps dump for model: 2015\nModel name:\tR-5000\n", 0), 0u);
   EXPECT_NE(r5000.find("Can set PTT:\tN\n"), std::string::npos);
   EXPECT_EQ(r5000.substr(r5000.size() - 8), "\nRPRT 0\n");
@@ -85,13 +86,13 @@ TEST(DumpCaps, NamesTheRadioAndEndsWithRprt) {
 
 // A client that reads one and not the other must learn the same radio.
 TEST(DumpCaps, AgreesWithTheState) {
-  for (const RadioModelKind kind : {RadioModelKind::ts440s, RadioModelKind::r5000}) {
+  for (const RadioModel kind : {RadioModel::ts440s, RadioModel::r5000}) {
     const std::string state = answer("\\dump_state", kind);
     const std::string caps = answer("\\dump_caps", kind);
     const bool targetable = state.find("targetable_vfo=0x0\n") == std::string::npos;
     EXPECT_NE(caps.find(targetable ? "Has targetable VFO: Y\n" : "Has targetable VFO: N\n"),
               std::string::npos);
-    const bool receiver = kind == RadioModelKind::r5000;
+    const bool receiver = kind == RadioModel::r5000;
     EXPECT_NE(caps.find(receiver ? "Set functions: LOCK RIT \n" : "Set functions: LOCK RIT XIT \n"),
               std::string::npos);
     EXPECT_NE(state.find(receiver ? "\n0x1010000\n" : "\n0x81010000\n"), std::string::npos);

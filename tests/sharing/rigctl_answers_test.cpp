@@ -14,6 +14,7 @@
 
 #include "link/radio_line.h"
 #include "sharing/rigctl_handler.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
 
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UnknownCommand", "\\bogus", "RPRT -1\n", {}},
         AnswerCase{"ChkVfo", "\\chk_vfo", "0\n", {}},
         AnswerCase{"PowerStatus", "\\get_powerstat", "1\n", {}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
   RadioLine line;
@@ -125,7 +126,7 @@ TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
 TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
   RadioLine line;
   RigctlHandler handler(line);
-  handler.set_receiver_only(true);
+  handler.set_model(RadioModel::r5000);
   for (const char* request : {"T 1", "S 1 VFOB", "I 7074000"}) {
     ASSERT_TRUE(handler.answer_now(request).has_value()) << request;
     EXPECT_EQ(handler.answer_now(request)->bytes, "RPRT -11\n") << request;
@@ -164,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         // "IF;" and byte 13 leave in 9.2 ms; the simulated radio answers at once.
         OwnExchangeCase{"Answers", true, "14250000\n", std::chrono::milliseconds(10)},
         OwnExchangeCase{"Silent", false, "RPRT -5\n",
-                        std::chrono::microseconds(187500) + late_start_wait}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+                        std::chrono::microseconds(187500 + 300000)}),
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

@@ -3,11 +3,7 @@
 // in fake time: the set goes out inside the poll's pause and is answered there, and the read
 // after it is answered from the radio, not from the poll asked before the set.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +18,8 @@
 #include "sharing/rigctl_handler.h"
 #include "sharing/sharing_server.h"
 #include "support/fake_serial_port.h"
+#include "support/following_radio.h"
+#include "support/peer.h"
 #include "support/status_answer.h"
 
 namespace tq27 {
@@ -33,9 +31,8 @@ class SetInPollPauseServer : public ::testing::Test {
  protected:
   void SetUp() override {
     serial.line->byte_time = character_time;
-    serial.line->respond = [this](const std::string& text) -> std::string {
-      if (text.starts_with("FA") && text.size() == 14) status.hz = std::stoll(text.substr(2, 11));
-      return text == "IF;" ? if_answer(status) : std::string();
+    serial.line->respond = [this](const std::string& text) {
+      return testing::following_answer(status, text);
     };
     line.emplace(serial.hooks(), &pauses);
     line->choose_port("COM1");
@@ -49,16 +46,14 @@ class SetInPollPauseServer : public ::testing::Test {
 
   // A client connected and taken in, its requests written but not yet read by the server.
   void client_writes(const std::string& requests) {
-    sockaddr_in address = loopback_address(listener.name());
-    client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    client.emplace(listener.name());
+    ASSERT_TRUE(client->connected);
     for (int i = 0; i < 5000 && server->clients() == 0; ++i) {
       wait_for_server(1);
       server->serve_ready();
     }
     ASSERT_EQ(server->clients(), 1u);
-    ASSERT_EQ(::send(client, requests.data(), requests.size(), 0),
-              static_cast<ssize_t>(requests.size()));
+    ASSERT_EQ(client->send(requests), requests.size());
     // Ready for the server's next look, which is the poll's pause.
     wait_for_server(5000);
   }
@@ -66,18 +61,8 @@ class SetInPollPauseServer : public ::testing::Test {
     pollfd wake{server->wake_fd(), POLLIN, 0};
     ::poll(&wake, 1, most_ms);
   }
-  std::string received() {
-    char buffer[256];
-    for (;;) {
-      const ssize_t got = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (got <= 0) return answers;
-      answers.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
+  std::string received() { return client->received(); }
   RadioAnswer poll(RadioExchange& link) { return poll_status(link); }
-  void TearDown() override {
-    if (client >= 0) ::close(client);
-  }
 
   testing::FakeSerial serial;
   StatusFields status;
@@ -86,8 +71,7 @@ class SetInPollPauseServer : public ::testing::Test {
   std::optional<RadioLine> line;
   std::optional<RigctlHandler> handler;
   std::optional<SharingServer> server;
-  int client = -1;
-  std::string answers;
+  std::optional<testing::Peer> client;
 };
 
 TEST_F(SetInPollPauseServer, TheSetIsAnsweredInThePauseAndTheReadAfterItAsksTheRadio) {

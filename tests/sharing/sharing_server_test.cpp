@@ -5,11 +5,8 @@
 
 #include "sharing/sharing_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,65 +27,17 @@
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
+#include "support/following_radio.h"
+#include "support/peer.h"
 #include "support/status_answer.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
 
 using namespace std::chrono_literals;
 
-// One client's end of a connection, non-blocking.
-class Peer {
- public:
-  explicit Peer(const std::string& address_text, int receive_buffer = 0) {
-    const std::size_t colon = address_text.rfind(':');
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address_text.substr(colon + 1))));
-    ::inet_pton(AF_INET, address_text.substr(0, colon).c_str(), &address.sin_addr);
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (receive_buffer > 0) {
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    }
-    ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  }
-  ~Peer() { close(); }
-  Peer(const Peer&) = delete;
-  Peer& operator=(const Peer&) = delete;
-
-  // What the socket took of `bytes`.
-  std::size_t send(const std::string& bytes) {
-    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    return sent > 0 ? static_cast<std::size_t>(sent) : 0;
-  }
-  // What has come so far; sets `ended` when the server closed the connection.
-  const std::string& received() {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (got > 0) {
-        received_.append(buffer, static_cast<std::size_t>(got));
-        continue;
-      }
-      if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ended = true;
-      return received_;
-    }
-  }
-  // Reads what came; true once the server closed the connection.
-  bool closed_by_server() {
-    received();
-    return ended;
-  }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  bool ended = false;
-
- private:
-  int fd_ = -1;
-  std::string received_;
-};
+using testing::Peer;
 
 std::size_t count_of(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
@@ -98,13 +47,8 @@ std::size_t count_of(const std::vector<std::string>& lines, const std::string& l
 class SharingServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    serial.line->respond = [this](const std::string& text) -> std::string {
-      if (silent) return {};
-      if (text.starts_with("FA") && text.size() == 14) status.hz = std::stoll(text.substr(2, 11));
-      if (text == "TX;") status.transmitting = '1';
-      if (text == "RX;") status.transmitting = '0';
-      if (text == "IF;") return if_answer(status);
-      return {};
+    serial.line->respond = [this](const std::string& text) {
+      return silent ? std::string() : testing::following_answer(status, text);
     };
     LinkHooks hooks = serial.hooks();
     // The link's pauses serve the clients, as the program's do.
@@ -204,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineLengthCase{"SixtyFourKibWithoutItsEnd", std::string(64 * 1024, 'f'), true},
         LineLengthCase{"SixtyFourKibWithItsEnd", std::string(64 * 1024, 'f') + "\n", true},
-        LineLengthCase{"JustOverTheLimit", "\\" + std::string(longest_request_line, 'x') + "\n",
+        LineLengthCase{"JustOverTheLimit", "\\" + std::string(4096, 'x') + "\n",
                        true},
         LineLengthCase{"JustUnderTheLimit",
-                       "\\" + std::string(longest_request_line - 2, 'x') + "\n", false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+                       "\\" + std::string(4094, 'x') + "\n", false}),
+    tq27::testing::CaseName());
 
 TEST_F(SharingServerTest, FourHundredSetsWrittenAtOnceAreFourHundredAnswersAndCommands) {
   std::string requests;
@@ -265,7 +209,7 @@ TEST_F(SharingServerTest, ATimedOutRequestIsNeverCarriedOutAndTheNextOneIsServed
   peer.send("F 7074000\nF 7100000\n");
   // A screen's long exchange: the line is not free, only the pauses serve.
   ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
-  serial.clock.now += line_wait_limit - 1ms;
+  serial.clock.now += 899ms;
   server->serve_ready();
   EXPECT_EQ(peer.received(), "");
   serial.clock.now += 1ms;
@@ -282,10 +226,10 @@ TEST_F(SharingServerTest, ARequestLetInByATimeOutWaitsItsTurnBehindTheOthers) {
   Peer second(listener.name());
   first.send("F 7074000\nF 7100000\n");
   ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
-  serial.clock.now += line_wait_limit / 2;
+  serial.clock.now += 450ms;
   second.send("F 7200000\n");
   ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 2; }));
-  serial.clock.now += line_wait_limit / 2;
+  serial.clock.now += 450ms;
   server->serve_ready();
   ASSERT_EQ(first.received(), "RPRT -5\n");
   EXPECT_TRUE(serve_until([&] {
@@ -301,12 +245,12 @@ TEST_F(SharingServerTest, APauseWakesWhenTheOldestRequestTimesOut) {
   peer.send("F 7074000\n");
   ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
   ASSERT_TRUE(server->next_deadline().has_value());
-  EXPECT_EQ(*server->next_deadline() - serial.clock.now, line_wait_limit);
+  EXPECT_EQ(*server->next_deadline() - serial.clock.now, 900ms);
   const auto start = serial.clock.now;
   waits.clear();
   server->pause(5s, {});
   ASSERT_FALSE(waits.empty());
-  EXPECT_LE(waits.front(), line_wait_limit);
+  EXPECT_LE(waits.front(), 900ms);
   EXPECT_EQ(serial.clock.now - start, 5s);
   EXPECT_EQ(peer.received(), "RPRT -5\n");
   EXPECT_FALSE(server->next_deadline().has_value());
@@ -352,7 +296,7 @@ TEST_F(SharingServerTest, AnExchangeThatStartedRunsToItsEndAndGetsItsOwnAnswer) 
   const auto start = serial.clock.now;
   EXPECT_TRUE(serve_until([&] { return peer.received() == "done one\ndone two\n"; }))
       << peer.received();
-  EXPECT_GT(serial.clock.now - start, 2 * line_wait_limit);
+  EXPECT_GT(serial.clock.now - start, 1800ms);
 }
 
 // --- The transmitter -------------------------------------------------------------------------
@@ -436,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {Step::ask, 1, "t"},
                          {Step::wait, 0, "", 10s}},
                         false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 // --- What the line already knows -------------------------------------------------------------
 
@@ -462,7 +406,7 @@ TEST_F(SharingServerTest, AtTheMenuReadsShareTheirAnswerAndSetsAskNothing) {
   EXPECT_EQ(heard(),
             (std::vector<std::string>{"IF;", "FA00007074000;", "FA00007075000;", "IF;"}));
   // Past half a second the next read asks the radio again.
-  serial.clock.now += servers_answer_age + 1ms;
+  serial.clock.now += 501ms;
   peer.send("f\n");
   EXPECT_TRUE(serve_until([&] { return peer.received().ends_with("7075000\n7075000\n"); }));
   EXPECT_EQ(count_of(heard(), "IF;"), 3u);
@@ -532,7 +476,7 @@ TEST_F(SharingServerTest, EndlessWorkAtAKeyWaitLeavesTurnsForTheKeys) {
   const auto start = serial.clock.now;
   server->serve_with_line_free();
   // One turn, and the key wait is woken at once for the next.
-  EXPECT_LT(serial.clock.now - start, free_line_turn + 500ms);
+  EXPECT_LT(serial.clock.now - start, 1000ms);
   EXPECT_TRUE(line->work_waiting());
   pollfd wake{server->wake_fd(), POLLIN, 0};
   EXPECT_EQ(::poll(&wake, 1, 0), 1);
@@ -631,7 +575,7 @@ TEST_F(SharingServerTest, OutOfDescriptorsAConnectionIsRefusedAndTheListenerRest
   EXPECT_TRUE(serve_until([&] { return served.received() == "14250000\n14250000\n"; }));
   // After the rest, with a descriptor free again, the next connection is taken.
   few.free_one();
-  serial.clock.now += listener_rest;
+  serial.clock.now += 1000ms;
   EXPECT_TRUE(serve_busy_until([&] { return server->clients() == 2; }));
   EXPECT_FALSE(later.ended);
 }
@@ -730,7 +674,7 @@ TEST_F(KeyWaitTest, ReadsAtUnevenGapsAreAnsweredAtOnceAndNeverOlderThanHalfASeco
     if (i % 2 == 0) {
       const long long taken_ms = std::stoll(read.answer) - dial_start_hz;
       const auto age = since_start(serial.clock.now).count() - taken_ms;
-      EXPECT_LE(age, servers_answer_age.count()) << "read " << i;
+      EXPECT_LE(age, 500) << "read " << i;
       EXPECT_GE(age, 0) << "read " << i;
     } else {
       EXPECT_EQ(read.answer, "USB\n2200") << "read " << i;
@@ -774,7 +718,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"Ptt", false, "t"}, ReadCase{"OtherVfo", false, "i"},
                       ReadCase{"FlrigVfo", true, "rig.get_vfo"},
                       ReadCase{"FlrigMode", true, "rig.get_mode"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(KeyWaitTest, ARefreshedAnswerServesTheNextReadPastTheFirstAnswersAge) {
   Peer peer(listener.name());
@@ -784,9 +728,9 @@ TEST_F(KeyWaitTest, ARefreshedAnswerServesTheNextReadPastTheFirstAnswersAge) {
   // The key wait wakes for the refresh with time left for its longest exchange (a radio that
   // takes the whole pause) before the answer ages out, so a read never finds it gone.
   ASSERT_TRUE(server->key_wait_deadline().has_value());
-  EXPECT_LE(*server->key_wait_deadline() - first_answer,
-            servers_answer_age - pause_counts::status_query * settle_count_length);
-  wait_for_key_until(first_answer + servers_answer_age + 10ms);
+  // Half a second, less the status query's pause of 187.5 ms.
+  EXPECT_LE(*server->key_wait_deadline() - first_answer, 312500us);
+  wait_for_key_until(first_answer + 510ms);
   EXPECT_GE(asked_at.size(), 2u);
   const Read read = ask_now(peer, "f");
   EXPECT_TRUE(read.at_once);
@@ -809,8 +753,8 @@ TEST_F(KeyWaitTest, RefreshesStopAfterTheLastRead) {
   ask_now(peer, "f");
   const auto last_read = serial.clock.now;
   wait_for_key_until(last_read + 10s);
-  EXPECT_GE(asked_since(last_read + reads_kept_fresh_for / 2), 1u);
-  EXPECT_EQ(asked_since(last_read + reads_kept_fresh_for), 0u);
+  EXPECT_GE(asked_since(last_read + 1250ms), 1u);
+  EXPECT_EQ(asked_since(last_read + 2500ms), 0u);
   EXPECT_FALSE(server->key_wait_deadline().has_value());
 }
 
@@ -819,7 +763,7 @@ TEST_F(KeyWaitTest, QueuedWorkGoesBeforeADueRefreshAndAServeMakesOneExchange) {
   ask_now(peer, "f");
   // Now two queries are read: the status and VFO B's.
   EXPECT_EQ(ask_now(peer, "i").answer, "7000000");
-  serial.clock.now += refresh_after + 10ms;
+  serial.clock.now += 260ms;
   // A set queued while a screen's exchange held the line, both refreshes due.
   peer.send("F 7074000\n");
   ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
@@ -857,13 +801,13 @@ TEST_F(KeyWaitTest, AScreensExchangesMakeNoRefreshAtTheirPausesNorBoundaries) {
   }
   const std::vector<std::string> lines = heard();
   EXPECT_EQ(std::count(lines.begin() + before, lines.end(), "IF;"), 0);
-  EXPECT_GE(serial.clock.now - asked_at.front(), 2 * servers_answer_age);
+  EXPECT_GE(serial.clock.now - asked_at.front(), 1000ms);
 }
 
 TEST_F(KeyWaitTest, TheReadAfterASetIsNeverTheRefreshedAnswerFromBefore) {
   Peer peer(listener.name());
   ask_now(peer, "f");
-  wait_for_key_until(serial.clock.now + refresh_after + 150ms);
+  wait_for_key_until(serial.clock.now + 400ms);
   ASSERT_GE(asked_at.size(), 2u);
   peer.send("F 7074000\nf\n");
   EXPECT_TRUE(serve_until([&] { return peer.received().ends_with("RPRT 0\n7074000\n"); }))
@@ -890,7 +834,7 @@ TEST_F(KeyWaitTest, ASilentRadioIsAskedLessAndLessOften) {
   // The radio answers a read again: its answer is kept fresh at once, rest or none.
   silent = false;
   EXPECT_FALSE(ask_now(peer, "f").at_once);
-  wait_for_key_until(serial.clock.now + servers_answer_age + 10ms);
+  wait_for_key_until(serial.clock.now + 510ms);
   EXPECT_TRUE(ask_now(peer, "f").at_once);
 }
 

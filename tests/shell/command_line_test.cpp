@@ -25,7 +25,8 @@ TEST(CommandLine, HelpNamesThePortsAndSaysThereAreNoOtherArguments) {
   for (const char* flag : {"--help", "-h"}) {
     const CommandLine line = read_command_line({flag});
     EXPECT_EQ(line.action, CommandLineAction::help) << flag;
-    for (const char* part : {"usage: tq27 ", "TQ27_COM1", "TQ27_COM2", "4800 baud",
+    for (const char* part : {"usage: tq27 ", "TQ27_COM1", "TQ27_COM2",
+                             "\nThe line is 4800 baud, 8 data bits, no parity, 2 stop bits.\n",
                              "no other arguments", "--version", "PVN440.MEM", "--rigctld",
                              "127.0.0.1:4532", "Hamlib NET rigctl",
                              "--flrig", "127.0.0.1:12345", "\"FLRig\", model 4", "--port 1|2",
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  &CommandLine::flrig},
                       ServerCase{"FlrigIpv6WithPort", "--flrig=[::1]:4534", "::1", 4534,
                                  &CommandLine::flrig}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST(CommandLine, NoOptionServesNothing) {
   EXPECT_FALSE(read_command_line({}).rigctld.has_value());
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedServerAddresses,
                                            "--rigctld=[::1", "--rigctld=[::1]4532",
                                            "--rigctld=a b", "--rigctld=\x1b[2J:4532",
                                            "--flrig=", "--flrig=70000", "--flrig=[::1"),
-                         [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
+                         tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "sim_process.h"
+#include "support/case_names.h"
 #include "support/status_answer.h"
 
 namespace tq27sim::testing {
@@ -263,15 +264,11 @@ TEST_P(SimTransmitter, FollowsTxAndRxAndLogsThem) {
   EXPECT_EQ(logged_bytes(read_file(log), "in"), "TX;\rIF;\rRX;\rIF;\r");
 }
 
-std::string transmit_name(const ::testing::TestParamInfo<TransmitCase>& info) {
-  return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Models, SimTransmitter,
                          ::testing::Values(TransmitCase{"Ts440s", "ts440", "1", ""},
                                            // A receiver: no transmitter to key.
                                            TransmitCase{"R5000", "r5000", "0", "?;"}),
-                         transmit_name);
+                         tq27::testing::CaseName());
 
 TEST(SimDemo, OperatorChangesAreToldWithAutoInformation) {
   SimProcess sim({"--demo"});

@@ -12,6 +12,7 @@
 #include "support/screen_line.h"
 #include "support/terminal_keys.h"
 #include "radio_answers.h"
+#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"AbandonedThenComplete", {1}, 2, {330, 0}},
                       // Three cycles unanswered count the radio as off.
                       LineCase{"Silent", {1, 2, 3, 4, 5}, 5, {330, 330, 330, 50, 50}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(StatusDisplayTest, F4WalksFromVfoAToBToMemoryAndBackToA) {
   keys_at_query = {{1, terminal_keys::f4}, {2, terminal_keys::f4}, {3, terminal_keys::f4},

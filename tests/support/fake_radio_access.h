@@ -16,7 +16,7 @@ namespace tq27 {
 struct FakeRadioAccess : RadioAccess {
   enum class Failure { none, silent, needs_line };
 
-  RadioModelKind model = RadioModelKind::ts440s;
+  RadioModel model = RadioModel::ts440s;
   std::string status = if_answer({});
   std::string vfo_a = "FA00014250000;";
   std::string vfo_b = "FB00007050000;";
@@ -35,7 +35,7 @@ struct FakeRadioAccess : RadioAccess {
   std::vector<std::string> sent;
   std::vector<std::string> line;  // both, in the order they went to the radio
 
-  RadioModelKind kind() const override { return model; }
+  RadioModel kind() const override { return model; }
   std::string status_answer() override { return read("IF;", status); }
   std::string vfo_answer(Vfo vfo) override {
     return vfo == Vfo::a ? read("FA;", vfo_a) : read("FB;", vfo_b);

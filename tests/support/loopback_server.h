@@ -28,10 +28,10 @@ namespace tq27::testing {
 
 class SimulatedRadio : public RadioAccess {
  public:
-  explicit SimulatedRadio(RadioModelKind kind)
-      : kind_(kind), model_(kind == RadioModelKind::r5000 ? tq27sim::Model::r5000
+  explicit SimulatedRadio(RadioModel kind)
+      : kind_(kind), model_(kind == RadioModel::r5000 ? tq27sim::Model::r5000
                                                           : tq27sim::Model::ts440) {}
-  RadioModelKind kind() const override { return kind_; }
+  RadioModel kind() const override { return kind_; }
   std::string status_answer() override { return model_.handle("IF").text; }
   std::string vfo_answer(Vfo vfo) override { return model_.handle(vfo == Vfo::a ? "FA" : "FB").text; }
   void send(std::string_view command) override {
@@ -41,7 +41,7 @@ class SimulatedRadio : public RadioAccess {
   std::vector<std::string> sent;
 
  private:
-  RadioModelKind kind_;
+  RadioModel kind_;
   tq27sim::RadioModel model_;
 };
 

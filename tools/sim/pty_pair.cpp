@@ -29,6 +29,8 @@ std::string PtyPair::open() {
   termios settings{};
   if (::tcgetattr(slave_, &settings) != 0) return failed("tcgetattr");
   ::cfmakeraw(&settings);
+  // The radio's side of the line, 4800 baud 8N2: tq27 names it once (link's
+  // radio_line_settings); the simulator is the radio, apart from src/, and keeps its own.
   ::cfsetispeed(&settings, B4800);
   ::cfsetospeed(&settings, B4800);
   settings.c_cflag |= CSTOPB | CLOCAL | CREAD;
