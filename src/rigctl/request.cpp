@@ -7,11 +7,13 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Printable ASCII and blanks only: a control code or a byte above 126 is no part of Hamlib's
-// protocol, and nothing of such a line is echoed back.
+// Printable ASCII and blanks only, but for the bytes above 126 that are commands of their own
+// (0x8f for \dump_state): a control code or any other byte is no part of Hamlib's protocol,
+// and nothing of such a line is echoed back.
 bool is_plain_text(std::string_view line) {
   for (const char c : line) {
     const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x7e && find_command_letter(c) != nullptr) continue;
     if ((byte < 0x20 && c != '\t') || byte > 0x7e) return false;
   }
   return true;
@@ -113,17 +115,23 @@ std::vector<Request> read_requests(std::string_view line) {
   for (;;) {
     words.skip_blanks();
     if (words.at_end() || words.peek() == '#') return requests;
-    // The prefix holds for the next command, blanks between them or not.
+    // The prefix holds for the next command, blanks between them or not. rigctld reads a run
+    // of marks: a "+" first asks for lines, the first other mark (a second "+" too) is the
+    // separator, and the marks after it change nothing (";+f", "++f" with "+").
     ResponseForm form;
-    if (words.peek() == '+') {
-      form.extended = true;
+    bool separator_read = false;
+    for (; !words.at_end(); words.skip_blanks()) {
+      const char mark = words.peek();
+      if (mark == '+' && !form.extended) {
+        form.extended = true;
+      } else if (is_separator(mark)) {
+        if (!separator_read) form = {true, mark};
+        separator_read = true;
+      } else {
+        break;
+      }
       words.advance();
     }
-    if (!words.at_end() && is_separator(words.peek())) {
-      form = {true, words.peek()};
-      words.advance();
-    }
-    words.skip_blanks();
     if (words.at_end()) {
       Request alone;
       alone.form = form;

@@ -29,6 +29,7 @@
 #include "flrig_post.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
 
@@ -83,6 +84,8 @@ class Peer {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
+  // Ends this side, as "printf f | nc" does, and still reads.
+  void end_sending() { ::shutdown(fd_, SHUT_WR); }
   bool ended = false;
 
  private:
@@ -560,6 +563,37 @@ TEST_F(SharingServerTest, QuitAnswersAndCloses) {
   EXPECT_TRUE(serve_until([&] { return peer.closed_by_server(); }));
   EXPECT_EQ(peer.received(), "RPRT 0\n");
 }
+
+// A client that ends its side after a last request with no line end: rigctld answers it, then
+// closes, and so does the server.
+struct LastLineCase {
+  const char* name;
+  const char* sent;
+  const char* answer;
+};
+
+class LastLineWithoutItsEnd : public SharingServerTest,
+                              public ::testing::WithParamInterface<LastLineCase> {};
+
+TEST_P(LastLineWithoutItsEnd, IsAnsweredThenTheClientClosed) {
+  Peer peer(listener.name());
+  peer.send(GetParam().sent);
+  peer.end_sending();
+  EXPECT_TRUE(serve_until([&] { return peer.closed_by_server(); }));
+  EXPECT_EQ(peer.received(), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LastLineWithoutItsEnd,
+    ::testing::Values(LastLineCase{"Read", "f", "14250000\n"},
+                      LastLineCase{"Mode", "m", "USB\n2200\n"},
+                      LastLineCase{"Set", "F 14250000", "RPRT 0\n"},
+                      LastLineCase{"LongName", "\\get_freq", "14250000\n"},
+                      LastLineCase{"Extended", "+f", "get_freq:\nFrequency: 14250000\nRPRT 0\n"},
+                      LastLineCase{"TwoOnTheLine", "fm", "14250000\nUSB\n2200\n"},
+                      LastLineCase{"AfterAWholeLine", "f\nm", "14250000\nUSB\n2200\n"},
+                      LastLineCase{"NothingLeft", "f\n", "14250000\n"}),
+    tq27::testing::CaseName());
 
 TEST_F(SharingServerTest, WhenTheRadioIsGoneEveryRequestIsAnsweredAtOnceAndClientsClosed) {
   Peer waiting(listener.name());
