@@ -2,22 +2,14 @@
 
 #include <cstdio>
 
+#include "rigctl/caps_blocks.h"
 #include "rigctl/hamlib_names.h"
 
 namespace tq27::rigctl {
 namespace {
 
-constexpr char mode_digits[] = {'5', '3', '2', '1', '6', '4'};  // as hamlib_mode_list
-
 std::string_view model_name(RadioModelKind kind) {
   return kind == RadioModelKind::r5000 ? "R-5000" : "TS-440S";
-}
-
-// Hamlib's kHz with four decimals: "2.2000 kHz".
-std::string kilohertz(int hz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d.%04d kHz", hz / 1000, (hz % 1000) * 10);
-  return text;
 }
 
 std::string vfo_line(std::string_view name, const RigInfoVfo& vfo, RadioModelKind kind) {
@@ -33,11 +25,8 @@ std::string vfo_line(std::string_view name, const RigInfoVfo& vfo, RadioModelKin
 std::string modes_text(RadioModelKind kind) {
   std::string list(hamlib_mode_list);
   list.pop_back();  // the list's last blank
-  std::string text = list + "\nBandwidths:";
-  for (const char digit : mode_digits) {
-    text += "\n\t" + std::string(*hamlib_mode_of(digit)) + "\tNormal: " +
-            kilohertz(normal_passband(digit, kind)) + ",\tNarrow: 0.0 Hz,\tWide: 0.0 Hz";
-  }
+  std::string text = list + "\nBandwidths:\n" + bandwidth_lines(kind);
+  text.pop_back();  // the answer ends the last line
   return text;
 }
 
