@@ -19,6 +19,15 @@ bool is_plain_text(std::string_view line) {
   return true;
 }
 
+// An argument is ASCII: the bytes above 126 that pass the line are commands only, and they are
+// never echoed back.
+bool is_ascii(std::string_view word) {
+  for (const char c : word) {
+    if (static_cast<unsigned char>(c) > 0x7e) return false;
+  }
+  return true;
+}
+
 // rigctld takes any punctuation mark in front of a command as the separator of an extended
 // answer, but for these, which begin a command or a comment.
 bool is_separator(char c) {
@@ -90,6 +99,7 @@ Request read_command(Words& words, ResponseForm form) {
   request.name = entry->name;
   if (entry->command == Command::not_available) {
     for (std::string_view word = words.word(); !word.empty(); word = words.word()) {
+      if (!is_ascii(word)) return invalid(std::move(request));
       request.arguments.emplace_back(word);
     }
     return request;
@@ -97,7 +107,7 @@ Request read_command(Words& words, ResponseForm form) {
   while (static_cast<int>(request.arguments.size()) < arguments_wanted(*entry, request.arguments)) {
     const std::string_view word = words.word();
     // rigctld would wait for the argument on the next line; here the line is all there is.
-    if (word.empty()) return invalid(std::move(request));
+    if (word.empty() || !is_ascii(word)) return invalid(std::move(request));
     request.arguments.emplace_back(word);
   }
   return request;

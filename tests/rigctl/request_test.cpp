@@ -197,6 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                   bad},
         ParseCase{"CarriageReturnInside", "F\r7074000", Command::invalid, "", {}, plain, bad},
         ParseCase{"HighByte", "\xe9", Command::invalid, "", {}, plain, bad},
+        // A command's own byte is no argument: nothing above 126 is echoed back.
+        ParseCase{"CommandByteAsAnArgument", "+F \x8f", Command::invalid, "set_freq", {}, plus,
+                  bad},
+        ParseCase{"CommandByteInTheRestOfALine", "+w FA\x8f", Command::invalid, "send_cmd", {},
+                  plus, bad},
         ParseCase{"Delete", "f\x7f", Command::invalid, "", {}, plain, bad}),
     case_name);
 
