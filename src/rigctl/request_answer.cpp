@@ -98,7 +98,8 @@ class RequestAnswer {
       case Command::get_separator: return values({{"Separator", "0xa"}});
       case Command::set_cache:
       case Command::set_twiddle:
-      case Command::pause: return whole_number(argument(0)) ? done() : failed(rprt::invalid_parameter);
+      case Command::pause:
+        return whole_number(argument(0)) ? done() : failed(rprt::invalid_parameter);
       case Command::get_cache:
         return values({{"Timeout (msecs)", std::to_string(servers_answer_age.count())}});
       case Command::get_twiddle: return values({{"Timeout (secs)", "0"}});
@@ -202,7 +203,8 @@ class RequestAnswer {
 
   Reply set_vfo() {
     if (argument(0) == "?") return lines(std::string(hamlib_vfo_list) + "\n");
-    switch (read_vfo_name(argument(0))) {
+    const VfoName name = read_vfo_name(argument(0));
+    switch (name) {
       case VfoName::vfo_a: radio_.send(radio_command::select(RadioFunction::vfo_a)); break;
       case VfoName::vfo_b: radio_.send(radio_command::select(RadioFunction::vfo_b)); break;
       case VfoName::memory: radio_.send(radio_command::select(RadioFunction::memory)); break;
@@ -210,10 +212,10 @@ class RequestAnswer {
       case VfoName::transmit:
       case VfoName::other: {
         const StatusReading s = status();
-        if (s.function == RadioFunction::memory) return failed(rprt::not_available);
+        const std::optional<Vfo> vfo = named_vfo(name, s);
+        if (!vfo) return failed(rprt::not_available);
         // Not split, the radio transmits on the VFO it is on: nothing to do.
-        if (read_vfo_name(argument(0)) == VfoName::transmit && !s.split) break;
-        radio_.send(radio_command::select(function_of(other_vfo(s))));
+        if (*vfo != current_vfo(s)) radio_.send(radio_command::select(function_of(*vfo)));
         break;
       }
       case VfoName::unknown: return failed(rprt::invalid_parameter);
