@@ -40,6 +40,12 @@ bool is_set(Command command) {
     case Command::set_func:
     case Command::set_mem:
     case Command::vfo_op:
+    case Command::set_level:
+    case Command::set_parm:
+    case Command::set_trn:
+    case Command::set_cache:
+    case Command::set_twiddle:
+    case Command::pause:
       return true;
     default:
       return false;

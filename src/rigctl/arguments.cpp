@@ -27,7 +27,8 @@ std::optional<Number> read_whole_text(std::string_view text) {
 std::optional<long long> whole_hertz(std::string_view text) {
   const auto value = read_whole_text<double>(text);
   if (!value || !std::isfinite(*value) || *value < 0.0 || *value > 1e12) return std::nullopt;
-  return std::llround(*value);
+  // Hamlib's Kenwood backends write the whole hertz and drop the fraction.
+  return static_cast<long long>(*value);
 }
 
 std::optional<long long> whole_number(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "rigctl/hamlib_settings.h"
+
 namespace tq27::rigctl {
 namespace {
 
@@ -31,12 +33,13 @@ constexpr VfoEntry vfo_names[] = {
     {"VFOA", VfoName::vfo_a},          {"VFOB", VfoName::vfo_b},
     {"MEM", VfoName::memory},          {"currVFO", VfoName::current},
     {"RX", VfoName::current},          {"TX", VfoName::transmit},
-    {"VFOC", VfoName::not_present},    {"VFO", VfoName::not_present},
-    {"Main", VfoName::not_present},    {"MainA", VfoName::not_present},
+    // A radio of one receiver: Hamlib takes its main VFO for VFO A and its sub for VFO B.
+    {"Main", VfoName::vfo_a},          {"Sub", VfoName::vfo_b},
+    {"otherVFO", VfoName::other},      {"VFOC", VfoName::not_present},
+    {"VFO", VfoName::not_present},     {"MainA", VfoName::not_present},
     {"MainB", VfoName::not_present},   {"MainC", VfoName::not_present},
-    {"Sub", VfoName::not_present},     {"SubA", VfoName::not_present},
-    {"SubB", VfoName::not_present},    {"SubC", VfoName::not_present},
-    {"otherVFO", VfoName::not_present}};
+    {"SubA", VfoName::not_present},    {"SubB", VfoName::not_present},
+    {"SubC", VfoName::not_present}};
 
 }  // namespace
 
@@ -87,7 +90,7 @@ SwitchName read_switch_name(std::string_view name) {
   if (name == "LOCK") return SwitchName::lock;
   if (name == "RIT") return SwitchName::rit;
   if (name == "XIT") return SwitchName::xit;
-  return SwitchName::other;
+  return is_hamlib_function(name) ? SwitchName::other : SwitchName::unknown;
 }
 
 }  // namespace tq27::rigctl

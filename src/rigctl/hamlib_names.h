@@ -25,18 +25,22 @@ enum class VfoName {
   vfo_b,        // "VFOB"
   memory,       // "MEM"
   current,      // "currVFO", and "RX", which Hamlib defines as the same
-  transmit,     // "TX": the VFO a split transmits on
-  not_present,  // a VFO of Hamlib's that the radio does not have ("VFOC", "Main", "Sub", ...)
+  transmit,     // "TX": the VFO a split transmits on, else the current one
+  other,        // "otherVFO": the VFO the radio is not on
+  not_present,  // a VFO of Hamlib's that the radio does not have ("VFOC", "MainA", ...)
   unknown,      // none of Hamlib's names
 };
 VfoName read_vfo_name(std::string_view name);
 inline constexpr std::string_view hamlib_vfo_list = "VFOA VFOB MEM ";
 
 // The switches of Hamlib's "U" and "u" that the radio has: LK, RT and XT. Any other of
-// Hamlib's names is one it lacks.
-enum class SwitchName { lock, rit, xit, other };
+// Hamlib's names is one it lacks (other); unknown is none of Hamlib's.
+enum class SwitchName { lock, rit, xit, other, unknown };
 SwitchName read_switch_name(std::string_view name);
 inline constexpr std::string_view transceiver_switch_list = "LOCK RIT XIT ";
 inline constexpr std::string_view receiver_switch_list = "LOCK RIT ";
+// What "u" reads: the lock is not in the status answer.
+inline constexpr std::string_view transceiver_readable_switches = "RIT XIT ";
+inline constexpr std::string_view receiver_readable_switches = "RIT ";
 
 }  // namespace tq27::rigctl

@@ -7,12 +7,23 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Printable ASCII and blanks only: a control code or a byte above 126 is no part of Hamlib's
-// protocol, and nothing of such a line is echoed back.
+// Printable ASCII and blanks only, but for the bytes above 126 that are commands of their own
+// (0x8f for \dump_state): a control code or any other byte is no part of Hamlib's protocol,
+// and nothing of such a line is echoed back.
 bool is_plain_text(std::string_view line) {
   for (const char c : line) {
     const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x7e && find_command_letter(c) != nullptr) continue;
     if ((byte < 0x20 && c != '\t') || byte > 0x7e) return false;
+  }
+  return true;
+}
+
+// An argument is ASCII: the bytes above 126 that pass the line are commands only, and they are
+// never echoed back.
+bool is_ascii(std::string_view word) {
+  for (const char c : word) {
+    if (static_cast<unsigned char>(c) > 0x7e) return false;
   }
   return true;
 }
@@ -88,6 +99,7 @@ Request read_command(Words& words, ResponseForm form) {
   request.name = entry->name;
   if (entry->command == Command::not_available) {
     for (std::string_view word = words.word(); !word.empty(); word = words.word()) {
+      if (!is_ascii(word)) return invalid(std::move(request));
       request.arguments.emplace_back(word);
     }
     return request;
@@ -95,7 +107,7 @@ Request read_command(Words& words, ResponseForm form) {
   while (static_cast<int>(request.arguments.size()) < arguments_wanted(*entry, request.arguments)) {
     const std::string_view word = words.word();
     // rigctld would wait for the argument on the next line; here the line is all there is.
-    if (word.empty()) return invalid(std::move(request));
+    if (word.empty() || !is_ascii(word)) return invalid(std::move(request));
     request.arguments.emplace_back(word);
   }
   return request;
@@ -113,17 +125,23 @@ std::vector<Request> read_requests(std::string_view line) {
   for (;;) {
     words.skip_blanks();
     if (words.at_end() || words.peek() == '#') return requests;
-    // The prefix holds for the next command, blanks between them or not.
+    // The prefix holds for the next command, blanks between them or not. rigctld reads a run
+    // of marks: a "+" first asks for lines, the first other mark (a second "+" too) is the
+    // separator, and the marks after it change nothing (";+f", "++f" with "+").
     ResponseForm form;
-    if (words.peek() == '+') {
-      form.extended = true;
+    bool separator_read = false;
+    for (; !words.at_end(); words.skip_blanks()) {
+      const char mark = words.peek();
+      if (mark == '+' && !form.extended) {
+        form.extended = true;
+      } else if (is_separator(mark)) {
+        if (!separator_read) form = {true, mark};
+        separator_read = true;
+      } else {
+        break;
+      }
       words.advance();
     }
-    if (!words.at_end() && is_separator(words.peek())) {
-      form = {true, words.peek()};
-      words.advance();
-    }
-    words.skip_blanks();
     if (words.at_end()) {
       Request alone;
       alone.form = form;

@@ -21,6 +21,7 @@ inline constexpr int invalid_parameter = -1;  // RIG_EINVAL
 inline constexpr int timeout = -5;            // RIG_ETIMEOUT
 inline constexpr int protocol = -8;           // RIG_EPROTO: an answer not of the radio's layout
 inline constexpr int not_available = -11;     // RIG_ENAVAIL
+inline constexpr int deprecated = -18;        // RIG_EDEPRECATED: transceive
 }  // namespace rprt
 
 enum class Command {
@@ -59,6 +60,23 @@ enum class Command {
   chk_vfo,
   dump_state,
   dump_caps,
+  dump_conf,
+  get_level,
+  set_level,
+  get_parm,
+  set_parm,
+  get_trn,
+  set_trn,
+  get_vfo_list,
+  get_modes,
+  get_mode_bandwidths,
+  get_rig_info,
+  get_separator,
+  set_cache,
+  get_cache,
+  set_twiddle,
+  get_twiddle,
+  pause,
 };
 
 // How the answer is written.

@@ -8,8 +8,11 @@
 #include "rigctl/answer.h"
 #include "rigctl/arguments.h"
 #include "rigctl/hamlib_names.h"
+#include "rigctl/hamlib_settings.h"
 #include "rigctl/radio_commands.h"
 #include "rigctl/rig_description.h"
+#include "rigctl/rig_lists.h"
+#include "link/recent_answers.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
 #include "link/vfo_mode_set.h"
@@ -82,6 +85,25 @@ class RequestAnswer {
       case Command::chk_vfo: return values({{"ChkVFO", "0"}});
       case Command::dump_state: return dump_state();
       case Command::dump_caps: return lines(dump_caps_lines(radio_.kind()));
+      case Command::dump_conf: return lines(dump_conf_text(radio_.kind()));
+      case Command::get_level: return get_setting(is_hamlib_level);
+      case Command::set_level: return set_setting(nullptr);
+      case Command::get_parm: return get_setting(is_hamlib_parameter);
+      case Command::set_parm: return set_setting(is_hamlib_parameter);
+      case Command::get_trn:
+      case Command::set_trn: return failed(rprt::deprecated);
+      case Command::get_vfo_list: return values({{"VFOs", std::string(hamlib_vfo_list)}});
+      case Command::get_modes: return values({{"Modes", modes_text(radio_.kind())}});
+      case Command::get_mode_bandwidths: return get_mode_bandwidths();
+      case Command::get_rig_info: return get_rig_info();
+      case Command::get_separator: return values({{"Separator", "0xa"}});
+      case Command::set_cache:
+      case Command::set_twiddle:
+      case Command::pause:
+        return whole_number(argument(0)) ? done() : failed(rprt::invalid_parameter);
+      case Command::get_cache:
+        return values({{"Timeout (msecs)", std::to_string(servers_answer_age.count())}});
+      case Command::get_twiddle: return values({{"Timeout (secs)", "0"}});
       case Command::not_available: return failed(rprt::not_available);
       case Command::invalid: return failed(request_.error);
       case Command::quit: return done();
@@ -113,6 +135,9 @@ class RequestAnswer {
   }
   static Vfo other_vfo(RadioFunction function) {
     return function == RadioFunction::vfo_b ? Vfo::a : Vfo::b;
+  }
+  static RadioFunction function_of(Vfo vfo) {
+    return vfo == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b;
   }
   static Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
   static Vfo other_vfo(const StatusReading& s) { return other_vfo(s.function); }
@@ -179,11 +204,21 @@ class RequestAnswer {
 
   Reply set_vfo() {
     if (argument(0) == "?") return lines(std::string(hamlib_vfo_list) + "\n");
-    switch (read_vfo_name(argument(0))) {
+    const VfoName name = read_vfo_name(argument(0));
+    switch (name) {
       case VfoName::vfo_a: radio_.send(radio_command::select(RadioFunction::vfo_a)); break;
       case VfoName::vfo_b: radio_.send(radio_command::select(RadioFunction::vfo_b)); break;
       case VfoName::memory: radio_.send(radio_command::select(RadioFunction::memory)); break;
       case VfoName::current: break;
+      case VfoName::transmit:
+      case VfoName::other: {
+        const StatusReading s = status();
+        const std::optional<Vfo> vfo = named_vfo(name, s);
+        if (!vfo) return failed(rprt::not_available);
+        // Not split, the radio transmits on the VFO it is on: nothing to do.
+        if (*vfo != current_vfo(s)) radio_.send(radio_command::select(function_of(*vfo)));
+        break;
+      }
       case VfoName::unknown: return failed(rprt::invalid_parameter);
       default: return failed(rprt::not_available);
     }
@@ -239,8 +274,7 @@ class RequestAnswer {
     if (receiver()) return failed(rprt::not_available);
     const StatusReading s = status();
     if (s.function == RadioFunction::memory) return failed(rprt::not_available);
-    const RadioFunction other = other_vfo(s) == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b;
-    radio_.send(radio_command::select(other));
+    radio_.send(radio_command::select(function_of(other_vfo(s))));
     std::optional<StatusReading> there;
     try {
       there = read_status(radio_.status_answer());
@@ -287,10 +321,25 @@ class RequestAnswer {
 
   // RIT and XIT are in the status answer; the lock is not. rigctld gives the value no label.
   Reply get_func() {
-    if (argument(0) == "?") return lines(std::string(switch_list()) + "\n");
+    if (argument(0) == "?") {
+      return lines(std::string(receiver() ? receiver_readable_switches
+                                          : transceiver_readable_switches) + "\n");
+    }
     const SwitchName name = read_switch_name(argument(0));
     if (name == SwitchName::rit) return values({{"", status().rit ? "1" : "0"}});
     if (name == SwitchName::xit && !receiver()) return values({{"", status().xit ? "1" : "0"}});
+    return failed(name == SwitchName::unknown ? rprt::invalid_parameter : rprt::not_available);
+  }
+
+  // The radio has no levels or parameters of Hamlib's: "?" lists none. known: whether a name
+  // is one of Hamlib's; nullptr takes every name for one, as rigctld's set_level does.
+  Reply get_setting(bool (*known)(std::string_view)) {
+    if (argument(0) == "?") return lines("\n");
+    return failed(known(argument(0)) ? rprt::not_available : rprt::invalid_parameter);
+  }
+  Reply set_setting(bool (*known)(std::string_view)) {
+    if (argument(0) == "?") return lines("\n");
+    if (known != nullptr && !known(argument(0))) return failed(rprt::invalid_parameter);
     return failed(rprt::not_available);
   }
 
@@ -325,7 +374,8 @@ class RequestAnswer {
     } else if (argument(0) == "DOWN") {
       radio_.send(radio_command::step_down);
     } else {
-      return failed(rprt::not_available);
+      return failed(is_hamlib_vfo_op(argument(0)) ? rprt::not_available
+                                                 : rprt::invalid_parameter);
     }
     return done();
   }
@@ -351,19 +401,33 @@ class RequestAnswer {
     return values({{label, s.*on ? std::to_string(s.offset_hz) : "0"}});
   }
 
+  // The VFO a name stands for while the radio is as the status shows; nullopt: the channel in
+  // memory operation ("currVFO" there), or a name the radio has no VFO for (-11).
+  static std::optional<Vfo> named_vfo(VfoName name, const StatusReading& s) {
+    const bool in_memory = s.function == RadioFunction::memory;
+    switch (name) {
+      case VfoName::vfo_a: return Vfo::a;
+      case VfoName::vfo_b: return Vfo::b;
+      case VfoName::current: return in_memory ? std::nullopt : std::optional(current_vfo(s));
+      case VfoName::transmit:
+        if (in_memory) return std::nullopt;
+        return s.split ? other_vfo(s) : current_vfo(s);
+      case VfoName::other: return in_memory ? std::nullopt : std::optional(other_vfo(s));
+      default: return std::nullopt;
+    }
+  }
+
   Reply get_vfo_info() {
-    const VfoName vfo = read_vfo_name(argument(0));
-    if (vfo == VfoName::unknown) return failed(rprt::invalid_parameter);
-    if (vfo != VfoName::vfo_a && vfo != VfoName::vfo_b && vfo != VfoName::current) {
-      return failed(rprt::not_available);
-    }
+    const VfoName name = read_vfo_name(argument(0));
+    if (name == VfoName::unknown) return failed(rprt::invalid_parameter);
+    const bool reachable = name == VfoName::vfo_a || name == VfoName::vfo_b ||
+                           name == VfoName::current || name == VfoName::transmit ||
+                           name == VfoName::other;
+    if (!reachable) return failed(rprt::not_available);
     const StatusReading s = status();
-    long long hz = s.hz;
-    if (vfo == VfoName::vfo_a) hz = frequency_of(Vfo::a);
-    if (vfo == VfoName::vfo_b) hz = frequency_of(Vfo::b);
-    if (vfo == VfoName::current && s.function != RadioFunction::memory) {
-      hz = frequency_of(current_vfo(s));
-    }
+    const std::optional<Vfo> vfo = named_vfo(name, s);
+    if (!vfo && name != VfoName::current) return failed(rprt::not_available);
+    const long long hz = vfo ? frequency_of(*vfo) : s.hz;
     const auto mode = hamlib_mode_of(s.mode);
     return values({{"Freq", std::to_string(hz)},
                    {"Mode", std::string(mode ? *mode : "None")},
@@ -372,10 +436,35 @@ class RequestAnswer {
                    {"SatMode", "0"}});
   }
 
+  // Both VFOs' frequencies, the mode of the one in use only: the radio shows no other.
+  Reply get_rig_info() {
+    const StatusReading s = status();
+    RigInfoVfo a;
+    a.hz = frequency_of(Vfo::a);
+    RigInfoVfo b;
+    b.hz = frequency_of(Vfo::b);
+    if (s.function != RadioFunction::memory) {
+      RigInfoVfo& on = current_vfo(s) == Vfo::a ? a : b;
+      on.mode = s.mode;
+      on.receiving = true;
+      (s.split ? (&on == &a ? b : a) : on).transmitting = true;
+    }
+    return values({{"", rig_info_text(radio_.kind(), a, b, s.split)}});
+  }
+
+  Reply get_mode_bandwidths() {
+    const auto digit = mode_digit(argument(0));
+    if (!digit) {
+      return failed(is_hamlib_mode(argument(0)) ? rprt::not_available : rprt::invalid_parameter);
+    }
+    return lines(mode_bandwidths_text(*digit, radio_.kind()));
+  }
+
+  // Hamlib clients ask before they set a mode. The lock would be this client's alone, which the
+  // server does not keep: it is taken, and the mode stays free for every client.
   Reply set_lock_mode() {
-    const auto locked = whole_number(argument(0));
-    if (!locked) return failed(rprt::invalid_parameter);
-    return *locked == 0 ? done() : failed(rprt::not_available);
+    if (!whole_number(argument(0))) return failed(rprt::invalid_parameter);
+    return done();
   }
 
   Reply dump_state() {

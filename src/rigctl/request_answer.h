@@ -26,8 +26,14 @@
 //   G         "UP;" for UP, "DN;" for DOWN: a step of the dial, the next channel in memory
 //   _         the radio's name
 //   \get_vfo_info, \chk_vfo ("0": no VFO on the command lines), \dump_state, \dump_caps,
-//   \get_powerstat (1) and \get_lock_mode (0) as rigctld answers them; the rest of Hamlib's
-//   commands RPRT -11, and RPRT -1 for what is none of them
+//   \dump_conf, \get_powerstat (1), \get_lock_mode (0), \get_vfo_list, \get_modes,
+//   \get_mode_bandwidths, \get_rig_info ("FA;" "FB;" and the status), \get_separator,
+//   \get_cache and \get_twiddle as rigctld answers them; \set_cache, \set_twiddle,
+//   \set_lock_mode and \pause take a number and change nothing; a, A RPRT -18; levels and
+//   parameters ("?" lists none) and the rest of Hamlib's commands RPRT -11, and RPRT -1 for
+//   what is none of them or names none of Hamlib's levels, parameters, functions or operations
+//   V, S and \get_vfo_info take Main for VFOA, Sub for VFOB, TX for the VFO that transmits
+//   (the other while split) and otherVFO for the one not in use
 // An R-5000 is a receiver: RPRT -11 for T, S, I, i, X, x, K, k, z and XIT; t is 0 without asking.
 // Nothing is sent for a request that gets an error, but for "FN" back to the VFO the operator
 // was on when a read of the other VFO finds the radio silent; a request sends its commands after

@@ -17,6 +17,14 @@ std::optional<std::string> take_request_line(std::string& received) {
   return line;
 }
 
+std::optional<std::string> take_last_request_line(std::string& received) {
+  if (const auto line = take_request_line(received)) return line;
+  if (received.empty()) return std::nullopt;
+  std::string line = std::move(received);
+  received.clear();
+  return line;
+}
+
 std::string answer_line(std::string_view line, RadioAccess& radio) {
   std::string answer;
   for (const Request& request : read_requests(line)) answer += respond(request, radio);

@@ -14,6 +14,9 @@ namespace tq27::rigctl {
 // Takes the next whole request line out of `received` (its line end removed); nullopt when
 // no line is whole yet.
 std::optional<std::string> take_request_line(std::string& received);
+// When the client has closed its side: what is left as its last line, as rigctld answers a
+// last "f" with no line end; nullopt when nothing is left.
+std::optional<std::string> take_last_request_line(std::string& received);
 // The answer's bytes for one request line; RadioAccess errors as respond() treats them;
 // NeedsLine passes through with nothing sent.
 std::string answer_line(std::string_view line, RadioAccess& radio);

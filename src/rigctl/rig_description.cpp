@@ -5,13 +5,14 @@
 
 #include "link/serial_port.h"
 #include "link/tuning_range.h"
+#include "rigctl/amateur_bands.h"
+#include "rigctl/caps_blocks.h"
 #include "rigctl/hamlib_names.h"
 
 namespace tq27::rigctl {
 namespace {
 
-// Hamlib's bits: AM CW USB LSB RTTY FM, and VFO A, VFO B and memory.
-constexpr std::string_view all_modes = "0x3f";
+// Hamlib's bits of VFO A, VFO B and memory.
 constexpr std::string_view vfos = "0x10000003";
 constexpr std::string_view range_end = "0 0 0 0 0 0 0\n";
 
@@ -22,21 +23,15 @@ std::string range(std::string_view from_hz, std::string_view to_hz, std::string_
   return line + std::string(vfos) + " 0x0\n";
 }
 
-// The amateur bands, each twice: every mode but AM at 5-200 W, AM at 2-110 W.
+// The amateur bands, each twice: every mode but AM, then AM.
 std::string transmit_ranges() {
-  constexpr std::string_view bands[][2] = {
-      {"1800000", "1999999"},   {"3500000", "3999999"},   {"7000000", "7300000"},
-      {"10100000", "10150000"}, {"14000000", "14350000"}, {"18068000", "18168000"},
-      {"21000000", "21450000"}, {"24890000", "24990000"}, {"28000000", "29700000"}};
   std::string lines;
-  for (const auto& band : bands) {
-    lines += range(band[0], band[1], "0x3e", "5000", "200000");
-    lines += range(band[0], band[1], "0x1", "2000", "110000");
+  for (const Band& band : transmit_bands) {
+    lines += range(band.from_hz, band.to_hz, modes_but_am, "5000", "200000");
+    lines += range(band.from_hz, band.to_hz, am_only, "2000", "110000");
   }
   return lines;
 }
-
-std::string yes_no(bool yes) { return yes ? "Y" : "N"; }
 
 }  // namespace
 
@@ -80,12 +75,12 @@ std::string dump_state_settings(RadioModel kind) {
 
 std::string dump_caps_lines(RadioModel kind) {
   const bool receiver = receiver_only(kind);
-  const std::string transmitter = yes_no(!receiver);
   std::string lines = "Caps dump for model: " +
                       std::to_string(receiver ? hamlib_r5000_model : hamlib_ts440s_model) + "\n";
   lines += std::string("Model name:\t") + (receiver ? "R-5000" : "TS-440S") + "\n";
   lines += "Mfg name:\tKenwood\n";
   lines += "Backend version:\ttq27 " TQ27_VERSION "\n";
+  lines += "Backend copyright:\tthe tq27 developers\n";
   lines += "Backend status:\tStable\n";
   lines += std::string("Rig type:\t") + (receiver ? "Receiver" : "Transceiver") + "\n";
   lines += std::string("PTT type:\t") + (receiver ? "None" : "Rig capable") + "\n";
@@ -94,31 +89,29 @@ std::string dump_caps_lines(RadioModel kind) {
   const LineSettings& line = radio_line_settings;
   lines += "Serial speed: " + std::to_string(line.baud) + ".." + std::to_string(line.baud) +
            " bauds, " + std::to_string(line.data_bits) +
-           static_cast<char>(line.parity - 'a' + 'A') + std::to_string(line.stop_bits) + "\n";
+           static_cast<char>(line.parity - 'a' + 'A') + std::to_string(line.stop_bits) + " \n";
+  lines += "Write delay: 0mS, timeout " + std::to_string(client_timeout.count()) +
+           "mS, 0 retry\nPost Write delay: 0mS\n";
   lines += "Has targetable VFO: N\n";  // as the state's targetable_vfo=0x0
+  lines += "Has async data support: N\nAnnounce: 0x0\n";
   lines += "Max RIT: -1.270kHz/+1.270kHz\n";
   lines += receiver ? "Max XIT: -0.0kHz/+0.0kHz\n" : "Max XIT: -1.270kHz/+1.270kHz\n";
-  lines += "Preamp: None\nAttenuator: None\n";
-  lines += "Mode list: " + std::string(hamlib_mode_list) + "\n";
-  lines += "VFO list: " + std::string(hamlib_vfo_list) + "\n";
-  lines += "Can set Frequency:\tY\nCan get Frequency:\tY\n";
-  lines += "Can set Mode:\tY\nCan get Mode:\tY\n";
-  lines += "Can set VFO:\tY\nCan get VFO:\tY\n";
-  lines += "Can set PTT:\t" + transmitter + "\nCan get PTT:\tY\n";
-  lines += "Can set Split Freq:\t" + transmitter + "\nCan get Split Freq:\t" + transmitter + "\n";
-  lines += "Can set Split Mode:\t" + transmitter + "\nCan get Split Mode:\t" + transmitter + "\n";
-  lines += "Can set Split VFO:\t" + transmitter + "\nCan get Split VFO:\tY\n";
-  lines += "Can set RIT:\tN\nCan get RIT:\tY\n";
-  lines += "Can set XIT:\tN\nCan get XIT:\t" + transmitter + "\n";
-  lines += "Get functions: " + std::string(receiver ? "RIT " : "RIT XIT ") + "\n";
+  lines += "Max IF-SHIFT: -0.0kHz/+0.0kHz\n";
+  lines += "Preamp: None\nAttenuator: None\nAGC levels:\n\nCTCSS: None\nDCS: None\n";
+  lines += "Get functions: " +
+           std::string(receiver ? receiver_readable_switches : transceiver_readable_switches) +
+           "\n";
   lines += "Set functions: " + std::string(receiver ? receiver_switch_list : transceiver_switch_list) +
            "\n";
-  lines += "VFO Ops: UP DOWN \n";
-  lines += "Can set Func:\tY\nCan get Func:\tY\n";
-  lines += "Can set Mem:\tY\nCan get Mem:\tY\n";
-  lines += "Can get Info:\tY\n";
-  lines += "Can get Power Stat:\tY\n";
-  return lines;
+  lines += "Extra functions:\nGet level: \nSet level: \nExtra levels:\n";
+  lines += "Get parameters: \nSet parameters: \nExtra parameters:\n";
+  lines += "Mode list: " + std::string(hamlib_mode_list) + "\n";
+  lines += "VFO list: " + std::string(hamlib_vfo_list) + "\n";
+  lines += "VFO Ops: UP DOWN \nScan Ops: \n";
+  lines += caps_memories_and_ranges(kind);
+  lines += caps_steps_and_filters(kind);
+  lines += caps_abilities(kind);
+  return lines + "\nOverall backend warnings: 0\n";
 }
 
 }  // namespace tq27::rigctl

@@ -33,6 +33,12 @@ class ClientProtocol {
   virtual ~ClientProtocol() = default;
   // Takes the next whole request out of `received`; nullopt when none is whole yet.
   virtual std::optional<std::string> take_request(std::string& received) = 0;
+  // What is left when the client has ended its side: the last request, when the protocol
+  // takes one without its end (rigctld answers "f" with no line end). Default: none.
+  virtual std::optional<std::string> take_last_request(std::string& received) {
+    (void)received;
+    return std::nullopt;
+  }
   // The longest request: a client whose request grows beyond it is closed.
   virtual std::size_t longest_request() const = 0;
   // The answer from what is known without the radio (the latest poll, the radio's ranges),

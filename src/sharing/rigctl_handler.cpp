@@ -21,6 +21,10 @@ std::optional<std::string> RigctlHandler::take_request(std::string& received) {
   return rigctl::take_request_line(received);
 }
 
+std::optional<std::string> RigctlHandler::take_last_request(std::string& received) {
+  return rigctl::take_last_request_line(received);
+}
+
 std::optional<ClientAnswer> RigctlHandler::answer_now(std::string_view line) {
   KnownAccess known = known_access();
   try {

@@ -20,6 +20,7 @@ class RigctlHandler : public LineHandler {
   using LineHandler::LineHandler;
 
   std::optional<std::string> take_request(std::string& received) override;
+  std::optional<std::string> take_last_request(std::string& received) override;
   std::size_t longest_request() const override { return longest_request_line; }
   std::optional<ClientAnswer> answer_now(std::string_view request) override;
   std::optional<PlannedRequest> plan_sets(std::string_view request) override;

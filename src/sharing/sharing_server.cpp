@@ -252,6 +252,7 @@ void SharingServer::answer_requests(Client& client) {
   while (!client.waiting && !client.finishing && !client.dropped) {
     std::string& received = client.connection.received();
     std::optional<std::string> request = client.protocol.take_request(received);
+    if (!request && client.input_ended) request = client.protocol.take_last_request(received);
     if (!request) {
       if (received.size() > client.protocol.longest_request()) {
         close_client(client.id);

@@ -4,14 +4,9 @@
 import sys
 
 import Hamlib
+from hamlib_open import opened_rig
 
-Hamlib.rig_set_debug(Hamlib.RIG_DEBUG_NONE)
-rig = Hamlib.Rig(2)
-rig.set_conf("rig_pathname", sys.argv[1])
-rig.open()
-if rig.error_status != 0:
-    print("open", rig.error_status)
-    sys.exit(1)
+rig = opened_rig(sys.argv[1])
 print("freq", int(rig.get_freq()))
 rig.set_freq(Hamlib.RIG_VFO_CURR, 7074000)
 print("freq", int(rig.get_freq()))

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -341,6 +342,46 @@ TEST_F(RigctlServer, PythonsHamlibModuleOpensModelTwoAndWorksTheRadio) {
   EXPECT_TRUE(sim.wait_received("SP1;\r"));
   session->key("M-x");
   ASSERT_TRUE(session->wait_for("ALT D for Display"));
+}
+
+// The line of `text` that begins with `start`, without its end; empty when there is none.
+std::string line_starting(const std::string& text, const std::string& start) {
+  const std::size_t at = text.rfind(start, 0) == 0 ? 0 : text.find("\n" + start);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at == 0 ? 0 : at + 1;
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// What Hamlib's clients learn when they open model 2 (from \dump_state) is the radio the
+// server's own \dump_caps describes: Python's module and rigctl's \dump_caps, which prints the
+// client's view.
+TEST_F(RigctlServer, RigctlAndPythonLearnTheRadioTheServersCapsDescribe) {
+  const std::string caps =
+      run_capture("printf '\\\\dump_caps\\n' | timeout 10 socat -t 5 - TCP:" + address);
+  ASSERT_EQ(caps.rfind("Caps dump for model: 2002\n", 0), 0u) << caps;
+
+  const std::vector<std::string> learnt = testing::output_lines(
+      "timeout 60 /usr/bin/python3 " + shell_quote(TQ27_HAMLIB_CAPS) + " " + address + " 2>&1");
+  ASSERT_EQ(learnt.size(), 15u);
+  for (const std::string& line : learnt) {
+    EXPECT_NE(caps.find(line + "\n"), std::string::npos) << line;
+  }
+
+  const std::string client = run_capture("timeout 20 rigctl -m 2 -r " + address + " 1 2>/dev/null");
+  for (const char* start : {"Has targetable VFO: ", "Max RIT: ", "Max XIT: ", "Get functions: ",
+                            "Set functions: ", "Get level: ", "Set level: ", "Get parameters: ",
+                            "Set parameters: ", "Mode list: ", "VFO list: ", "VFO Ops: "}) {
+    EXPECT_EQ(line_starting(client, start), line_starting(caps, start)) << start;
+    EXPECT_NE(line_starting(caps, start), "") << start;
+  }
+  // Each mode's passband; Hamlib's client adds CWR and RTTYR, which the radio lacks.
+  const std::size_t first = caps.find("Bandwidths:\n");
+  const std::size_t end = caps.find("Spectrum scopes:");
+  ASSERT_LT(first, end);
+  std::istringstream bandwidths(caps.substr(first, end - first));
+  for (std::string line; std::getline(bandwidths, line);) {
+    EXPECT_NE(client.find(line + "\n"), std::string::npos) << line;
+  }
 }
 
 TEST_F(RigctlServer, AClientThatKeyedAndWentLeavesTheRadioReceiving) {

@@ -94,7 +94,7 @@ TEST(HamlibFlrig, OpensReadsAndSetsTheTs440s) {
 // it would never run.
 TEST(HamlibFlrig, ReadsAndSetsTheLevelsTheRadioLacksAndGoesOn) {
   if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(flrig_protocol(radio));
   const std::vector<std::string> got =
       rigctl(server, "l RFPOWER l AF l RF l MICGAIN L RFPOWER 0.5 L AF 0.3 f");
@@ -107,7 +107,7 @@ TEST(HamlibFlrig, ReadsAndSetsTheLevelsTheRadioLacksAndGoesOn) {
 // WSJT-X's split "Rig": VFO B's mode is set by going over to it and back.
 TEST(HamlibFlrig, SetsTheTransmitVfosMode) {
   if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
-  SimulatedRadio radio(RadioModelKind::ts440s);
+  SimulatedRadio radio(RadioModel::ts440s);
   LoopbackServer server(flrig_protocol(radio));
   rigctl(server, "S 1 VFOB X LSB 0");
   EXPECT_EQ(radio.sent, (std::vector<std::string>{"SP1;", "FN1;", "MD1;", "FN0;"}));

@@ -18,7 +18,7 @@ struct HertzCase {
 
 class WholeHertz : public ::testing::TestWithParam<HertzCase> {};
 
-TEST_P(WholeHertz, RoundsToTheNearestHertz) {
+TEST_P(WholeHertz, DropsTheFraction) {
   EXPECT_EQ(whole_hertz(GetParam().text), GetParam().hz) << GetParam().text;
 }
 
@@ -27,7 +27,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HertzCase{"Whole", "7074000", 7'074'000},
                       HertzCase{"HamlibsDecimals", "7074000.000000", 7'074'000},
                       HertzCase{"BelowHalf", "7074000.499", 7'074'000},
-                      HertzCase{"Half", "7074000.5", 7'074'001},
+                      // As rigctld sends "F 14074000.5": "FA00014074000;".
+                      HertzCase{"Half", "7074000.5", 7'074'000},
+                      HertzCase{"AlmostTheNext", "7074000.999", 7'074'000},
                       HertzCase{"Exponent", "7.074e6", 7'074'000},
                       HertzCase{"Plus", "+7074000", 7'074'000},
                       HertzCase{"Zero", "0", 0LL},

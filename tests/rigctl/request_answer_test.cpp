@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/case_names.h"
 #include "support/fake_radio_access.h"
+#include "rigctl/rig_lists.h"
 
 namespace tq27::rigctl {
 namespace {
@@ -69,6 +71,16 @@ TEST_P(Asks, OnlyWhatTheAnswerNeeds) {
 }
 
 const std::string rprt0 = "RPRT 0\n";
+
+std::string dump_state_of(FakeRadioAccess radio) { return answer_line("\\dump_state", radio); }
+
+// rigctld's summary ends with the CRC-32 of what comes before it.
+std::string rig_info(const std::string& vfos_and_split) {
+  const std::string text = vfos_and_split + "Rig=TS-440S\nApp=tq27\nVersion=" TQ27_VERSION "\n";
+  char crc[24];
+  std::snprintf(crc, sizeof crc, "CRC=0x%08x\n", static_cast<unsigned>(crc32_of(text)));
+  return text + crc;
+}
 const std::string invalid = "RPRT -1\n";
 const std::string not_available = "RPRT -11\n";
 
@@ -91,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetVfoB", "F 7074000", on_vfo_b(), rprt0, {"FB00007074000;"}},
         AnswerCase{"SetHamlibsDecimals", "\\set_freq 7074000.000000", ts440(), rprt0,
                    {"FA00007074000;"}},
-        AnswerCase{"SetRoundsToWholeHertz", "F 7074004.5", ts440(), rprt0, {"FA00007074005;"}},
+        // rigctld drops the fraction.
+        AnswerCase{"SetDropsTheFraction", "F 14074000.5", ts440(), rprt0, {"FA00014074000;"}},
         AnswerCase{"SetLowest", "F 100000", ts440(), rprt0, {"FA00000100000;"}},
         AnswerCase{"SetHighest", "F 30000000", ts440(), rprt0, {"FA00030000000;"}},
         AnswerCase{"SetPlus", "+F 7074000", ts440(), "set_freq: 7074000\nRPRT 0\n",
@@ -153,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetCurrentDoesNothing", "V currVFO", ts440(), rprt0, {}},
         AnswerCase{"SetPlus", "+V VFOB", ts440(), "set_vfo: VFOB\nRPRT 0\n", {"FN1;"}},
         AnswerCase{"SetVfoTheRadioLacks", "V VFOC", ts440(), not_available, {}},
-        AnswerCase{"SetMainSub", "V Main", ts440(), not_available, {}},
+        // One receiver: Hamlib's main VFO is VFO A, its sub VFO B.
+        AnswerCase{"SetMain", "V Main", on_vfo_b(), rprt0, {"FN0;"}},
+        AnswerCase{"SetSub", "V Sub", ts440(), rprt0, {"FN1;"}},
+        AnswerCase{"SetTransmitNotSplit", "V TX", ts440(), rprt0, {}},
+        AnswerCase{"SetTransmitSplit", "V TX", ts440({.split = '1'}), rprt0, {"FN1;"}},
+        AnswerCase{"SetTransmitInMemory", "V TX", in_memory(), not_available, {}},
+        AnswerCase{"SetOther", "V otherVFO", on_vfo_b(), rprt0, {"FN0;"}},
+        AnswerCase{"SetMainA", "V MainA", ts440(), not_available, {}},
         AnswerCase{"SetUnknownName", "V A", ts440(), invalid, {}},
         AnswerCase{"SetMissing", "V", ts440(), invalid, {}},
         AnswerCase{"ListVfos", "V ?", ts440(), "VFOA VFOB MEM \nRPRT 0\n", {}},
@@ -169,6 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         AnswerCase{"InfoCurrentInMemory", "\\get_vfo_info currVFO", in_memory(),
                    "7030000\nCW\n2200\n0\n0\n", {}},
+        AnswerCase{"InfoSub", "\\get_vfo_info Sub", ts440(), "7050000\nUSB\n2200\n0\n0\n", {}},
+        AnswerCase{"InfoMain", "\\get_vfo_info Main", on_vfo_b(), "14250000\nUSB\n2200\n0\n0\n",
+                   {}},
+        AnswerCase{"InfoTransmitNotSplit", "\\get_vfo_info TX", ts440(),
+                   "14250000\nUSB\n2200\n0\n0\n", {}},
+        AnswerCase{"InfoTransmitSplit", "\\get_vfo_info TX", ts440({.split = '1'}),
+                   "7050000\nUSB\n2200\n1\n0\n", {}},
+        AnswerCase{"InfoByItsByte", "\xf3 VFOA", ts440(), "14250000\nUSB\n2200\n0\n0\n", {}},
         AnswerCase{"InfoVfoTheRadioLacks", "\\get_vfo_info VFOC", ts440(), not_available, {}},
         AnswerCase{"InfoUnknownName", "\\get_vfo_info B", ts440(), invalid, {}}),
     tq27::testing::CaseName());
@@ -188,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetOn", "S 1 VFOB", ts440(), rprt0, {"SP1;"}},
         AnswerCase{"SetOff", "S 0 VFOA", ts440({.split = '1'}), rprt0, {"SP0;"}},
         AnswerCase{"SetOnTheTransmitVfo", "\\set_split_vfo 1 TX", ts440(), rprt0, {"SP1;"}},
+        AnswerCase{"SetOnSub", "S 1 Sub", ts440(), rprt0, {"SP1;"}},
         AnswerCase{"SetPlus", "+S 1 VFOB", ts440(), "set_split_vfo: 1 VFOB\nRPRT 0\n",
                    {"SP1;"}},
         AnswerCase{"SetBadSwitch", "S 2 VFOB", ts440(), invalid, {}},
@@ -256,6 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"RitOn", "U RIT 1", ts440(), rprt0, {"RT1;"}},
         AnswerCase{"XitOff", "\\set_func XIT 0", ts440(), rprt0, {"XT0;"}},
         AnswerCase{"SwitchTheRadioLacks", "U NB 1", ts440(), not_available, {}},
+        AnswerCase{"ReadSwitchTheRadioLacks", "u NB", ts440(), not_available, {}},
+        AnswerCase{"ReadNoSuchSwitch", "u FOO", ts440(), invalid, {}},
+        AnswerCase{"ListReadableSwitches", "u ?", ts440(), "RIT XIT \n", {}},
+        AnswerCase{"R5000ListReadableSwitches", "+u ?", r5000(), "get_func: ?\nRIT \nRPRT 0\n",
+                   {}},
         AnswerCase{"SwitchNotANumber", "U LOCK on", ts440(), invalid, {}},
         AnswerCase{"R5000Xit", "U XIT 1", r5000(), not_available, {}},
         AnswerCase{"R5000Rit", "U RIT 1", r5000(), rprt0, {"RT1;"}},
@@ -275,6 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"StepUp", "G UP", ts440(), rprt0, {"UP;"}},
         AnswerCase{"StepDownPlus", "+G DOWN", in_memory(), "vfo_op: DOWN\nRPRT 0\n", {"DN;"}},
         AnswerCase{"OperationTheRadioLacks", "G CPY", ts440(), not_available, {}},
+        AnswerCase{"NoSuchOperation", "G FOO", ts440(), invalid, {}},
+        // Hamlib's names are case-sensitive.
+        AnswerCase{"OperationInLowerCase", "G up", ts440(), invalid, {}},
         AnswerCase{"ListOperations", "G ?", ts440(), "UP DOWN \n" + rprt0, {}},
         AnswerCase{"Info", "_", ts440(), "Kenwood TS-440S\n", {}},
         AnswerCase{"InfoPlus", "+_", r5000(), "get_info:\nInfo: Kenwood R-5000\nRPRT 0\n", {}}),
@@ -296,7 +333,64 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"LockModePlus", "+\\get_lock_mode", ts440(),
                    "get_lock_mode:\nLocked: 0\nRPRT 0\n", {}},
         AnswerCase{"Unlock", "\\set_lock_mode 0", ts440(), rprt0, {}},
-        AnswerCase{"Lock", "\\set_lock_mode 1", ts440(), not_available, {}},
+        AnswerCase{"Lock", "\\set_lock_mode 1", ts440(), rprt0, {}},
+        AnswerCase{"LockNotANumber", "\\set_lock_mode x", ts440(), invalid, {}},
+        AnswerCase{"PowerStatusByItsByte", "\x88", ts440(), "1\n", {}},
+        AnswerCase{"CheckVfoByItsByte", "\xf0", ts440(), "0\n", {}},
+        AnswerCase{"DumpStateByItsByte", "\x8f", ts440(), dump_state_of(ts440()), {}},
+        AnswerCase{"VfoList", "\\get_vfo_list", ts440(), "VFOA VFOB MEM \n", {}},
+        AnswerCase{"VfoListPlus", "+\\get_vfo_list", ts440(),
+                   "get_vfo_list:\nVFOs: VFOA VFOB MEM \nRPRT 0\n", {}},
+        AnswerCase{"Modes", "\\get_modes", ts440(),
+                   "AM CW USB LSB RTTY FM\nBandwidths:\n"
+                   "\tAM\tNormal: 6.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                   "\tCW\tNormal: 2.2000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                   "\tUSB\tNormal: 2.2000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                   "\tLSB\tNormal: 2.2000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                   "\tRTTY\tNormal: 2.2000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                   "\tFM\tNormal: 12.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n",
+                   {}},
+        AnswerCase{"ModeBandwidths", "\\get_mode_bandwidths USB", ts440(),
+                   "Mode=USB\nNormal=2200Hz\nNarrow=0Hz\nWide=0Hz\n" + rprt0, {}},
+        AnswerCase{"R5000ModeBandwidthsSemicolon", ";\\get_mode_bandwidths LSB", r5000(),
+                   "get_mode_bandwidths: LSB;Mode=LSB\nNormal=2400Hz\nNarrow=0Hz\nWide=0Hz\n"
+                   "RPRT 0\n",
+                   {}},
+        AnswerCase{"ModeBandwidthsTheRadioLacks", "\\get_mode_bandwidths PKTUSB", ts440(),
+                   not_available, {}},
+        AnswerCase{"ModeBandwidthsNoSuchMode", "\\get_mode_bandwidths FOO", ts440(), invalid,
+                   {}},
+        AnswerCase{"RigInfo", "\\get_rig_info", ts440(),
+                   rig_info("VFO=VFOA Freq=14250000 Mode=USB Width=2200 RX=1 TX=1\n"
+                            "VFO=VFOB Freq=7050000 Mode=None Width=0 RX=0 TX=0\n"
+                            "Split=0 SatMode=0\n") + "\n",
+                   {}},
+        AnswerCase{"RigInfoSplitOnBPlus", "+\\get_rig_info", ts440({.function = '1', .split = '1'}),
+                   "get_rig_info:\n" +
+                       rig_info("VFO=VFOA Freq=14250000 Mode=None Width=0 RX=0 TX=1\n"
+                                "VFO=VFOB Freq=7050000 Mode=USB Width=2200 RX=1 TX=0\n"
+                                "Split=1 SatMode=0\n") + "\n" + rprt0,
+                   {}},
+        AnswerCase{"RigInfoInMemory", "\\get_rig_info", in_memory(),
+                   rig_info("VFO=VFOA Freq=14250000 Mode=None Width=0 RX=0 TX=0\n"
+                            "VFO=VFOB Freq=7050000 Mode=None Width=0 RX=0 TX=0\n"
+                            "Split=0 SatMode=0\n") + "\n",
+                   {}},
+        AnswerCase{"DumpConf", "\\dump_conf", ts440(), "model: TS-440S\n" + rprt0, {}},
+        AnswerCase{"DumpConfByItsDigit", "+3", r5000(), "dump_conf:\nmodel: R-5000\n" + rprt0, {}},
+        AnswerCase{"Separator", "\\get_separator", ts440(), "0xa\n" + rprt0, {}},
+        // The separator is each request's own: the one rigctld keeps would serve every client.
+        AnswerCase{"SetSeparator", "\\set_separator 59", ts440(), not_available, {}},
+        AnswerCase{"SetCache", "\\set_cache 0", ts440(), rprt0, {}},
+        AnswerCase{"SetCacheNotANumber", "\\set_cache x", ts440(), invalid, {}},
+        AnswerCase{"Cache", "\\get_cache", ts440(), "500\n", {}},
+        AnswerCase{"CacheSemicolon", ";\\get_cache", ts440(),
+                   "get_cache:;Timeout (msecs): 500\nRPRT 0\n", {}},
+        AnswerCase{"SetTwiddle", "\\set_twiddle 5", ts440(), rprt0, {}},
+        AnswerCase{"Twiddle", "+\\get_twiddle", ts440(),
+                   "get_twiddle:\nTimeout (secs): 0\nRPRT 0\n", {}},
+        AnswerCase{"Pause", "\\pause 1", ts440(), rprt0, {}},
+        AnswerCase{"PauseNotANumber", "\\pause x", ts440(), invalid, {}},
         AnswerCase{"Quit", "q", ts440(), rprt0, {}},
         AnswerCase{"QuitPlus", "+Q", ts440(), rprt0, {}},
         AnswerCase{"Empty", "", ts440(), "", {}},
@@ -310,6 +404,25 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"NotForThisRadioPlus", "+n", ts440(), "get_ts:\nRPRT -11\n", {}},
         AnswerCase{"NotForThisRadioBar", "|\\get_level STRENGTH", ts440(),
                    "get_level: STRENGTH|RPRT -11\n", {}},
+        // Names that are none of Hamlib's are bad requests; rigctld's set_level takes any.
+        AnswerCase{"NoSuchLevel", "l FOO", ts440(), invalid, {}},
+        AnswerCase{"NoSuchLevelPlus", "+l FOO", ts440(), "get_level: FOO\nRPRT -1\n", {}},
+        AnswerCase{"SetNoSuchLevel", "L FOO 1", ts440(), not_available, {}},
+        AnswerCase{"SetLevel", "L RFPOWER 0.5", ts440(), not_available, {}},
+        AnswerCase{"NoSuchParameter", "p FOO", ts440(), invalid, {}},
+        AnswerCase{"Parameter", "p BACKLIGHT", ts440(), not_available, {}},
+        AnswerCase{"SetNoSuchParameter", "P FOO 1", ts440(), invalid, {}},
+        AnswerCase{"SetParameter", "P ANN 1", ts440(), not_available, {}},
+        // None to list: a line of its own.
+        AnswerCase{"ListLevels", "l ?", ts440(), "\n", {}},
+        AnswerCase{"ListLevelsToSet", "L ?", ts440(), "\n" + rprt0, {}},
+        AnswerCase{"ListParameters", "p ?", ts440(), "\n", {}},
+        AnswerCase{"ListParametersToSet", "P ?", ts440(), "\n" + rprt0, {}},
+        AnswerCase{"LevelMissingItsName", "l", ts440(), invalid, {}},
+        // Hamlib 4.5.4 has no transceive mode any longer.
+        AnswerCase{"Transceive", "a", ts440(), "RPRT -18\n", {}},
+        AnswerCase{"SetTransceive", "A OFF", ts440(), "RPRT -18\n", {}},
+        AnswerCase{"TransceiveLongPlus", "+\\get_trn", ts440(), "get_trn:\nRPRT -18\n", {}},
         AnswerCase{"RawCommand", "w TX;", ts440(), not_available, {}},
         AnswerCase{"RawCommandLong", "\\send_raw ; TX;", ts440(), not_available, {}},
         AnswerCase{"Halt", "\\halt", ts440(), not_available, {}},
@@ -344,6 +457,10 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"TwoPrefixes", "+f;m", ts440(),
                    "get_freq:\nFrequency: 14250000\nRPRT 0\n"
                    "get_mode:;Mode: USB;Passband: 2200;RPRT 0\n", {}},
+        AnswerCase{"SeparatorThenPlus", ";+f", ts440(), "get_freq:;Frequency: 14250000;RPRT 0\n",
+                   {}},
+        AnswerCase{"PlusAndSeparatorBeforeTheSecond", "f;+m", ts440(),
+                   "14250000\nget_mode:;Mode: USB;Passband: 2200;RPRT 0\n", {}},
         AnswerCase{"SetThenRead", "F 7074000 M LSB 0", ts440(), rprt0 + rprt0,
                    {"FA00007074000;", "MD1;"}},
         AnswerCase{"ExtraArgumentIsAMistakeAfterTheAnswer", "+f VFOA", ts440(),

@@ -59,8 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"DumpCapsByItsDigit", "1", Command::dump_caps, "dump_caps", {}, plain},
         ParseCase{"VfoInfo", "\\get_vfo_info VFOA", Command::get_vfo_info, "get_vfo_info",
                   {"VFOA"}, plain},
-        ParseCase{"HamlibsButNotTheRadios", "L RFPOWER 0.5", Command::not_available,
-                  "set_level", {"RFPOWER", "0.5"}, plain},
+        ParseCase{"HamlibsButNotTheRadios", "Y 1 0", Command::not_available, "set_ant",
+                  {"1", "0"}, plain},
+        ParseCase{"Level", "L RFPOWER 0.5", Command::set_level, "set_level",
+                  {"RFPOWER", "0.5"}, plain},
+        // Bytes above 127 that are commands of their own, as Hamlib's table has them.
+        ParseCase{"DumpStateByItsByte", "\x8f", Command::dump_state, "dump_state", {}, plain},
+        ParseCase{"CheckVfoByItsByte", "+\xf0", Command::chk_vfo, "chk_vfo", {}, plus},
+        ParseCase{"PowerStatusByItsByte", "\x88", Command::get_powerstat, "get_powerstat", {},
+                  plain},
+        ParseCase{"VfoInfoByItsByte", "\xf3 VFOB", Command::get_vfo_info, "get_vfo_info",
+                  {"VFOB"}, plain},
         ParseCase{"RawCommandIsNotAvailable", "w FA00007074000;", Command::not_available,
                   "send_cmd", {"FA00007074000;"}, plain},
         ParseCase{"HaltIsNotAvailable", "\\halt", Command::not_available, "halt", {}, plain}),
@@ -79,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AnyPunctuation", "@v", Command::get_vfo, "get_vfo", {}, {true, '@'}},
         ParseCase{"PlusThenSeparator", "+;v", Command::get_vfo, "get_vfo", {}, {true, ';'}},
         ParseCase{"BlankAfterThePrefix", "+ f", Command::get_freq, "get_freq", {}, plus},
+        // A run of marks: the first after a "+" is the separator, the rest change nothing.
+        ParseCase{"SeparatorThenPlus", ";+f", Command::get_freq, "get_freq", {}, {true, ';'}},
+        ParseCase{"TwoSeparators", "|;f", Command::get_freq, "get_freq", {}, {true, '|'}},
+        ParseCase{"PlusAsTheSeparator", "++f", Command::get_freq, "get_freq", {}, {true, '+'}},
+        ParseCase{"MarksOverBlanks", "; + f", Command::get_freq, "get_freq", {}, {true, ';'}},
         // "_" is a command of its own, not a separator.
         ParseCase{"UnderscoreIsACommand", "_", Command::get_info, "get_info", {},
                   plain}),
@@ -145,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CommentAfterACommand", "f # m", {C::get_freq}, {{}}, {0}},
         LineCase{"QuitEndsTheLine", "fq m", {C::get_freq, C::quit}, {{}, {}}, {0, 0}},
         // What Hamlib's commands of no use here take: the rest of the line.
-        LineCase{"UnavailableTakesTheRest", "L RFPOWER 0.5 f", {C::not_available},
-                 {{"RFPOWER", "0.5", "f"}}, {0}},
+        LineCase{"UnavailableTakesTheRest", "Y 1 0 f", {C::not_available},
+                 {{"1", "0", "f"}}, {0}},
         // A mistake ends the reading: what follows it cannot be trusted.
         LineCase{"UnknownLetterEndsTheLine", "f9m", {C::get_freq, C::invalid}, {{}, {}},
                  {0, 0}},
@@ -179,6 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
                   bad},
         ParseCase{"CarriageReturnInside", "F\r7074000", Command::invalid, "", {}, plain, bad},
         ParseCase{"HighByte", "\xe9", Command::invalid, "", {}, plain, bad},
+        // A command's own byte is no argument: nothing above 126 is echoed back.
+        ParseCase{"CommandByteAsAnArgument", "+F \x8f", Command::invalid, "set_freq", {}, plus,
+                  bad},
+        ParseCase{"CommandByteInTheRestOfALine", "+w FA\x8f", Command::invalid, "send_cmd", {},
+                  plus, bad},
         ParseCase{"Delete", "f\x7f", Command::invalid, "", {}, plain, bad}),
     tq27::testing::CaseName());
 

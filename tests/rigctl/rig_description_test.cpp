@@ -75,13 +75,62 @@ TEST(DumpCaps, NamesTheRadioAndEndsWithRprt) {
   EXPECT_EQ(ts440.rfind("Caps dump for model: 2002\nModel name:\tTS-440S\nMfg name:\tKenwood\n", 0),
             0u);
   EXPECT_NE(ts440.find("Can set PTT:\tY\n"), std::string::npos);
-  EXPECT_NE(ts440.find("\nSerial speed: 4800..4800 bauds, 8N2\n"), std::string::npos);
+  EXPECT_NE(ts440.find("\nSerial speed: 4800..4800 bauds, 8N2 \n"), std::string::npos);
   EXPECT_EQ(ts440.substr(ts440.size() - 8), "\nRPRT 0\n");
 
   const std::string r5000 = answer("+1", RadioModel::r5000);
   EXPECT_EQ(r5000.rfind("dump_caps:\nCaps dump for model: 2015\nModel name:\tR-5000\n", 0), 0u);
   EXPECT_NE(r5000.find("Can set PTT:\tN\n"), std::string::npos);
   EXPECT_EQ(r5000.substr(r5000.size() - 8), "\nRPRT 0\n");
+}
+
+// rigctld's sections, in its order: a program that reads rigctld's dump finds each where it
+// looks for it.
+TEST(DumpCaps, HasRigctldsSectionsInItsOrder) {
+  constexpr const char* sections[] = {
+      "Caps dump for model: ", "\nBackend copyright:\t", "\nSerial speed: ", "\nWrite delay: ",
+      "\nHas targetable VFO: ", "\nHas async data support: N\n", "\nMax RIT: ",
+      "\nMax IF-SHIFT: ", "\nAGC levels:\n", "\nCTCSS: None\n", "\nGet functions: ",
+      "\nSet functions: ", "\nGet level: \n", "\nSet level: \n", "\nGet parameters: \n",
+      "\nMode list: ", "\nVFO list: ", "\nVFO Ops: ", "\nScan Ops: ", "\nMemories:\n\t0..99:",
+      "\nTX ranges #1 for TBD:\n", "\nRX ranges #1 for TBD:\n", "\nRX ranges #5 for TBD:\n",
+      "\nRX ranges #5 status for TBD:\tOK (0)\n", "\nTuning steps:\n\t10.0 Hz:",
+      "\nFilters:\n", "\nBandwidths:\n", "\nSpectrum attenuator: None\n",
+      "\nCan set Frequency:\tY\n", "\nCan get Level:\tN\n", "\nCan get Info:\tY\n",
+      "\nCan get mW2power:\tN\n\nOverall backend warnings: 0\nRPRT 0\n"};
+  for (const RadioModel kind : {RadioModel::ts440s, RadioModel::r5000}) {
+    const std::string caps = answer("\\dump_caps", kind);
+    std::size_t at = 0;
+    for (const char* section : sections) {
+      const std::size_t found = caps.find(section, at);
+      ASSERT_NE(found, std::string::npos) << section << " after " << caps.substr(0, at);
+      at = found + 1;
+    }
+  }
+}
+
+// Each range of the state is a range of the caps, with its powers.
+TEST(DumpCaps, ListsTheStatesRanges) {
+  const std::string caps = answer("\\dump_caps", RadioModel::ts440s);
+  const std::size_t transmit = caps.find("TX ranges #1 for TBD:\n");
+  const std::size_t receive = caps.find("RX ranges #1 for TBD:\n");
+  const std::string transmit_list = caps.substr(transmit, receive - transmit);
+  for (const char* band : {"1800000 Hz - 1999999 Hz", "7000000 Hz - 7300000 Hz",
+                           "28000000 Hz - 29700000 Hz"}) {
+    const std::size_t first = transmit_list.find(band);
+    ASSERT_NE(first, std::string::npos) << band;
+    EXPECT_NE(transmit_list.find("Low power: 5 W, High power: 200 W", first), std::string::npos);
+    EXPECT_NE(transmit_list.find("Low power: 2 W, High power: 110 W", first), std::string::npos);
+  }
+  EXPECT_EQ(caps.find("\t100000 Hz - 30000000 Hz\n\t\tVFO list: VFOA VFOB MEM \n"
+                      "\t\tMode list: AM CW USB LSB RTTY FM \n",
+                      receive),
+            receive + 22);
+  EXPECT_NE(caps.find("\tUSB\tNormal: 2.2000 kHz,"), std::string::npos);
+
+  const std::string receiver = answer("\\dump_caps", RadioModel::r5000);
+  EXPECT_NE(receiver.find("TX ranges #1 for TBD:\nRX ranges #1 for TBD:\n"), std::string::npos);
+  EXPECT_NE(receiver.find("\tUSB\tNormal: 2.4000 kHz,"), std::string::npos);
 }
 
 // A client that reads one and not the other must learn the same radio.

@@ -111,8 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"SetRitIsNotAvailable", "J 100", "RPRT -11\n", {}},
         AnswerCase{"UnknownCommand", "\\bogus", "RPRT -1\n", {}},
         AnswerCase{"ChkVfo", "\\chk_vfo", "0\n", {}},
-        AnswerCase{"PowerStatus", "\\get_powerstat", "1\n", {}}),
-    tq27::testing::CaseName());
+        AnswerCase{"PowerStatus", "\\get_powerstat", "1\n", {}},
+        // As rigctld -m 2002 answers them on the same radio.
+        AnswerCase{"SeparatorThenPlus", ";+f", "get_freq:;Frequency: 14250000;RPRT 0\n", {}},
+        AnswerCase{"SetFrequencyDropsTheFraction", "F 14074000.5", "RPRT 0\n",
+                   {"FA00014074000;"}},
+        AnswerCase{"SubIsVfoB", "V Sub", "RPRT 0\n", {"FN1;"}},
+        AnswerCase{"SplitOnSub", "S 1 Sub", "RPRT 0\n", {"SP1;"}},
+        AnswerCase{"NoSuchLevel", "l FOO", "RPRT -1\n", {}},
+        AnswerCase{"Transceive", "a", "RPRT -18\n", {}},
+        AnswerCase{"VfoList", "\\get_vfo_list", "VFOA VFOB MEM \n", {}},
+        AnswerCase{"ChkVfoByItsByte", "\xf0", "0\n", {}},
+        AnswerCase{"VfoInfoSubByItsByte", "\xf3 Sub", "7050000\nUSB\n2200\n0\n0\n", {"FB;"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
   RadioLine line;

@@ -26,11 +26,11 @@
 #include "flrig_post.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
+#include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/following_radio.h"
 #include "support/peer.h"
 #include "support/status_answer.h"
-#include "support/case_names.h"
 
 namespace tq27 {
 namespace {
@@ -504,6 +504,37 @@ TEST_F(SharingServerTest, QuitAnswersAndCloses) {
   EXPECT_TRUE(serve_until([&] { return peer.closed_by_server(); }));
   EXPECT_EQ(peer.received(), "RPRT 0\n");
 }
+
+// A client that ends its side after a last request with no line end: rigctld answers it, then
+// closes, and so does the server.
+struct LastLineCase {
+  const char* name;
+  const char* sent;
+  const char* answer;
+};
+
+class LastLineWithoutItsEnd : public SharingServerTest,
+                              public ::testing::WithParamInterface<LastLineCase> {};
+
+TEST_P(LastLineWithoutItsEnd, IsAnsweredThenTheClientClosed) {
+  Peer peer(listener.name());
+  peer.send(GetParam().sent);
+  peer.end_sending();
+  EXPECT_TRUE(serve_until([&] { return peer.closed_by_server(); }));
+  EXPECT_EQ(peer.received(), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LastLineWithoutItsEnd,
+    ::testing::Values(LastLineCase{"Read", "f", "14250000\n"},
+                      LastLineCase{"Mode", "m", "USB\n2200\n"},
+                      LastLineCase{"Set", "F 14250000", "RPRT 0\n"},
+                      LastLineCase{"LongName", "\\get_freq", "14250000\n"},
+                      LastLineCase{"Extended", "+f", "get_freq:\nFrequency: 14250000\nRPRT 0\n"},
+                      LastLineCase{"TwoOnTheLine", "fm", "14250000\nUSB\n2200\n"},
+                      LastLineCase{"AfterAWholeLine", "f\nm", "14250000\nUSB\n2200\n"},
+                      LastLineCase{"NothingLeft", "f\n", "14250000\n"}),
+    tq27::testing::CaseName());
 
 TEST_F(SharingServerTest, WhenTheRadioIsGoneEveryRequestIsAnsweredAtOnceAndClientsClosed) {
   Peer waiting(listener.name());

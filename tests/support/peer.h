@@ -63,6 +63,8 @@ class Peer {
   }
   // The connection was made or is on its way (a non-blocking connect's answer).
   bool connected = false;
+  // Ends this side, as "printf f | nc" does, and still reads.
+  void end_sending() { ::shutdown(fd_, SHUT_WR); }
   bool ended = false;
 
  private:
