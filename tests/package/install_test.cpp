@@ -39,6 +39,22 @@ TEST_F(Installed, ExactlyTheProgramsTheirPagesAndTheReadmes) {
   EXPECT_EQ(files_under(prefix_->path()), expected);
 }
 
+// The installed README is the owner's: it points at nothing the package leaves out (the tree's
+// scripts, the developers' docs) and keeps no builder's block markers.
+TEST_F(Installed, TheReadmeIsTheOwnersWithoutTheTreesScripts) {
+  const CommandResult readme = run("cat " + shell_quote(path("share/doc/tq27/README.md")));
+  ASSERT_EQ(readme.status, 0) << readme.output;
+  for (const char* left_out : {"scripts/", "<!--", "-->", "docs/development.md",
+                               "docs/architecture.md", "docs/figures.md", "build/"}) {
+    EXPECT_EQ(readme.output.find(left_out), std::string::npos) << left_out;
+  }
+  for (const char* kept : {"TQ27_COM1=/dev/ttyUSB0 tq27", "sudo usermod -aG dialout $USER",
+                           "## Running as a service", "## Sharing the radio", "docs/line.md",
+                           "docs/sharing.md", "IF;"}) {
+    EXPECT_NE(readme.output.find(kept), std::string::npos) << kept;
+  }
+}
+
 struct ProgramRun {
   const char* command;  // under the prefix
   int status;

@@ -16,6 +16,8 @@ inline const std::vector<std::string> installed_files = {
     "lib/sysusers.d/tq27.conf",
     "share/doc/tq27/README.md",
     "share/doc/tq27/README.tq27-sim.md",
+    "share/doc/tq27/docs/line.md",
+    "share/doc/tq27/docs/sharing.md",
     "share/man/man1/tq27-mem.1",
     "share/man/man1/tq27-sim.1",
     "share/man/man1/tq27.1",
