@@ -394,7 +394,14 @@ void SharingServer::time_out_waiting() {
     if (at - client->waiting->since < line_wait_limit) continue;
     const std::string request = std::move(client->waiting->request);
     client->waiting.reset();
-    send(*client, client->protocol.timed_out(request));
+    const ClientAnswer answer = client->protocol.timed_out(request);
+    send(*client, answer);
+    // A client that asked to close ("Connection: close") is done, time-out or not.
+    if (answer.close_client) {
+      client->finishing = true;
+      update_watch(*client);
+      continue;
+    }
     answer_requests(*client);
   }
 }

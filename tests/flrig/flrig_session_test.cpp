@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/billion_laughs.h"
 #include "support/case_names.h"
 #include "support/fake_radio_access.h"
 
@@ -377,21 +378,8 @@ TEST(FlrigTimeOut, AndConnectionCloseEndsTheClient) {
 // The heap this process has in use, in bytes.
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 
-// Entities nested nine deep, ten each: the parser would expand one reference to 10^9 "lol"s.
-std::string billion_laughs() {
-  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
-  for (int level = 1; level <= 9; ++level) {
-    xml += "<!ENTITY lol" + std::to_string(level) + " \"";
-    const std::string inner = level == 1 ? "&lol;" : "&lol" + std::to_string(level - 1) + ";";
-    for (int i = 0; i < 10; ++i) xml += inner;
-    xml += "\">\n";
-  }
-  xml += "]>\n<methodCall><methodName>&lol9;</methodName></methodCall>\n";
-  return xml;
-}
-
 TEST(FlrigHostileCall, EntityDeclarationsAreAFaultAtOnceWithNothingSentAndNothingKept) {
-  const std::string bomb = post(billion_laughs());
+  const std::string bomb = post(testing::billion_laughs_xml());
   ASSERT_LT(bomb.size(), 1000u);
   const std::size_t heap_before = heap_in_use();
   const auto start = std::chrono::steady_clock::now();

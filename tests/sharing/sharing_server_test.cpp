@@ -29,6 +29,7 @@
 #include "flrig_post.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
+#include "support/billion_laughs.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
 
@@ -1068,6 +1069,42 @@ TEST_F(BothProtocolsTest, ARequestFinishedInTimeIsAnsweredAndTheNextOneHasItsOwn
   serial.clock.now = start + 59s;
   server->serve_ready();
   EXPECT_TRUE(serve_busy_until([&] { return peer.closed_by_server(); }));
+}
+
+TEST_F(BothProtocolsTest, AFaultToAClientThatAskedToCloseClosesItsConnection) {
+  const auto closing = [](std::string request) {
+    return request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+  };
+  // Answered from what is known (a fault), and after the wait for the line (the time-out).
+  for (const bool waits_for_the_line : {false, true}) {
+    Peer peer(flrig_listener.name());
+    peer.send(closing(waits_for_the_line ? post("rig.set_vfoA", "<double>7074000</double>")
+                                         : post("rig.no_such_method")));
+    if (waits_for_the_line) {
+      ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 1; }));
+      serial.clock.now += line_wait_limit;
+    }
+    EXPECT_TRUE(serve_busy_until([&] { return peer.closed_by_server(); })) << waits_for_the_line;
+    EXPECT_NE(peer.received().find("<name>faultString</name>"), std::string::npos)
+        << peer.received();
+  }
+  line->run_queued();
+  EXPECT_EQ(count_of(heard(), "FA00007074000;"), 0u);
+}
+
+TEST_F(BothProtocolsTest, ABillionLaughsCallIsAFaultAtOnceAndTheOthersAreServed) {
+  Peer hostile(flrig_listener.name());
+  Peer logger(listener.name());
+  hostile.send(testing::billion_laughs_post());
+  logger.send("f\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(serve_until([&] {
+    return hostile.received().ends_with("</methodResponse>\r\n") &&
+           logger.received() == "14250000\n";
+  }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_NE(hostile.received().find("declares no document type nor entities"), std::string::npos);
+  EXPECT_FALSE(hostile.closed_by_server());
 }
 
 TEST_F(BothProtocolsTest, ClientsBeyondTheLimitNeverShutOutAWorkingOne) {
