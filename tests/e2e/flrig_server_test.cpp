@@ -174,8 +174,9 @@ TEST_F(FlrigServer, BillionLaughsCallsAreFaultsAtOnceAndNothingElseWaits) {
     EXPECT_EQ(hostile.good_answers(), 0);
     EXPECT_GT(rigctld.good_answers(), rigctld_before + 3);
   }
-  // Expanded, each kept about 131 MiB.
-  EXPECT_LT(resident_kib(session->pid()), memory_before + 4096) << memory_before;
+  // Expanded, each kept about 131 MiB; a sanitizer's build holds freed memory a while, so the
+  // bound is far below one call's and far above what the instrumented program keeps.
+  EXPECT_LT(resident_kib(session->pid()), memory_before + 64 * 1024) << memory_before;
   EXPECT_EQ(rigctl("f"), "14250000");
   ASSERT_TRUE(back_at_menu());
 }
