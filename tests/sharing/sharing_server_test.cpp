@@ -613,25 +613,27 @@ class FewDescriptors {
 };
 
 // A client served, then two connections waiting while every descriptor is taken: the first of
-// them is refused.
+// them is refused. Run from the test's body, not its SetUp, and with no object of a new
+// polymorphic type made after it: UBSan's first check of a call on such a type (the test's
+// body, gtest's fatal-failure helper) needs a pipe of its own, which it could not open with no
+// descriptor left.
 class DescriptorsRunOut : public SharingServerTest {
  protected:
-  void SetUp() override {
-    SharingServerTest::SetUp();
+  bool run_out() {
     served.emplace(listener.name());
-    ASSERT_TRUE(serve_until([&] { return server->clients() == 1; }));
+    if (!serve_until([&] { return server->clients() == 1; })) return false;
     // Served once before the descriptors run out: UBSan's first check of a virtual call needs
     // a pipe of its own, which it could not open later.
     served->send("f\n");
-    ASSERT_TRUE(serve_until([&] { return served->received() == "14250000\n"; }));
+    if (!serve_until([&] { return served->received() == "14250000\n"; })) return false;
     // The waiting connections' own ends are opened before the descriptors run out.
     refused.emplace(listener.name());
     later.emplace(listener.name());
     few.emplace();
     wait_for_network(2000ms);
     server->serve_ready();
-    EXPECT_EQ(server->clients(), 1u);
-    EXPECT_TRUE(serve_busy_until([&] { return refused->closed_by_server(); }));
+    return server->clients() == 1 &&
+           serve_busy_until([&] { return refused->closed_by_server(); });
   }
   std::optional<Peer> served;
   std::optional<Peer> refused;
@@ -640,6 +642,7 @@ class DescriptorsRunOut : public SharingServerTest {
 };
 
 TEST_F(DescriptorsRunOut, AConnectionIsRefusedAndTheListenerRests) {
+  ASSERT_TRUE(run_out());
   // Resting: the connection still waiting wakes nothing (no busy loop).
   pollfd wake{server->wake_fd(), POLLIN, 0};
   EXPECT_EQ(::poll(&wake, 1, 50), 0);
@@ -983,6 +986,7 @@ TEST_F(SharingServerTest, AClientThatWritesAheadOfItsRequestInHandIsNotReadFurth
 }
 
 TEST_F(DescriptorsRunOut, TheListenersRestEndsWhenAClientGoes) {
+  ASSERT_TRUE(run_out());
   ASSERT_TRUE(server->next_deadline().has_value());
   // The served client goes, and its descriptor is free: the next connection is taken at once,
   // with no time passed on the server's clock.
