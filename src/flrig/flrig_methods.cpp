@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "flrig/quoted_text.h"
 #include "link/messages.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
@@ -47,7 +48,9 @@ class Call {
   Value get_ab() { return current_vfo(status()) == Vfo::a ? "A" : "B"; }
   void set_ab() {
     const std::string vfo = text_parameter();
-    if (vfo != "A" && vfo != "B") fail("the VFO is \"A\" or \"B\", not \"" + vfo + "\"");
+    if (vfo != "A" && vfo != "B") {
+      fail("the VFO is \"A\" or \"B\", not \"" + quoted_text(vfo) + "\"");
+    }
     radio_.send(
         command::select_function(vfo == "A" ? RadioFunction::vfo_a : RadioFunction::vfo_b));
   }
@@ -186,7 +189,7 @@ class Call {
     for (std::size_t i = 0; i < std::size(mode_names); ++i) {
       if (name == mode_names[i]) return static_cast<char>('1' + i);
     }
-    fail("the radio's modes are LSB USB CW FM AM FSK, not \"" + name + "\"");
+    fail("the radio's modes are LSB USB CW FM AM FSK, not \"" + quoted_text(name) + "\"");
   }
   void send_frequency(Vfo vfo, long long hz) {
     std::string digits = std::to_string(hz);

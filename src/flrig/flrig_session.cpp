@@ -10,12 +10,26 @@
 #include "flrig/flrig_methods.h"
 #include "flrig/http_answer.h"
 #include "flrig/http_request.h"
+#include "flrig/quoted_text.h"
 #include "flrig/xml_answer.h"
 
 namespace tq27::flrig {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A markup declaration ("<!DOCTYPE", "<!ENTITY", ...): a call has no use for one, and the
+// parser would expand its entities without bound (a "billion laughs" of a few hundred bytes
+// holds it for seconds and gigabytes). Comments and CDATA ("<!-" and "<![") are left to the
+// parser.
+bool declares_markup(std::string_view xml) {
+  for (std::size_t at = xml.find("<!"); at != std::string_view::npos; at = xml.find("<!", at + 2)) {
+    if (at + 2 < xml.size() && is_letter(xml[at + 2])) return true;
+  }
+  return false;
+}
 
 struct ParsedCall {
   std::string method;
@@ -25,11 +39,15 @@ struct ParsedCall {
 // The call, or the reason it is none.
 std::optional<ParsedCall> parse_call(const std::string& body, std::string* why) {
   ParsedCall call;
+  if (declares_markup(body)) {
+    *why = "a call declares no document type nor entities";
+    return std::nullopt;
+  }
   try {
     xmlrpc_c::xml::parseCall(without_instructions(body), &call.method, &call.params);
     return call;
   } catch (const std::exception& error) {
-    *why = error.what();
+    *why = quoted_text(error.what());
     return std::nullopt;
   }
 }
@@ -69,14 +87,16 @@ Answer respond(std::string_view request, RadioAccess& radio) {
   std::string why;
   const auto call = parse_call(http.body, &why);
   if (!call) return fault("not an XML-RPC call: " + why, http.keep_alive);
+  // No method's name is longer: one cut short is still unknown, and its fault says so.
+  const std::string method = quoted_text(call->method);
   try {
-    return answer(success_xml(call_method(call->method, call->params, radio)), http.keep_alive);
+    return answer(success_xml(call_method(method, call->params, radio)), http.keep_alive);
   } catch (const CallFault& error) {
     return fault(error.what(), http.keep_alive);
   } catch (const GarbledAnswer& error) {
-    return fault(call->method + ": " + error.what(), http.keep_alive);
+    return fault(method + ": " + error.what(), http.keep_alive);
   } catch (const RadioNotAnswering& error) {
-    return fault(call->method + ": " + error.what(), http.keep_alive);
+    return fault(method + ": " + error.what(), http.keep_alive);
   }
 }
 
@@ -88,7 +108,7 @@ Answer timed_out(std::string_view request) {
   }
   std::string why;
   const auto call = parse_call(http.body, &why);
-  const std::string method = call ? call->method + ": " : std::string();
+  const std::string method = call ? quoted_text(call->method) + ": " : std::string();
   return fault(method + RadioNotAnswering().what(), http.keep_alive);
 }
 

@@ -1,5 +1,7 @@
 #include "memory/memory_file.h"
 
+#include <algorithm>
+
 #include "link/messages.h"
 #include "memory/field_reader.h"
 #include "memory/memory_answer.h"
@@ -28,9 +30,15 @@ std::string memory_file_bytes(const MemoryBank& bank) {
   return bytes;
 }
 
+bool holds_channels(std::string_view bytes) {
+  const LoadableFile file = read_loadable_file(bytes);
+  return std::any_of(file.fields.begin(), file.fields.end(),
+                     [](const std::string& field) { return !field.empty(); });
+}
+
 void save_memory_file(const MemoryBank& bank, const FileSystemCalls& calls,
                       const std::string& path) {
-  replace_file(path, memory_file_bytes(bank), calls, Backup::keep);
+  replace_file(path, memory_file_bytes(bank), calls, Backup::keep, holds_channels);
 }
 
 std::optional<SavedFileReading> bank_from_saved_file(std::string_view bytes) {

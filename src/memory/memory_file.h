@@ -20,9 +20,15 @@ inline constexpr int memory_file_lines = 110;
 // The file's bytes for a bank, exactly as save_memory_file writes them.
 std::string memory_file_bytes(const MemoryBank& bank);
 
+// Whether a memory file's bytes hold any channel: a field that is not empty, as a load reads
+// them. A read-out of a radio that did not answer, saved, holds none.
+bool holds_channels(std::string_view bytes);
+
 // Writes the bank to path (PVN440.MEM in the current folder unless told) through
 // replace_file: a new file beside the old one, flushed to disk and renamed over it, so the old
-// file is replaced whole or not at all, and kept as the backup PVN440.BAK (one generation);
+// file is replaced whole or not at all, and kept as the backup PVN440.BAK (one generation)
+// unless it holds no channel and the backup does (holds_channels): saved twice, a silent
+// read-out never takes the place of the last file that held channels;
 // a write-protected file is refused, the old file's mode is kept, and a symbolic link is
 // written through to its target (the backup then stands beside the target). Shows nothing
 // and never touches the link. On any failure the old file and its backup are left as they

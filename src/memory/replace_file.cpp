@@ -294,6 +294,23 @@ void keep_backup(const Calls& calls, const std::string& path, const std::string&
   fail(EEXIST, path, "naming the backup of " + target);
 }
 
+// A backup holding something, which the old file holding nothing would replace. A file that
+// cannot be read is taken to hold something: nothing is given up on a guess.
+bool keeps_old_backup(const std::string& target, const WorthKeeping& worth_keeping) {
+  if (!worth_keeping) return false;
+  const auto holds_something = [&worth_keeping](const std::string& file) {
+    try {
+      return worth_keeping(plain_file_bytes(file));
+    } catch (const Failure&) {
+      return true;
+    }
+  };
+  const std::string backup = backup_name_for(target);
+  struct stat status {};
+  if (::stat(backup.c_str(), &status) != 0) return false;
+  return !holds_something(target) && holds_something(backup);
+}
+
 }  // namespace
 
 std::string backup_name_for(const std::string& path) {
@@ -309,7 +326,7 @@ std::string backup_name_for(const std::string& path) {
 }
 
 void replace_file(const std::string& path, std::string_view bytes, const FileSystemCalls& given,
-                  Backup backup) {
+                  Backup backup, const WorthKeeping& worth_keeping) {
   const Calls calls(given);
   const std::string target = final_target(path);
   const Inherited inherited = inherit_from(path, target);
@@ -320,7 +337,9 @@ void replace_file(const std::string& path, std::string_view bytes, const FileSys
   file.write_all(bytes);
   file.close();
   // Only once the new file is whole, so that a save that fails leaves the old backup too.
-  if (backup == Backup::keep && inherited.had_file) keep_backup(calls, path, target, inherited);
+  if (backup == Backup::keep && inherited.had_file && !keeps_old_backup(target, worth_keeping)) {
+    keep_backup(calls, path, target, inherited);
+  }
   file.rename_to(target);
   flush_folder(folder_of(target));
 }

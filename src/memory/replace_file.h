@@ -33,6 +33,11 @@ struct FileSystemCalls {
 // target of a symbolic link), the same file with the same mode, under backup_name_for.
 enum class Backup { none, keep };
 
+// Whether a file's bytes hold anything worth a backup (the memory file: a channel). With it,
+// a file that holds nothing never replaces a backup that holds something: the old backup
+// stays, and the file is replaced without one. Empty: every file is worth one.
+using WorthKeeping = std::function<bool(std::string_view bytes)>;
+
 // The backup's name for a file's name: its extension changed to ".BAK" (PVN440.MEM gives
 // PVN440.BAK, radio.mem radio.BAK); ".BAK" added to a name without one or ending in ".BAK"
 // already. Only the last part of a path is changed.
@@ -47,6 +52,7 @@ std::string backup_name_for(const std::string& path);
 // file system's message ("Disk full", "Permission denied", ...) with the path, the folder and
 // the system's reason as host detail.
 void replace_file(const std::string& path, std::string_view bytes,
-                  const FileSystemCalls& calls = {}, Backup backup = Backup::none);
+                  const FileSystemCalls& calls = {}, Backup backup = Backup::none,
+                  const WorthKeeping& worth_keeping = {});
 
 }  // namespace tq27

@@ -1,6 +1,7 @@
 #include "sharing/sharing_server.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -31,6 +32,16 @@ bool wait_readable(int fd, std::chrono::nanoseconds length) {
 }
 
 }  // namespace
+
+std::size_t client_limit() {
+  rlimit descriptors{};
+  if (::getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) {
+    return most_clients;
+  }
+  const auto open_at_most = static_cast<std::size_t>(descriptors.rlim_cur);
+  if (open_at_most <= descriptors_kept) return 1;
+  return std::min(most_clients, open_at_most - descriptors_kept);
+}
 
 SharingServer::SharingServer(RadioLine& line, ServerClock clock)
     : line_(line), clock_(std::move(clock)), reads_([this] { return now(); }) {
@@ -83,6 +94,7 @@ void SharingServer::serve_ready() {
     if (client->connection.has_output() && !client->connection.flush()) close_client(client->id);
   }
   time_out_waiting();
+  let_go_unfinished();
   release_idle_transmitter();
   for (auto& [id, client] : clients_) {
     if (client->finishing && !client->connection.has_output()) close_client(id);
@@ -182,6 +194,7 @@ std::optional<SharingServer::Clock::time_point> SharingServer::next_deadline() c
     if (client->waiting && !client->waiting->started) {
       consider(client->waiting->since + line_wait_limit);
     }
+    if (client->unfinished_since) consider(*client->unfinished_since + unfinished_request_limit);
   }
   if (keyed_by_ != 0 && line_.transmitting()) {
     if (const auto found = clients_.find(keyed_by_); found != clients_.end()) {
@@ -227,6 +240,8 @@ void SharingServer::accept_clients(Listening& listening) {
       continue;  // the connection closes with its object
     }
     clients_.emplace(id, std::move(client));
+    if (clients_.size() > client_limit() && !make_room(id)) close_client(id);
+    close_marked();
   }
   if (listening.listener.out_of_descriptors()) {
     // The connection was refused; until a descriptor is free the listener would only wake
@@ -253,6 +268,7 @@ void SharingServer::answer_requests(Client& client) {
     std::string& received = client.connection.received();
     std::optional<std::string> request = client.protocol.take_request(received);
     if (!request && client.input_ended) request = client.protocol.take_last_request(received);
+    if (request) client.unfinished_since.reset();
     if (!request) {
       if (received.size() > client.protocol.longest_request()) {
         close_client(client.id);
@@ -272,6 +288,13 @@ void SharingServer::answer_requests(Client& client) {
     }
     send(client, *answer);
     if (answer->close_client) client.finishing = true;
+  }
+  // The time of a request still coming runs from its first byte; not while one is in hand,
+  // for the wait is the line's.
+  if (client.waiting || client.connection.received().empty()) {
+    client.unfinished_since.reset();
+  } else if (!client.unfinished_since) {
+    client.unfinished_since = now();
   }
   update_watch(client);
 }
@@ -386,9 +409,44 @@ void SharingServer::time_out_waiting() {
     if (at - client->waiting->since < line_wait_limit) continue;
     const std::string request = std::move(client->waiting->request);
     client->waiting.reset();
-    send(*client, client->protocol.timed_out(request));
+    const ClientAnswer answer = client->protocol.timed_out(request);
+    send(*client, answer);
+    // A client that asked to close ("Connection: close") is done, time-out or not.
+    if (answer.close_client) {
+      client->finishing = true;
+      update_watch(*client);
+      continue;
+    }
     answer_requests(*client);
   }
+}
+
+void SharingServer::let_go_unfinished() {
+  const auto at = now();
+  for (auto& [id, client] : clients_) {
+    if (client->unfinished_since && at - *client->unfinished_since >= unfinished_request_limit) {
+      close_client(id);
+    }
+  }
+}
+
+bool SharingServer::make_room(std::uint64_t newcomer) {
+  Client* chosen = nullptr;
+  // An unfinished request goes before an idle client, and the older before the younger.
+  const auto goes_before = [](const Client& one, const Client& other) {
+    if (one.unfinished_since.has_value() != other.unfinished_since.has_value()) {
+      return one.unfinished_since.has_value();
+    }
+    if (one.unfinished_since) return *one.unfinished_since < *other.unfinished_since;
+    return one.last_heard < other.last_heard;
+  };
+  for (auto& [id, client] : clients_) {
+    if (id == newcomer || id == keyed_by_ || client->dropped || client->waiting) continue;
+    if (chosen == nullptr || goes_before(*client, *chosen)) chosen = client.get();
+  }
+  if (chosen == nullptr) return false;
+  close_client(chosen->id);
+  return true;
 }
 
 void SharingServer::release_idle_transmitter() {

@@ -22,6 +22,13 @@
 //  - The transmitter belongs to the client whose request keyed it last. It is put back to
 //    receive ("RX;") when that client goes, or has sent nothing for keyed_idle_limit; another
 //    client's leaving or reading changes nothing.
+//  - A request begun and not finished within unfinished_request_limit of its first byte lets
+//    its client go, however slowly its bytes come: one byte a second holds nothing for long.
+//    A connection with nothing begun may stay idle for as long as it likes.
+//  - At most client_limit() clients at once. Beyond it a new connection takes the place of the
+//    one least like a working client: an unfinished request's, the oldest first, then the one
+//    silent longest; never one whose request is in hand, nor the transmitter's owner. So
+//    connections that only hold a place never shut a working client out.
 //  - With no descriptor left, a new connection is closed at once and the listener rests until a
 //    client has gone or listener_rest has passed.
 
@@ -56,6 +63,16 @@ inline constexpr std::chrono::seconds keyed_idle_limit{30};
 inline constexpr std::chrono::milliseconds free_line_turn{500};
 // Out of descriptors, the listener is not watched for this long (or until a client goes).
 inline constexpr std::chrono::milliseconds listener_rest{1000};
+// A request's bytes must all have come this long after its first (nginx's
+// client_header_timeout, Apache's RequestReadTimeout, for the body too).
+inline constexpr std::chrono::seconds unfinished_request_limit{30};
+// The most clients served at once, and the descriptors kept free of them for the program's
+// own files (the radio's port, its lock, the memory file and its backup) when the process may
+// open few (`ulimit -n`).
+inline constexpr std::size_t most_clients = 100;
+inline constexpr std::size_t descriptors_kept = 64;
+// most_clients, or fewer when the process may open too few descriptors for them.
+std::size_t client_limit();
 
 // The server's clock and its wait; tests give their own (left empty: the monotonic clock and
 // ppoll).
@@ -141,6 +158,9 @@ class SharingServer {
     ClientProtocol& protocol;
     std::optional<Waiting> waiting;  // its request queued on the line
     Clock::time_point last_heard;
+    // When the first byte of a request not yet whole came (nullopt: nothing begun, or its
+    // request is in hand).
+    std::optional<Clock::time_point> unfinished_since;
     bool watched_for_input = true;
     bool watched_for_output = false;
     bool input_ended = false;  // the client sent all it will; it goes once answered
@@ -169,6 +189,9 @@ class SharingServer {
                 std::uint64_t keyed_before);
   void send(Client& client, const ClientAnswer& answer);
   void time_out_waiting();
+  void let_go_unfinished();
+  // Closes the client least like a working one, to make room; false when none may go.
+  bool make_room(std::uint64_t newcomer);
   void release_idle_transmitter();
   void watch_listeners();
   void update_watch(Client& client);

@@ -19,6 +19,7 @@
 #include "e2e/harness.h"
 #include "e2e/polling_client.h"
 #include "e2e/served_radio.h"
+#include "support/billion_laughs.h"
 
 namespace tq27::e2e {
 namespace {
@@ -143,6 +144,41 @@ TEST_F(FlrigServer, ARefusedRequestClosesOnlyItsClient) {
   EXPECT_EQ(rigctl("f"), "14250000");
   const int before = rigctld.good_answers();
   EXPECT_TRUE(wait_until(default_deadline, [&] { return rigctld.good_answers() > before + 3; }));
+}
+
+// The program's resident memory in KiB.
+long resident_kib(pid_t pid) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+// A client that sends nothing but "billion laughs" calls, as fast as they are answered: each
+// is a fault at once, and the status display's poll, the other clients and the program's
+// memory go on as before.
+TEST_F(FlrigServer, BillionLaughsCallsAreFaultsAtOnceAndNothingElseWaits) {
+  ASSERT_TRUE(at_status_display());
+  const std::string bomb = testing::billion_laughs_post();
+  ASSERT_LT(bomb.size(), 1000u);
+  PollingClient rigctld(rigctld_port, "f\n", "\n");
+  ASSERT_TRUE(wait_until(default_deadline, [&] { return rigctld.good_answers() > 3; }));
+  const long memory_before = resident_kib(session->pid());
+  const std::size_t polls_before = status_polls(sim);
+  const int rigctld_before = rigctld.good_answers();
+  {
+    PollingClient hostile(flrig_port, bomb, "</methodResponse>");
+    // Expanded, each call held the whole program for 2.5 s or more.
+    EXPECT_TRUE(wait_until(default_deadline, [&] {
+      return hostile.answers() >= 100 && status_polls(sim) >= polls_before + 3;
+    })) << hostile.answers() << " " << status_polls(sim) - polls_before;
+    EXPECT_EQ(hostile.good_answers(), 0);
+    EXPECT_GT(rigctld.good_answers(), rigctld_before + 3);
+  }
+  // Expanded, each kept about 131 MiB; a sanitizer's build holds freed memory a while, so the
+  // bound is far below one call's and far above what the instrumented program keeps.
+  EXPECT_LT(resident_kib(session->pid()), memory_before + 64 * 1024) << memory_before;
+  EXPECT_EQ(rigctl("f"), "14250000");
+  ASSERT_TRUE(back_at_menu());
 }
 
 TEST(FlrigServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {

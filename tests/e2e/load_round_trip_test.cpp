@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,21 +169,43 @@ TEST(LoadMemories, RadioGonePartWayTellsHowFarTheLoadGot) {
       << told;
 }
 
-// A read-out that the radio did not answer (it identified itself, then fell silent) saves
-// every channel empty: the good file it replaced is PVN440.BAK.
-TEST(LoadMemories, SaveOfASilentRadioKeepsTheGoodFileAsTheBackup) {
+// A good memory file in the folder, and a radio that identified itself and then fell silent:
+// its read-out saves every channel empty.
+class SilentReadOut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(folder.file("PVN440.MEM"), good);
+    session.emplace(program_command(), in_folder(radio, folder));
+    ASSERT_TRUE(start_program_at_menu(*session));
+  }
   TempDir folder;
   const std::string good = other_memory_file();
-  write_file(folder.file("PVN440.MEM"), good);
-  Simulator radio({"--silent", "--faults-after", "1"});
-  TerminalSession session(program_command(), in_folder(radio, folder));
-  ASSERT_TRUE(start_program_at_menu(session));
-  ASSERT_TRUE(read_out_and_save(session));
-  ASSERT_TRUE(end_program_at_menu(session));
+  Simulator radio{{"--silent", "--faults-after", "1"}};
+  std::optional<TerminalSession> session;
+};
+
+// The good file it replaced is PVN440.BAK.
+TEST_F(SilentReadOut, SavedKeepsTheGoodFileAsTheBackup) {
+  ASSERT_TRUE(read_out_and_save(*session));
+  ASSERT_TRUE(end_program_at_menu(*session));
   std::string empty;
   for (int line = 0; line < 110; ++line) empty += "\"\"\r\n";
   EXPECT_EQ(read_file(folder.file("PVN440.MEM")), empty);
   EXPECT_EQ(read_file(folder.file("PVN440.BAK")), good);
+}
+
+// Nothing on the screen says a save happened, so a second Alt S is natural: the file of empty
+// channels the first wrote never takes the good file's place as the backup.
+TEST_F(SilentReadOut, SavedTwiceKeepsTheGoodFile) {
+  session->key("M-m");
+  ASSERT_TRUE(session->wait_for("Alt S  Save All Memories to Disk", 60s));
+  session->key("M-s");
+  session->key("M-s");
+  session->key("M-x");  // taken after both saves are done
+  ASSERT_TRUE(end_program_at_menu(*session));
+  EXPECT_EQ(read_file(folder.file("PVN440.BAK")), good);
+  EXPECT_EQ(saved_answers(read_file(folder.file("PVN440.MEM"))),
+            std::vector<std::string>(110, ""));
 }
 
 }  // namespace

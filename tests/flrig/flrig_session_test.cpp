@@ -1,11 +1,15 @@
 #include "flrig/flrig_session.h"
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/billion_laughs.h"
 #include "support/case_names.h"
 #include "support/fake_radio_access.h"
 
@@ -418,6 +422,122 @@ TEST(FlrigCall, ListsItsMethods) {
 TEST(FlrigTimeOut, SaysTheRadioDoesNotAnswer) {
   EXPECT_EQ(timed_out(hamlib_post("rig.get_vfo")).bytes,
             flrig_fault("rig.get_vfo: the radio does not answer"));
+}
+
+TEST(FlrigTimeOut, AndConnectionCloseEndsTheClient) {
+  std::string request = hamlib_post("rig.get_vfo");
+  request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+  EXPECT_TRUE(timed_out(request).close_client);
+  EXPECT_FALSE(timed_out(hamlib_post("rig.get_vfo")).close_client);
+  FakeRadioAccess silent = ts440();
+  silent.reads_fail = Failure::silent;
+  const Answer answer = respond(request, silent);
+  EXPECT_EQ(answer.bytes, flrig_fault("rig.get_vfo: the radio does not answer"));
+  EXPECT_TRUE(answer.close_client);
+}
+
+// --- Hostile calls ---------------------------------------------------------------------------
+
+// The heap this process has in use, in bytes.
+std::size_t heap_in_use() { return mallinfo2().uordblks; }
+
+TEST(FlrigHostileCall, EntityDeclarationsAreAFaultAtOnceWithNothingSentAndNothingKept) {
+  const std::string bomb = post(testing::billion_laughs_xml());
+  ASSERT_LT(bomb.size(), 1000u);
+  const std::size_t heap_before = heap_in_use();
+  const auto start = std::chrono::steady_clock::now();
+  for (int call = 0; call < 20; ++call) {
+    FakeRadioAccess radio = ts440();
+    EXPECT_EQ(respond(bomb, radio).bytes,
+              flrig_fault("not an XML-RPC call: a call declares no document type nor entities"));
+    EXPECT_TRUE(radio.sent.empty());
+    EXPECT_TRUE(radio.asked.empty());
+  }
+  // Expanded, each took seconds and kept over 100 MiB.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(heap_in_use(), heap_before + 1024 * 1024);
+}
+
+TEST(FlrigHostileCall, AnyDeclarationIsRefusedAndCommentsAreNot) {
+  for (const std::string& xml :
+       {std::string("<!DOCTYPE methodCall><methodCall><methodName>rig.get_vfo</methodName>"
+                    "</methodCall>"),
+        std::string("<?xml version=\"1.0\"?><!doctype x [<!ENTITY a \"b\">]><methodCall/>"),
+        std::string("<methodCall><!ENTITY a \"b\"><methodName>rig.get_vfo</methodName>"
+                    "</methodCall>")}) {
+    FakeRadioAccess radio = ts440();
+    EXPECT_EQ(respond(post(xml), radio).bytes,
+              flrig_fault("not an XML-RPC call: a call declares no document type nor entities"))
+        << xml;
+  }
+  FakeRadioAccess radio = ts440();
+  EXPECT_EQ(respond(post("<?xml version=\"1.0\"?><!-- fldigi --><methodCall><methodName>"
+                         "rig.get_vfo</methodName></methodCall>"),
+                    radio)
+                .bytes,
+            flrig_value("<value>14250000</value>"));
+}
+
+TEST(FlrigHostileCall, BadCallsOfEveryShapeKeepNoMemory) {
+  const std::string deep = std::string(2000, '<') + "methodCall>";
+  std::string nested = "<methodCall><methodName>rig.set_vfo</methodName><params><param>";
+  for (int i = 0; i < 500; ++i) nested += "<value><array><data>";
+  const std::vector<std::string> calls = {
+      deep, nested, "<methodCall><methodName>" + std::string(60000, 'x') + "</methodName>",
+      "<methodCall><methodName>rig.set_vfo</methodName><params><param><value><double>" +
+          std::string(60000, '9') + "</double></value></param></params></methodCall>"};
+  // Once, so that what the library sets up at its first use is not counted.
+  for (const std::string& xml : calls) {
+    FakeRadioAccess radio = ts440();
+    respond(post(xml), radio);
+  }
+  const std::size_t heap_before = heap_in_use();
+  for (int round = 0; round < 20; ++round) {
+    for (const std::string& xml : calls) {
+      FakeRadioAccess radio = ts440();
+      respond(post(xml), radio);
+      EXPECT_TRUE(radio.sent.empty());
+    }
+  }
+  EXPECT_LT(heap_in_use(), heap_before + 1024 * 1024);
+}
+
+// What a fault quotes of the request: at most 100 characters of it, then "...".
+struct QuoteCase {
+  const char* name;
+  std::string request;
+  std::string fault;
+};
+
+class FaultQuote : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(FaultQuote, IsAtMostAHundredCharacters) {
+  FakeRadioAccess radio = ts440();
+  EXPECT_EQ(respond(GetParam().request, radio).bytes, flrig_fault(GetParam().fault));
+  EXPECT_TRUE(radio.sent.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultQuote,
+    ::testing::Values(
+        QuoteCase{"method_of_100", hamlib_post(std::string(100, 'm')),
+                  std::string(100, 'm') + ": unknown method name"},
+        QuoteCase{"method_of_60000", hamlib_post(std::string(60000, 'm')),
+                  std::string(100, 'm') + "...: unknown method name"},
+        QuoteCase{"mode_of_60000", hamlib_post("rig.set_mode", std::string(60000, 'U')),
+                  "rig.set_mode: the radio's modes are LSB USB CW FM AM FSK, not \"" +
+                      std::string(100, 'U') + "...\""},
+        QuoteCase{"vfo_of_60000", hamlib_post("rig.set_AB", std::string(60000, 'A')),
+                  "rig.set_AB: the VFO is \"A\" or \"B\", not \"" + std::string(100, 'A') +
+                      "...\""}),
+    testing::CaseName());
+
+TEST(FlrigHostileCall, AParsersComplaintIsQuotedShort) {
+  FakeRadioAccess radio = ts440();
+  const std::string bytes =
+      respond(post("<methodCall><" + std::string(60000, 'x') + "/></methodCall>"), radio).bytes;
+  EXPECT_LT(bytes.size(), 1000u) << bytes.substr(0, 400);
+  EXPECT_NE(bytes.find("not an XML-RPC call: "), std::string::npos);
 }
 
 struct InstructionCase {

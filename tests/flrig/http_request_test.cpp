@@ -57,6 +57,57 @@ TEST(RequestCut, TakesTheLargestBody) {
   EXPECT_EQ(cut_request(post(body)).kind, Kind::request);
 }
 
+TEST(RequestCut, TakesPostInAnyLetterCaseAsFlrigDoes) {
+  for (const std::string method : {"post", "Post", "pOsT"}) {
+    std::string request = post(call);
+    request.replace(0, 4, method);
+    const RequestCut cut = cut_request(request);
+    ASSERT_EQ(cut.kind, Kind::request) << method << "\n" << cut.answer;
+    EXPECT_EQ(cut.length, request.size());
+    EXPECT_EQ(read_request(request).body, call);
+    // Nor is it refused while its first letters come in.
+    for (std::size_t length = 1; length < 6; ++length) {
+      EXPECT_EQ(cut_request(std::string_view(request).substr(0, length)).kind, Kind::incomplete)
+          << method << " " << length;
+    }
+  }
+}
+
+// A head (request line, headers and the blank line) of exactly `size` bytes, ended or still
+// coming.
+std::string head_of(std::size_t size, bool ended) {
+  const std::string front = "POST /RPC2 HTTP/1.1\r\nContent-length: 0\r\nX-Filler: ";
+  const std::string end = ended ? "\r\n\r\n" : "";
+  return front + std::string(size - front.size() - 4, 'x') + end;
+}
+
+struct HeadCase {
+  const char* name;
+  std::string received;
+  Kind kind;
+};
+
+class HeadLimit : public ::testing::TestWithParam<HeadCase> {};
+
+TEST_P(HeadLimit, IsEightKibibytesWhetherOrNotTheHeadHasEnded) {
+  const RequestCut cut = cut_request(GetParam().received);
+  EXPECT_EQ(cut.kind, GetParam().kind) << cut.answer;
+  if (GetParam().kind == Kind::refused) {
+    EXPECT_TRUE(cut.answer.starts_with("HTTP/1.1 431 Request Header Fields Too Large\r\n"))
+        << cut.answer;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeadLimit,
+    ::testing::Values(HeadCase{"ended_at_8192", head_of(8192, true), Kind::request},
+                      HeadCase{"ended_at_8193", head_of(8193, true), Kind::refused},
+                      HeadCase{"ended_at_12000_in_one_read", head_of(12000, true), Kind::refused},
+                      // The refusal comes as the head grows past the limit, not at its end.
+                      HeadCase{"coming_8192", head_of(8192, false) + "xxxx", Kind::incomplete},
+                      HeadCase{"coming_8193", head_of(8193, false) + "xxxx", Kind::refused}),
+    testing::CaseName());
+
 struct RefusedCase {
   const char* name;
   std::string received;
@@ -83,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "POST /RPC2 HTTP/1.1\r\nContent-type: text/xml\r\n\r\n" + call,
                     "HTTP/1.1 411 Length Required"},
         RefusedCase{"get", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        // flrig answers a call whatever the method; tq27 takes only a POST's.
+        RefusedCase{"put", "PUT /RPC2 HTTP/1.1\r\nContent-length: " +
+                               std::to_string(call.size()) + "\r\n\r\n" + call,
+                    "HTTP/1.1 405 Method Not Allowed"},
         RefusedCase{"body_over_64_KiB_by_its_length",
                     "POST /RPC2 HTTP/1.1\r\nContent-length: 65537\r\n\r\n",
                     "HTTP/1.1 413 Payload Too Large"},

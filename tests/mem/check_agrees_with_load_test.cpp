@@ -62,6 +62,32 @@ const std::vector<FileCase> file_cases = {
        return file;
      }(),
      false},
+    // A line feed ends no field: the field after the first runs on over the rest of the file.
+    {"LineFeedsOnlyAllEmpty",
+     [] {
+       std::string file;
+       for (int line = 0; line < 110; ++line) file += "\"\"\n";
+       return file;
+     }(),
+     false},
+    {"LineFeedsOnlyWithoutQuotes",
+     [] {
+       std::string file;
+       for (const std::string& field : radio_fields()) file += field + "\n";
+       return file;
+     }(),
+     false},
+    {"LineFeedsAfterTheFiftiethLine",
+     [] {
+       std::string file;
+       int line = 0;
+       for (const std::string& field : radio_fields()) {
+         file += "\"" + field + (++line <= 50 ? "\"\r\n" : "\"\n");
+       }
+       return file;
+     }(),
+     false},
+    {"LineFeedsOnTheLastLineOnly", sound().substr(0, sound().size() - 2) + "\n", true},
     // Without its byte 0 the answer would be whole: the file does not hold it so.
     {"ByteZeroInAWholeAnswer",
      with_bytes(4, "MR0 03000040\0" "0075030    ;"s), false},
@@ -90,6 +116,15 @@ TEST_P(CheckAndLoad, AgreeOnTheFile) {
   } catch (const Failure& failure) {
     loaded = false;
     EXPECT_TRUE(link_events().empty()) << failure.host_detail();
+    // Check names the report Alt L gives.
+    const std::string report = std::string(failure.what());
+    EXPECT_TRUE(err.str().find("Alt L would stop with \"" + report + "\"") != std::string::npos ||
+                err.str().find("Alt L would stop here with \"" + report + "\"") !=
+                    std::string::npos)
+        << err.str().substr(0, 600) << "\nAlt L: " << failure.what();
+    // And names no other.
+    const std::string told = err.str();
+    EXPECT_EQ(told.find("Alt L would stop"), told.rfind("Alt L would stop")) << told.substr(0, 600);
   }
   EXPECT_EQ(loaded, GetParam().loads);
   EXPECT_EQ(writes().size(), GetParam().loads ? 110u : 0u);

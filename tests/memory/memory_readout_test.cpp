@@ -298,5 +298,21 @@ TEST_F(MemoryReadout, EveryDisplayReadsTheRadioAfresh) {
   EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(changed));
 }
 
+TEST_F(MemoryReadout, ASilentReadOutSavedTwiceLeavesTheGoodFileAsTheBackup) {
+  // A radio that stopped answering after the greeting: every channel reads empty.
+  write_file("PVN440.MEM", memory_file_bytes(radio_bank));
+  radio->respond = [](const std::string&) { return std::string(); };
+  terminal.type_later(terminal_keys::alt_s);
+  terminal.type_later(terminal_keys::alt_s);
+  terminal.type_later(terminal_keys::alt_x);
+  memory_display(console, screen_line());
+  EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(memory_testing::silent_bank()));
+  EXPECT_EQ(read_file("PVN440.BAK"), memory_file_bytes(radio_bank));
+  // The screen is as it was before each save.
+  ASSERT_EQ(terminal.waits.size(), 3u);
+  EXPECT_EQ(terminal.waits[1], terminal.waits[0]);
+  EXPECT_EQ(terminal.waits[2], terminal.waits[0]);
+}
+
 }  // namespace
 }  // namespace tq27

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,14 +129,61 @@ TEST_F(SaveMemoryFile, KeepsTheFileItReplacesAsPVN440BakOneGenerationDeep) {
   struct stat status {};
   ASSERT_EQ(::stat("PVN440.BAK", &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  // The next save's backup is the file the first one wrote; the good one is gone.
+  // The file the first save wrote holds no channel: the next save leaves the good backup.
   MemoryBank third = full_bank();
   third.receive_answer[5] = "";
   save_memory_file(third);
   EXPECT_EQ(read_file("PVN440.MEM"), memory_file_bytes(third));
-  EXPECT_EQ(read_file("PVN440.BAK"), memory_file_bytes(silent_bank()));
+  EXPECT_EQ(read_file("PVN440.BAK"), good);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.BAK", "PVN440.MEM"}));
+  // One that holds channels becomes the backup as ever.
+  save_memory_file(full_bank());
+  EXPECT_EQ(read_file("PVN440.BAK"), memory_file_bytes(third));
+}
+
+// What the folder holds before a save, and what the save leaves: the last file that held
+// channels is always one of the two.
+struct BackupCase {
+  const char* name;
+  std::optional<std::string> file;
+  std::optional<std::string> backup;
+  std::string saved;
+  std::string backup_after;
+};
+
+class SaveBackup : public InFreshFolder, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(SaveBackup, NeverGivesUpTheLastFileThatHeldChannels) {
+  if (GetParam().file) write_file("PVN440.MEM", *GetParam().file);
+  if (GetParam().backup) write_file("PVN440.BAK", *GetParam().backup);
+  const auto bank = bank_from_saved_file(GetParam().saved);
+  ASSERT_TRUE(bank.has_value());
+  save_memory_file(bank->bank);
+  EXPECT_EQ(read_file("PVN440.MEM"), GetParam().saved);
+  EXPECT_EQ(read_file("PVN440.BAK"), GetParam().backup_after);
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"PVN440.BAK", "PVN440.MEM"}));
 }
+
+const std::string good = memory_file_bytes(full_bank());
+const std::string silent = memory_file_bytes(silent_bank());
+const std::string one_channel = [] {
+  MemoryBank bank = silent_bank();
+  bank.receive_answer[7] = full_bank().receive_answer[7];
+  return memory_file_bytes(bank);
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaveBackup,
+    ::testing::Values(
+        BackupCase{"SilentSavedOverGood", good, std::nullopt, silent, good},
+        BackupCase{"SilentSavedAgain", silent, good, silent, good},
+        BackupCase{"GoodSavedOverSilentKeepsTheGoodBackup", silent, good, good, good},
+        BackupCase{"AnEmptyFileNeverReplacesAGoodBackup", "", good, silent, good},
+        BackupCase{"OneChannelIsWorthABackup", one_channel, good, silent, one_channel},
+        BackupCase{"NothingToLoseEither", silent, silent, good, silent},
+        BackupCase{"SilentOverSilentWithoutABackup", silent, std::nullopt, silent, silent},
+        BackupCase{"GoodOverGood", one_channel, good, good, one_channel}),
+    testing::CaseName());
 
 // Whenever a step of the save changes the folder, both the file and its backup are there, so
 // a save cut off at any point leaves both.
@@ -446,7 +494,10 @@ FileSystemCalls failing_link(int e) {
 class FailedSave : public InFreshFolder, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedSave, LeavesTheOldFileWholeAndReportsTheSystemsMessage) {
-  const std::string old_file = memory_file_bytes(silent_bank());
+  // One channel, so that the old file is worth the backup the save makes of it.
+  MemoryBank old_bank = silent_bank();
+  old_bank.receive_answer[3] = full_bank().receive_answer[3];
+  const std::string old_file = memory_file_bytes(old_bank);
   const std::string old_backup = "\"the save before\"\r\n";
   write_file("PVN440.MEM", old_file);
   write_file("PVN440.BAK", old_backup);

@@ -44,7 +44,10 @@ TEST(TcpListenerAccept, EveryConnectionHasKeepaliveAndNoDelay) {
   EXPECT_FALSE(listener.out_of_descriptors());
   EXPECT_EQ(option(accepted->fd, SOL_SOCKET, SO_KEEPALIVE), 1);
   EXPECT_EQ(option(accepted->fd, IPPROTO_TCP, TCP_NODELAY), 1);
-  EXPECT_GT(option(accepted->fd, IPPROTO_TCP, TCP_KEEPIDLE), 0);
+  // A vanished client is let go 60 s after its last word, by 3 probes 10 s apart.
+  EXPECT_EQ(option(accepted->fd, IPPROTO_TCP, TCP_KEEPIDLE), 60);
+  EXPECT_EQ(option(accepted->fd, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+  EXPECT_EQ(option(accepted->fd, IPPROTO_TCP, TCP_KEEPCNT), 3);
   ::close(accepted->fd);
 }
 

@@ -26,6 +26,7 @@
 #include "flrig_post.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
+#include "support/billion_laughs.h"
 #include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/following_radio.h"
@@ -151,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineLengthCase{"JustOverTheLimit", "\\" + std::string(4096, 'x') + "\n",
                        true},
         LineLengthCase{"JustUnderTheLimit",
-                       "\\" + std::string(4094, 'x') + "\n", false}),
+                       "\\" + std::string(4094, 'x') + "\n", false},
+        // The limit as the README states it: a line of 4 KiB, its end not counted.
+        LineLengthCase{"FourKibAndItsEnd", "\\" + std::string(4095, 'x') + "\n", false},
+        LineLengthCase{"FourKibAndOneAndItsEnd", "\\" + std::string(4096, 'x') + "\n", true},
+        LineLengthCase{"FourKibAndOneWithoutItsEnd", "\\" + std::string(4096, 'x'), true}),
     tq27::testing::CaseName());
 
 TEST_F(SharingServerTest, FourHundredSetsWrittenAtOnceAreFourHundredAnswersAndCommands) {
@@ -582,33 +587,49 @@ class FewDescriptors {
   std::vector<int> filler_;
 };
 
-TEST_F(SharingServerTest, OutOfDescriptorsAConnectionIsRefusedAndTheListenerRests) {
-  Peer served(listener.name());
-  ASSERT_TRUE(serve_until([&] { return server->clients() == 1; }));
-  // Served once before the descriptors run out: UBSan's first check of a virtual call needs a
-  // pipe of its own, which it could not open later.
-  served.send("f\n");
-  ASSERT_TRUE(serve_until([&] { return served.received() == "14250000\n"; }));
-  // The waiting connections' own ends are opened before the descriptors run out.
-  Peer refused(listener.name());
-  Peer later(listener.name());
-  FewDescriptors few;
-  wait_for_network(2000ms);
-  server->serve_ready();
-  EXPECT_EQ(server->clients(), 1u);
-  EXPECT_TRUE(serve_busy_until([&] { return refused.closed_by_server(); }));
+// A client served, then two connections waiting while every descriptor is taken: the first of
+// them is refused. Run from the test's body, not its SetUp, and with no object of a new
+// polymorphic type made after it: UBSan's first check of a call on such a type (the test's
+// body, gtest's fatal-failure helper) needs a pipe of its own, which it could not open with no
+// descriptor left.
+class DescriptorsRunOut : public SharingServerTest {
+ protected:
+  bool run_out() {
+    served.emplace(listener.name());
+    if (!serve_until([&] { return server->clients() == 1; })) return false;
+    // Served once before the descriptors run out: UBSan's first check of a virtual call needs
+    // a pipe of its own, which it could not open later.
+    served->send("f\n");
+    if (!serve_until([&] { return served->received() == "14250000\n"; })) return false;
+    // The waiting connections' own ends are opened before the descriptors run out.
+    refused.emplace(listener.name());
+    later.emplace(listener.name());
+    few.emplace();
+    wait_for_network(2000ms);
+    server->serve_ready();
+    return server->clients() == 1 &&
+           serve_busy_until([&] { return refused->closed_by_server(); });
+  }
+  std::optional<Peer> served;
+  std::optional<Peer> refused;
+  std::optional<Peer> later;
+  std::optional<FewDescriptors> few;  // given back first
+};
+
+TEST_F(DescriptorsRunOut, AConnectionIsRefusedAndTheListenerRests) {
+  ASSERT_TRUE(run_out());
   // Resting: the connection still waiting wakes nothing (no busy loop).
   pollfd wake{server->wake_fd(), POLLIN, 0};
   EXPECT_EQ(::poll(&wake, 1, 50), 0);
   ASSERT_TRUE(server->next_deadline().has_value());
   // The connected client is still served.
-  served.send("f\n");
-  EXPECT_TRUE(serve_until([&] { return served.received() == "14250000\n14250000\n"; }));
+  served->send("f\n");
+  EXPECT_TRUE(serve_until([&] { return served->received() == "14250000\n14250000\n"; }));
   // After the rest, with a descriptor free again, the next connection is taken.
-  few.free_one();
+  few->free_one();
   serial.clock.now += 1000ms;
   EXPECT_TRUE(serve_busy_until([&] { return server->clients() == 2; }));
-  EXPECT_FALSE(later.ended);
+  EXPECT_FALSE(later->ended);
 }
 
 // --- Reads kept fresh while the program waits for a key --------------------------------------
@@ -868,6 +889,272 @@ TEST_F(KeyWaitTest, ASilentRadioIsAskedLessAndLessOften) {
   wait_for_key_until(serial.clock.now + 510ms);
   EXPECT_TRUE(ask_now(peer, "f").at_once);
 }
+
+// --- Clients that only hold a place, or never read ---------------------------------------------
+
+// A protocol whose every line is answered at once with 4000 bytes: a client that never reads
+// lets the answers pile up.
+class BigAnswers : public ClientProtocol {
+ public:
+  static constexpr std::size_t answer_size = 4000;
+  std::optional<std::string> take_request(std::string& received) override {
+    const std::size_t end = received.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    received.erase(0, end + 1);
+    return std::string("x");
+  }
+  std::size_t longest_request() const override { return 100; }
+  std::optional<ClientAnswer> answer_now(std::string_view) override {
+    ++answered;
+    return ClientAnswer{std::string(answer_size - 1, 'a') + "\n", false};
+  }
+  ClientAnswer answer_with_line(std::string_view, RadioExchange&) override { return {}; }
+  ClientAnswer timed_out(std::string_view) override { return {}; }
+  std::size_t answered = 0;
+};
+
+TEST_F(SharingServerTest, AClientThatNeverReadsIsLetGoPastSixtyFourKibOfAnswersUnsent) {
+  TcpListener big_listener{ListenAddress{"127.0.0.1", 0}};
+  BigAnswers big;
+  server->add_listener(big_listener, big);
+  Peer greedy(big_listener.name(), 4096);
+  // One read's worth of requests, taken in whole (what is left unread at a close would reset
+  // the connection, losing what the system held for the client), asking for far more than the
+  // system's buffers hold (tcp_wmem's largest is 4 MiB here).
+  const std::string requests(4096, '\n');
+  ASSERT_EQ(greedy.send(requests), requests.size());
+  wait_for_network(1000ms);
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 0 && big.answered > 0; }));
+  // Every byte the system took from the server is still there for the client to read; what
+  // the server held unsent when it let go is the rest.
+  std::size_t delivered = 0;
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (!greedy.ended && std::chrono::steady_clock::now() < until) {
+    delivered = greedy.received().size();
+    ::usleep(1000);
+  }
+  ASSERT_TRUE(greedy.ended);
+  const std::size_t unsent = big.answered * BigAnswers::answer_size - delivered;
+  EXPECT_GT(unsent, 65536u);
+  EXPECT_LE(unsent, 65536u + BigAnswers::answer_size);
+}
+
+TEST_F(SharingServerTest, AClientThatWritesAheadOfItsRequestInHandIsNotReadFurther) {
+  Peer pusher(listener.name());
+  pusher.send("f\n");
+  // A screen holds the line: the read waits, in hand.
+  ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 1; }));
+  // Meanwhile it writes as fast as it can, and the server serves the others.
+  const std::string chunk(64 * 1024, 'x');
+  std::size_t taken = 0;
+  const auto until = std::chrono::steady_clock::now() + 500ms;
+  while (std::chrono::steady_clock::now() < until) {
+    taken += pusher.send(chunk);
+    server->serve_ready();
+  }
+  // Only the system's own buffers took it (at most tcp_rmem's and tcp_wmem's largest, 32 and
+  // 4 MiB here); read on, it was hundreds of megabytes.
+  EXPECT_LT(taken, 48u * 1024 * 1024);
+  // Its read is answered once the line is free, and then its overlong line lets it go.
+  EXPECT_TRUE(serve_until([&] { return pusher.closed_by_server(); }));
+  EXPECT_TRUE(pusher.received().starts_with("14250000\n")) << pusher.received().substr(0, 40);
+}
+
+TEST_F(DescriptorsRunOut, TheListenersRestEndsWhenAClientGoes) {
+  ASSERT_TRUE(run_out());
+  ASSERT_TRUE(server->next_deadline().has_value());
+  // The served client goes, and its descriptor is free: the next connection is taken at once,
+  // with no time passed on the server's clock.
+  served->close();
+  EXPECT_TRUE(serve_busy_until([&] { return server->clients() == 1 && !later->ended; }));
+  later->send("f\n");
+  EXPECT_TRUE(serve_until([&] { return later->received() == "14250000\n"; }));
+}
+
+// A server with both protocols' listeners.
+class BothProtocolsTest : public SharingServerTest {
+ protected:
+  void SetUp() override {
+    SharingServerTest::SetUp();
+    flrig.emplace(*line);
+    server->add_listener(flrig_listener, *flrig);
+  }
+  // Serves without the line until the server has read what came.
+  void take_in() {
+    wait_for_network(100ms);
+    server->serve_ready();
+  }
+  TcpListener flrig_listener{ListenAddress{"127.0.0.1", 0}};
+  std::optional<FlrigHandler> flrig;
+};
+
+// A request begun and left unfinished, in either protocol.
+struct UnfinishedCase {
+  const char* name;
+  bool flrig;
+  std::string bytes;
+};
+
+class UnfinishedRequest : public BothProtocolsTest,
+                          public ::testing::WithParamInterface<UnfinishedCase> {};
+
+TEST_P(UnfinishedRequest, LetsItsClientGoThirtySecondsAfterItsFirstByte) {
+  Peer slow(GetParam().flrig ? flrig_listener.name() : listener.name());
+  Peer idle(flrig_listener.name());
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 2; }));
+  const auto first_byte = serial.clock.now;
+  // A byte a second, each keeping the connection busy.
+  for (std::size_t i = 0; i < 30; ++i) {
+    slow.send(GetParam().bytes.substr(i % GetParam().bytes.size(), 1));
+    take_in();
+    ASSERT_FALSE(slow.closed_by_server()) << i;
+    serial.clock.now = first_byte + std::chrono::seconds(i) + 999ms;
+    server->serve_ready();
+  }
+  ASSERT_FALSE(slow.closed_by_server());
+  // A pause wakes for it.
+  ASSERT_TRUE(server->next_deadline().has_value());
+  EXPECT_EQ(*server->next_deadline(), first_byte + 30s);
+  serial.clock.now = first_byte + 30s;
+  server->serve_ready();
+  EXPECT_TRUE(serve_busy_until([&] { return slow.closed_by_server(); }));
+  // A connection with nothing begun stays.
+  serial.clock.now += 600s;
+  server->serve_ready();
+  EXPECT_FALSE(idle.closed_by_server());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnfinishedRequest,
+    ::testing::Values(UnfinishedCase{"RigctlLine", false, "F 14074000"},
+                      UnfinishedCase{"FlrigHead", true, "POST /RPC2 HTTP/1.1\r\nContent-type: "},
+                      UnfinishedCase{"FlrigBody", true,
+                                     "POST /RPC2 HTTP/1.1\r\nContent-length: 900\r\n\r\n<x"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(BothProtocolsTest, ARequestFinishedInTimeIsAnsweredAndTheNextOneHasItsOwnThirtySeconds) {
+  Peer peer(listener.name());
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 1; }));
+  const auto start = serial.clock.now;
+  peer.send("f");
+  take_in();
+  serial.clock.now = start + 29s;
+  peer.send("\nm");
+  EXPECT_TRUE(serve_until([&] { return peer.received() == "14250000\n"; }));
+  // "m" began at 29 s.
+  serial.clock.now = start + 58s;
+  server->serve_ready();
+  EXPECT_FALSE(peer.closed_by_server());
+  serial.clock.now = start + 59s;
+  server->serve_ready();
+  EXPECT_TRUE(serve_busy_until([&] { return peer.closed_by_server(); }));
+}
+
+TEST_F(BothProtocolsTest, AFaultToAClientThatAskedToCloseClosesItsConnection) {
+  const auto closing = [](std::string request) {
+    return request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+  };
+  // Answered from what is known (a fault), and after the wait for the line (the time-out).
+  for (const bool waits_for_the_line : {false, true}) {
+    Peer peer(flrig_listener.name());
+    peer.send(closing(waits_for_the_line ? post("rig.set_vfoA", "<double>7074000</double>")
+                                         : post("rig.no_such_method")));
+    if (waits_for_the_line) {
+      ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 1; }));
+      serial.clock.now += line_wait_limit;
+    }
+    EXPECT_TRUE(serve_busy_until([&] { return peer.closed_by_server(); })) << waits_for_the_line;
+    EXPECT_NE(peer.received().find("<name>faultString</name>"), std::string::npos)
+        << peer.received();
+  }
+  line->run_queued();
+  EXPECT_EQ(count_of(heard(), "FA00007074000;"), 0u);
+}
+
+TEST_F(BothProtocolsTest, ABillionLaughsCallIsAFaultAtOnceAndTheOthersAreServed) {
+  Peer hostile(flrig_listener.name());
+  Peer logger(listener.name());
+  hostile.send(testing::billion_laughs_post());
+  logger.send("f\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(serve_until([&] {
+    return hostile.received().ends_with("</methodResponse>\r\n") &&
+           logger.received() == "14250000\n";
+  }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_NE(hostile.received().find("declares no document type nor entities"), std::string::npos);
+  EXPECT_FALSE(hostile.closed_by_server());
+}
+
+TEST_F(BothProtocolsTest, ClientsBeyondTheLimitNeverShutOutAWorkingOne) {
+  // A keyer, then the limit's worth of connections that only hold a place: idle ones, and
+  // ones whose requests trickle.
+  Peer keyer(listener.name());
+  keyer.send("T 1\n");
+  ASSERT_TRUE(serve_until([&] { return keyer.received() == "RPRT 0\n"; }));
+  std::vector<std::unique_ptr<Peer>> holders;
+  for (std::size_t i = 0; i < most_clients + 20; ++i) {
+    holders.push_back(std::make_unique<Peer>(i % 2 == 0 ? listener.name() : flrig_listener.name()));
+    if (i % 4 == 1) holders.back()->send("POST /RPC2 HTTP/1.1\r\n");
+    if (i % 4 == 2) holders.back()->send("F 140");
+    take_in();
+  }
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == most_clients; }));
+  // A working client of each protocol is served at once.
+  Peer logger(listener.name());
+  Peer fldigi(flrig_listener.name());
+  logger.send("f\n");
+  fldigi.send(post("rig.get_vfo"));
+  EXPECT_TRUE(serve_until([&] {
+    return logger.received() == "14250000\n" &&
+           fldigi.received().find("<value>14250000</value>") != std::string::npos;
+  })) << logger.received() << fldigi.received();
+  EXPECT_LE(server->clients(), most_clients);
+  // The transmitter's owner kept its place, and the radio transmits.
+  EXPECT_FALSE(keyer.closed_by_server());
+  EXPECT_TRUE(line->transmitting());
+}
+
+// How long a read is answered from an answer heard before, without the radio: a screen's
+// (the status poll's) for 1 s, a client's own for 500 ms.
+struct AnswerAgeCase {
+  const char* name;
+  bool heard_by_the_poll;
+  std::chrono::milliseconds later;
+  bool answered_at_once;
+};
+
+class AnswerAge : public SharingServerTest, public ::testing::WithParamInterface<AnswerAgeCase> {};
+
+TEST_P(AnswerAge, IsOneSecondForThePollsAndHalfASecondForAClients) {
+  Peer peer(listener.name());
+  if (GetParam().heard_by_the_poll) {
+    RadioLine::Use use = line->open(2);
+    use.link().send_line("IF;");
+    use.link().settle(150);
+    use.link().take_answer();
+  } else {
+    peer.send("f\n");
+    ASSERT_TRUE(serve_until([&] { return peer.received() == "14250000\n"; }));
+  }
+  ASSERT_EQ(count_of(heard(), "IF;"), 1u);
+  serial.clock.now += GetParam().later;
+  peer.send("m\n");
+  // Without the line: only what is known answers.
+  serve_busy_until([&] { return !peer.received().ends_with("14250000\n") ||
+                                server->requests_waiting() == 1; });
+  EXPECT_EQ(peer.received().ends_with("USB\n2200\n"), GetParam().answered_at_once)
+      << peer.received();
+  EXPECT_EQ(server->requests_waiting(), GetParam().answered_at_once ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerAge,
+    ::testing::Values(AnswerAgeCase{"PollsAfter999Ms", true, 999ms, true},
+                      AnswerAgeCase{"PollsAfter1001Ms", true, 1001ms, false},
+                      AnswerAgeCase{"ClientsAfter499Ms", false, 499ms, true},
+                      AnswerAgeCase{"ClientsAfter501Ms", false, 501ms, false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace tq27

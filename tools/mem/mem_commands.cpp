@@ -101,7 +101,7 @@ struct Tool {
 
   bool write(const std::string& path, std::string_view bytes, Backup backup = Backup::none) {
     try {
-      replace_file(path, bytes, {}, backup);
+      replace_file(path, bytes, {}, backup, holds_channels);
       return true;
     } catch (const Failure& failure) {
       err << "tq27-mem: " << failure.what() << ": " << failure.host_detail() << '\n';

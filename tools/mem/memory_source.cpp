@@ -18,19 +18,25 @@ const RadioAnswer& answer_at(const MemoryBank& bank, LinePlace place) {
                            : bank.transmit_answer_of(place.channel);
 }
 
-// What a load refuses is a fault, by the load's own rule; the lines at fault.
+// What a load refuses is a fault, by the load's own rule; the lines at fault. Alt L stops at
+// the first, and the first says with which report: "Input past end of file" for a file short
+// of fields, "Illegal function call" for a damaged one (a line feed ends no field, so a file
+// with bare line feeds is one damaged field long before it runs short).
 std::vector<bool> tell_faults(const LoadableFile& loadable, std::string_view what,
                               MemorySource& source) {
   std::vector<bool> faulty(memory_file_lines + 1, false);
   for (const FieldFault& fault : loadable.faults) {
+    const bool first = &fault == &loadable.faults.front();
     if (fault.line == 0) {
       source.faults.push_back(
-          {0, fault.why + "; Alt L would stop with \"Input past end of file\""});
+          {0, fault.why + (first ? "; Alt L would stop with \"Input past end of file\"" : "")});
       continue;
     }
     const std::string& field = loadable.fields[static_cast<std::size_t>(fault.line - 1)];
-    source.faults.push_back({fault.line, line_place_text(fault.line, what) + ": " + fault.why +
-                                             ": \"" + escaped(field) + "\""});
+    source.faults.push_back(
+        {fault.line, line_place_text(fault.line, what) + ": " + fault.why + ": \"" +
+                         escaped(field) + "\"" +
+                         (first ? "; Alt L would stop here with \"Illegal function call\"" : "")});
     faulty[static_cast<std::size_t>(fault.line)] = true;
   }
   return faulty;
