@@ -324,8 +324,6 @@ void RadioLink::resynchronise(bool on) {
   impl_->owed = false;
 }
 
-RadioLink::Clock::time_point RadioLink::output_out_at() const { return impl_->out_at; }
-
 void RadioLink::wait_for_output() {
   Impl& link = *impl_;
   if (!link.port) return;

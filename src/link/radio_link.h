@@ -61,7 +61,6 @@ std::string settings_text(const LineChoice& line);
 
 class RadioLink : public RadioExchange {
  public:
-  using Clock = std::chrono::steady_clock;
   // sharing: told of every boundary, pause and answer (line_sharing.h); it outlives the link.
   explicit RadioLink(LinkHooks hooks = {}, LineSharing* sharing = nullptr);
   ~RadioLink() override;  // closes an open link
@@ -121,10 +120,9 @@ class RadioLink : public RadioExchange {
   // following_gap, since the late one comes first with the command's own close behind it.
   // Off (the screens' own line): takes give what came, as it came.
   void resynchronise(bool on);
-  // When the bytes written so far are off the line, counted at 4800 baud and the stop bits.
-  Clock::time_point output_out_at() const;
   // Waits (a pause, served by the sharing) until the bytes written are off the line: their
-  // counted time, and then the port's output queue empty (TIOCOUTQ), drain_limit at most more.
+  // time counted at 4800 baud and the stop bits from each write on, then the port's output
+  // queue empty (TIOCOUTQ), 2000 ms at most more.
   // The faults are take_waiting's.
   void wait_for_output();
   // Drains the output (bounded), drops DTR and RTS, releases the port; waiting bytes are lost.
