@@ -59,6 +59,11 @@ void Console::catch_up() { show(false); }
 
 void Console::take_input(int timeout_ms) {
   const std::string bytes = terminal_.read_input(timeout_ms);
+  // Under the too-small notice no key reaches the screen it hides, half a sequence neither.
+  if (terminal_.screen_hidden()) {
+    if (!bytes.empty()) decoder_.reset();
+    return;
+  }
   for (std::string& key : decoder_.feed(bytes, KeyDecoder::Clock::now())) {
     keys_.push_back(std::move(key));
   }
@@ -73,7 +78,7 @@ std::string Console::poll_key() {
   return key;
 }
 
-std::string Console::next_key(bool cursor_visible) {
+std::string Console::next_key(bool cursor_visible, Deadline until) {
   for (;;) {
     show(cursor_visible);
     if (!keys_.empty()) {
@@ -81,22 +86,29 @@ std::string Console::next_key(bool cursor_visible) {
       keys_.pop_front();
       return key;
     }
+    if (until && std::chrono::steady_clock::now() >= *until) return {};
     // What came in for the work while the program was busy is done before the wait blocks.
     if (waiting_work_) waiting_work_();
-    take_input(wait_limit_ms());
+    take_input(wait_limit_ms(until));
     if (waiting_work_) waiting_work_();
   }
 }
 
-int Console::wait_limit_ms() const {
-  // Without limit, but a half-received sequence waits only until its delay is over, and the
-  // waiting work wakes the wait when its time is up.
-  std::optional<std::chrono::milliseconds> limit = decoder_.pending_for(KeyDecoder::Clock::now());
+int Console::wait_limit_ms(Deadline until) const {
+  // Without limit, but a half-received sequence waits only until its delay is over, the
+  // waiting work wakes the wait when its time is up, and so does the wait's own end.
+  using std::chrono::milliseconds;
+  std::optional<milliseconds> limit = decoder_.pending_for(KeyDecoder::Clock::now());
+  const auto take_earlier = [&limit](milliseconds due) {
+    due = std::max(due, milliseconds(0));
+    limit = limit ? std::min(*limit, due) : due;
+  };
   if (waiting_work_due_in_) {
-    if (const auto due = waiting_work_due_in_()) {
-      const std::chrono::milliseconds due_in = std::max(*due, std::chrono::milliseconds(0));
-      limit = limit ? std::min(*limit, due_in) : due_in;
-    }
+    if (const auto due = waiting_work_due_in_()) take_earlier(*due);
+  }
+  if (until) {
+    // Rounded up, so that the wait does not wake a little early and again at once.
+    take_earlier(std::chrono::ceil<milliseconds>(*until - std::chrono::steady_clock::now()));
   }
   return limit ? static_cast<int>(limit->count()) : -1;
 }
@@ -110,6 +122,10 @@ void Console::serve_while_waiting(int fd, std::function<void()> work, DueIn due_
 void Console::show_title(const std::string& title) { terminal_.show_title(printable_text(title)); }
 
 std::string Console::wait_key() { return next_key(false); }
+
+std::string Console::wait_key_for(std::chrono::milliseconds limit) {
+  return next_key(false, std::chrono::steady_clock::now() + limit);
+}
 
 void Console::discard_keys() {
   keys_.clear();

@@ -38,6 +38,8 @@ class Console {
   // Waits (blocking, no CPU) until a key arrives and returns it: what a screen means by
   // "poll the keyboard until a key arrives".
   std::string wait_key();
+  // As wait_key, but for at most `limit`: "" when no key came in that time.
+  std::string wait_key_for(std::chrono::milliseconds limit);
   // Drops every key that waits, the bytes the terminal holds and a half-received sequence.
   void discard_keys();
 
@@ -66,12 +68,14 @@ class Console {
 
  private:
   void take_input(int timeout_ms);
-  // The oldest key, waiting for one as long as it takes; the terminal is brought up to date
-  // (the cursor shown or not) before each wait.
-  std::string next_key(bool cursor_visible);
+  // The oldest key, waiting for one until `until` (as long as it takes without it; "" when
+  // the time is up); the terminal is brought up to date (the cursor shown or not) before each
+  // wait.
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+  std::string next_key(bool cursor_visible, Deadline until = std::nullopt);
   void show(bool cursor_visible);
   // The key wait's timeout for read_input: -1 for none.
-  int wait_limit_ms() const;
+  int wait_limit_ms(Deadline until) const;
 
   Terminal& terminal_;
   ScreenModel screen_;

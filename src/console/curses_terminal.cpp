@@ -257,6 +257,8 @@ void CursesTerminal::show(const ScreenModel& screen, bool cursor_visible) {
   if (notice_shown_) {
     notice_shown_ = false;
     repaint_ = true;
+    // What waits unread was typed before the window was enlarged, under the notice.
+    tcflush(STDIN_FILENO, TCIFLUSH);
   }
 
   const int cursor_row = screen.cursor_row();

@@ -32,12 +32,14 @@ class CursesTerminal : public Terminal {
 
   // Draws the cells that changed and places the cursor; nothing at all when neither the model
   // nor the cursor changed. A terminal smaller than 80x24 shows a notice instead until it is
-  // resized; at 24 rows, row 25 is shown only while the cursor stands on it (rows 2-25).
+  // resized (what was typed meanwhile is dropped then, and screen_hidden() is true while it
+  // stands); at 24 rows, row 25 is shown only while the cursor stands on it (rows 2-25).
   void show(const ScreenModel& screen, bool cursor_visible) override;
   // poll(2) on stdin and the signal wake-up; empty on a signal or when the time is up. Throws
   // Terminated{SIGHUP} when stdin has ended or the terminal hung up.
   std::string read_input(int timeout_ms) override;
   bool output_redirected() const override;
+  bool screen_hidden() const override { return notice_shown_; }
   void wake_also_on(int fd) override { also_fd_ = fd; }
   // xterm's title stack: the terminal's title is pushed at the first title and popped on
   // every way out, a crash included.

@@ -33,6 +33,10 @@ class Terminal {
   // True when the program's output does not go to a terminal (the report then skips its
   // closing prompt).
   virtual bool output_redirected() const = 0;
+
+  // True while the terminal shows something else than the screen (a window too small for it):
+  // the keys typed then would act on a screen nobody sees.
+  virtual bool screen_hidden() const { return false; }
 };
 
 }  // namespace tq27

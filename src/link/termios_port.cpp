@@ -35,7 +35,9 @@ std::string permission_detail(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (const group* owner = ::getgrgid(info.st_gid); owner != nullptr && owner->gr_gid != 0) {
-      return std::string("permission denied; join the group ") + owner->gr_name;
+      const std::string group = owner->gr_name;
+      return "permission denied; join the group " + group + " (sudo usermod -aG " + group +
+             " $USER, then log in again)";
     }
   }
   return "permission denied";

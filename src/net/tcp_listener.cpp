@@ -32,9 +32,22 @@ std::string address_text(const sockaddr* address) {
   return "?";
 }
 
+bool is_loopback(const sockaddr* address) {
+  if (address->sa_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+    return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+  }
+  if (address->sa_family == AF_INET6) {
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+  }
+  return false;
+}
+
 }  // namespace
 
-TcpListener::TcpListener(const ListenAddress& address) {
+TcpListener::TcpListener(const ListenAddress& address, std::string_view usual_holder) {
   const std::string wanted = listen_address_text(address);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -69,7 +82,8 @@ TcpListener::TcpListener(const ListenAddress& address) {
   if (fd_ < 0) {
     if (last_error == EADDRINUSE) {
       throw NetError("cannot listen on " + wanted +
-                     ": the port is already in use (is rigctld or another tq27 running?)");
+                     ": the port is already in use (is " + std::string(usual_holder) +
+                     " or another tq27 running?)");
     }
     throw NetError("cannot listen on " + wanted + ": " + std::strerror(last_error));
   }
@@ -78,6 +92,7 @@ TcpListener::TcpListener(const ListenAddress& address) {
   socklen_t length = sizeof bound;
   if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
     name_ = address_text(reinterpret_cast<const sockaddr*>(&bound));
+    loopback_only_ = is_loopback(reinterpret_cast<const sockaddr*>(&bound));
   } else {
     name_ = wanted;
   }

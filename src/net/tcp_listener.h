@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "net/listen_address.h"
 
@@ -18,8 +19,9 @@ class NetError : public std::runtime_error {
 
 class TcpListener {
  public:
-  // Throws NetError ("127.0.0.1:4532 is already in use ...").
-  explicit TcpListener(const ListenAddress& address);
+  // Throws NetError ("127.0.0.1:4532 is already in use ..."); a port in use names `usual_holder`
+  // (the program whose protocol this port serves) as the one that may hold it.
+  explicit TcpListener(const ListenAddress& address, std::string_view usual_holder = "rigctld");
   ~TcpListener();
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;
@@ -27,6 +29,8 @@ class TcpListener {
   int fd() const { return fd_; }
   // The address as bound ("127.0.0.1:4532"; the real port when 0 was asked for).
   const std::string& name() const { return name_; }
+  // True when only this host can connect: bound to a loopback address (127.0.0.0/8, ::1).
+  bool loopback_only() const { return loopback_only_; }
   // A waiting connection, non-blocking, with TCP keepalive on, and the peer's address text;
   // nullopt when none waits or it could not be taken.
   struct Accepted {
@@ -45,6 +49,7 @@ class TcpListener {
   int fd_ = -1;
   int reserve_fd_ = -1;
   bool out_of_descriptors_ = false;
+  bool loopback_only_ = false;
   std::string name_;
 };
 

@@ -15,6 +15,11 @@ struct RunState {
   std::string id_answer;    // everything waiting after "ID;"
   std::string model_digit;  // character 5 of id_answer, or empty
   std::string last_key;     // the key of the greetings' and the main menu's waits
+  // "1" or "2" from --port, which answers the port question; nobody need be at the keyboard
+  // then, and the waits that nobody may answer end by themselves. Empty: the question is asked.
+  std::string given_port = {};
+
+  bool unattended() const { return !given_port.empty(); }
 };
 
 }  // namespace tq27

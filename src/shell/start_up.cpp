@@ -11,6 +11,10 @@ constexpr int identification_stop_bits = 2;
 
 }  // namespace
 
+std::string attended_key(RunState& run, std::chrono::milliseconds limit) {
+  return run.unattended() ? run.console.wait_key_for(limit) : run.console.wait_key();
+}
+
 void ask_port(RunState& run) {
   Console& console = run.console;
   while (true) {
@@ -18,6 +22,11 @@ void ask_port(RunState& run) {
     console.locate(10, 15);
     // Two blanks before "1 or 2", as the question has always stood on the screen.
     console.print("Which Com Port  1 or 2 ");
+    if (run.unattended()) {
+      console.print("? " + run.given_port);
+      run.line.choose_port("COM" + run.given_port);
+      return;
+    }
     const std::string answer = console.input_line(true);
     if (answer == "1" || answer == "2") {
       run.line.choose_port("COM" + answer);
@@ -62,7 +71,7 @@ void greet_radio(RunState& run, RadioModel model) {
     console.tab(30);
     console.print_line(" Any Key to Continue");
   }
-  run.last_key = console.wait_key();
+  run.last_key = attended_key(run, unattended_greeting);
 }
 
 void report_no_communications(RunState& run) {
@@ -80,7 +89,7 @@ void report_no_communications(RunState& run) {
   console.print_line();
   console.tab(30);
   console.print_line(" Any key to continue.");
-  run.last_key = console.wait_key();
+  run.last_key = attended_key(run, unattended_report);
   console.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -146,6 +147,63 @@ TEST(WaitKey, AHalfSequenceDelayShorterThanTheWorksTimeWins) {
   EXPECT_EQ(terminal.timeouts[0], 5000);
   EXPECT_LT(terminal.timeouts[1], 5000);
 }
+
+// The wait with a limit: for a screen that nobody may be at, the wait ends by itself.
+TEST(WaitKeyFor, EndsWithNothingWhenTheTimeIsUp) {
+  FakeTerminal terminal;
+  Console console(terminal);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(console.wait_key_for(std::chrono::milliseconds(120)), "");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+  // One wait or a few, each bounded by what is left, never without limit.
+  ASSERT_FALSE(terminal.timeouts.empty());
+  EXPECT_LE(terminal.timeouts.front(), 120);
+  for (int timeout : terminal.timeouts) EXPECT_GE(timeout, 0);
+}
+
+TEST(WaitKeyFor, AKeyEndsTheWaitAtOnceAndAHalfSequenceStillCompletes) {
+  FakeTerminal terminal;
+  Console console(terminal);
+  terminal.type_later("\x1b[");
+  terminal.type_later("B");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(console.wait_key_for(std::chrono::seconds(5)), keys::down);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(terminal.all_read());
+}
+
+// While the terminal is too small its notice hides the screen: the keys typed then act on
+// nothing, not on the question or the display that nobody sees. Half a sequence typed under
+// the notice does not join the first key after it either.
+struct HiddenKeysCase {
+  const char* name;
+  std::function<std::string(Console&)> read;
+  std::string after;      // typed once the screen shows again
+  std::string expected;   // what the screen gets
+  friend void PrintTo(const HiddenKeysCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class KeysUnderTheNotice : public ::testing::TestWithParam<HiddenKeysCase> {};
+
+TEST_P(KeysUnderTheNotice, AreDropped) {
+  FakeTerminal terminal;
+  Console console(terminal);
+  const std::vector<std::string> under_notice = {"1\r", "\x1b[13~", "\x1b" "3", "\x1b["};
+  for (const std::string& bytes : under_notice) terminal.type_later(bytes);
+  terminal.type_later(GetParam().after);
+  std::size_t chunk = 0;
+  terminal.before_key = [&](std::size_t) { terminal.hidden = chunk++ < under_notice.size(); };
+  EXPECT_EQ(GetParam().read(console), GetParam().expected);
+  EXPECT_TRUE(terminal.all_read());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, KeysUnderTheNotice,
+    ::testing::Values(
+        HiddenKeysCase{"WaitKey", [](Console& console) { return console.wait_key(); }, "A", "A"},
+        HiddenKeysCase{"LineInput",
+                       [](Console& console) { return console.input_line(true); }, "2\r", "2"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DiscardKeys, DropsQueuedKeysWaitingBytesAndAHalfSequence) {
   FakeTerminal terminal;

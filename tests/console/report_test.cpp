@@ -104,6 +104,20 @@ TEST(ClosingPrompt, PausesBeforeTakingTheKey) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
 }
 
+// With nobody at the keyboard (--port) the prompt ends by itself; without a limit this fake
+// terminal would end the test, having no key to come.
+TEST(ClosingPrompt, WithALimitEndsByItselfWhenNoKeyComes) {
+  FakeTerminal terminal;
+  Console console(terminal);
+  const auto start = std::chrono::steady_clock::now();
+  closing_prompt(console, 0ms, 100ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+  EXPECT_EQ(trimmed(row(console, 2)), "Hit any key to return to system");
+  EXPECT_EQ(console.screen().cursor_row(), 3);
+  ASSERT_FALSE(terminal.timeouts.empty());
+  EXPECT_GE(terminal.timeouts.back(), 0);
+}
+
 TEST(ClosingPrompt, WritesNothingAndWaitsForNothingWhenOutputIsRedirected) {
   FakeTerminal terminal;
   terminal.redirected = true;

@@ -152,11 +152,16 @@ TEST(FlrigServerStart, APortInUseIsRefusedBeforeTheScreenIsDrawn) {
   Simulator sim;
   TerminalSession session(program_command() + " --rigctld=" +
                               std::to_string(free_local_port()) + " --flrig=" +
-                              std::to_string(port) + " 2>&1; echo status $?; sleep 30",
+                              std::to_string(port) +
+                              " 2> err.txt; status=$?; cat err.txt; echo status $status; sleep 30",
                           program_options(sim));
   EXPECT_TRUE(session.wait_for("status 1")) << session.screen_text();
   EXPECT_TRUE(session.wait_for("tq27: --flrig: ")) << session.screen_text();
   EXPECT_TRUE(session.wait_for("already in use")) << session.screen_text();
+  // flrig's own port: flrig is the likely holder.
+  const std::string told = read_file(session.workdir() + "/err.txt");
+  EXPECT_NE(told.find("already in use (is flrig or another tq27 running?)\n"), std::string::npos)
+      << told;
   EXPECT_EQ(session.screen_text().find("Which Com Port"), std::string::npos);
   ::close(holder);
 }

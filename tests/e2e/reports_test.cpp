@@ -69,7 +69,7 @@ TEST_P(NoCommunications, SaysWhichDeviceAtWhichSettingsAndWhatCameBack) {
   session.key("Enter");
   ASSERT_TRUE(session.wait_for("Any key to continue."));
   session.type("x");
-  EXPECT_EQ(session.wait_exit(), 0);
+  EXPECT_EQ(session.wait_exit(), 1);
   const std::string told = read_file(session.workdir() + "/err.txt");
   EXPECT_EQ(told.rfind("tq27: no communications: COM1 is " + sim.link_path() +
                            ", opened at 4800,n,8,2 (baud, parity, data bits, stop bits); ",

@@ -67,7 +67,8 @@ TEST(StartUp, SilentRadioGivesTheNoCommunicationsReport) {
   EXPECT_EQ(session.row(22), std::string(29, ' ') + " Any key to continue.");
   EXPECT_FALSE(session.has_exited());
   session.type("x");
-  EXPECT_EQ(session.wait_exit(), 0);
+  // The radio not found is a failure to a shell and to a service manager.
+  EXPECT_EQ(session.wait_exit(), 1);
   EXPECT_EQ(sim.received(), std::string("ID;\r"));
 }
 

@@ -2,6 +2,8 @@
 // the radio and points COM1 at the slave.
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -397,6 +399,9 @@ TEST(PtyLink, AForbiddenDeviceNamesItsGroup) {
   const int made = ::open(path.c_str(), O_CREAT | O_WRONLY, 0000);
   ASSERT_GE(made, 0);
   ::close(made);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  const group* owner = ::getgrgid(info.st_gid);
   RadioLink link(hooks_for(path));
   const auto failure = failure_of([&] { link.open({"COM1", 2}); });
   ::unlink(path.c_str());
@@ -404,6 +409,13 @@ TEST(PtyLink, AForbiddenDeviceNamesItsGroup) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->code(), ErrorCode::device_unavailable);
   EXPECT_NE(failure->host_detail().find(path + ": permission denied"), std::string::npos);
+  // The group named, and how to join it (as dialout for a real adapter).
+  if (owner != nullptr && info.st_gid != 0) {
+    const std::string name = owner->gr_name;
+    EXPECT_EQ(failure->host_detail(), path + ": permission denied; join the group " + name +
+                                          " (sudo usermod -aG " + name +
+                                          " $USER, then log in again)");
+  }
 }
 
 // --- A client's own exchange --------------------------------------------------------------

@@ -54,5 +54,41 @@ TEST(TcpListenerAccept, EveryConnectionHasKeepaliveAndNoDelay) {
   ::close(peer);
 }
 
+// Whether other hosts can reach the server, from the address it is bound to: the start warns
+// of every one that is not loopback.
+TEST(TcpListenerReach, LoopbackOnlyFromTheBoundAddress) {
+  struct Case {
+    const char* host;
+    bool loopback_only;
+  };
+  for (const Case& c : {Case{"127.0.0.1", true}, Case{"127.0.0.2", true}, Case{"::1", true},
+                        Case{"localhost", true}, Case{"0.0.0.0", false}, Case{"::", false}}) {
+    SCOPED_TRACE(c.host);
+    try {
+      const TcpListener listener(ListenAddress{c.host, 0});
+      EXPECT_EQ(listener.loopback_only(), c.loopback_only) << listener.name();
+    } catch (const NetError& error) {
+      // A host without IPv6 has no "::1" nor "::" to bind.
+      EXPECT_NE(std::string(c.host).find(':'), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(TcpListenerReach, APortInUseNamesTheProgramThatUsuallyHoldsIt) {
+  const TcpListener holder(ListenAddress{"127.0.0.1", 0});
+  const int port = std::stoi(holder.name().substr(holder.name().rfind(':') + 1));
+  for (const char* usual : {"rigctld", "flrig"}) {
+    try {
+      const TcpListener second(ListenAddress{"127.0.0.1", port}, usual);
+      ADD_FAILURE() << "a second listener on " << port;
+    } catch (const NetError& error) {
+      EXPECT_NE(std::string(error.what()).find(std::string("(is ") + usual +
+                                              " or another tq27 running?)"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tq27

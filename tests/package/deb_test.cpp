@@ -41,11 +41,15 @@ TEST_F(DebianPackage, ControlFields) {
   for (const char* library : {"libc6 (>=", "libncursesw6", "libstdc++6"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
+  // The service's screens run inside dtach.
+  EXPECT_NE(depends.find(", dtach"), std::string::npos) << depends;
 }
 
 TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr) {
+  // Nothing under etc/systemd: the package enables no unit itself.
   std::set<std::string> expected = {"usr/share/doc/tq27/copyright",
-                                    "usr/share/doc/tq27/changelog.gz"};
+                                    "usr/share/doc/tq27/changelog.gz", "etc/default/tq27",
+                                    "usr/share/lintian/overrides/tq27"};
   for (const std::string& file : installed_files) {
     expected.insert("usr/" + file + (is_manual_page(file) ? ".gz" : ""));
   }
@@ -84,6 +88,54 @@ TEST_F(DebianPackage, LintianFindsNoErrors) {
   EXPECT_EQ(verdict.status, 0) << verdict.output;
   // The rest of the verdict, for the log.
   std::cout << verdict.output;
+}
+
+// The service as the package ships it: the unit that systemd-analyze finds nothing wrong with
+// (its manual page found in the package), and the user it runs as, a member of dialout, made
+// by the package's own sysusers entry in a scratch root that has the host's users and groups.
+class DebianPackageService : public DebianPackage {
+ protected:
+  void SetUp() override {
+    DebianPackage::SetUp();
+    ASSERT_EQ(run("dpkg-deb -x " + shell_quote(deb) + " " + shell_quote(unpacked.path())).status, 0);
+    ASSERT_EQ(run("dpkg-deb -e " + shell_quote(deb) + " " + shell_quote(unpacked.path() + "/DEBIAN"))
+                  .status,
+              0);
+  }
+  std::string path(const std::string& file) const { return unpacked.path() + "/" + file; }
+  ScratchFolder unpacked;
+};
+
+TEST_F(DebianPackageService, TheUnitVerifies) {
+  const CommandResult verdict =
+      run("MANPATH=" + shell_quote(path("usr/share/man")) + " systemd-analyze verify " +
+          shell_quote(path("usr/lib/systemd/system/tq27@.service")) + " 2>&1");
+  EXPECT_EQ(verdict.status, 0) << verdict.output;
+  EXPECT_EQ(verdict.output, "");
+}
+
+TEST_F(DebianPackageService, TheSysusersEntryMakesTheUserInDialout) {
+  ScratchFolder root;
+  ASSERT_EQ(run("mkdir -p " + shell_quote(root.path() + "/etc") + " && cp /etc/passwd /etc/group " +
+                shell_quote(root.path() + "/etc/"))
+                .status,
+            0);
+  const CommandResult made =
+      run("systemd-sysusers --root=" + shell_quote(root.path()) + " " +
+          shell_quote(path("usr/lib/sysusers.d/tq27.conf")) + " 2>&1");
+  ASSERT_EQ(made.status, 0) << made.output;
+  const std::string passwd = run("grep '^tq27:' " + shell_quote(root.path() + "/etc/passwd")).output;
+  EXPECT_NE(passwd.find(":/var/lib/tq27:"), std::string::npos) << passwd;
+  const std::string group = root.path() + "/etc/group";
+  EXPECT_EQ(run("grep -c '^tq27:' " + shell_quote(group)).output, "1\n");
+  const std::string dialout = run("grep '^dialout:' " + shell_quote(group)).output;
+  EXPECT_NE(dialout.find("tq27"), std::string::npos) << dialout;
+}
+
+TEST_F(DebianPackageService, TheOptionsAreAConfigurationFileWithTheServersOnLoopback) {
+  EXPECT_EQ(testing::read_file(path("DEBIAN/conffiles")), "/etc/default/tq27\n");
+  EXPECT_NE(testing::read_file(path("etc/default/tq27")).find("\nTQ27_OPTIONS=\"--rigctld --flrig\"\n"),
+            std::string::npos);
 }
 
 }  // namespace

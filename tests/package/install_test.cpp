@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, InstalledManualPages,
 TEST_F(Installed, TheProgramsPageNamesItsKeysPortsAndFile) {
   const CommandResult text = run("MANWIDTH=80 man -l " + shell_quote(path("share/man/man1/tq27.1")));
   for (const char* part : {"\nKEYS\n", "\nENVIRONMENT\n", "\nFILES\n", "TQ27_COM1", "TQ27_COM2",
-                           "PVN440.MEM", "Alt D", "F3"}) {
+                           "PVN440.MEM", "Alt D", "F3", "tq27-mem(1)", "--port 1|2",
+                           "tq27@.service", "/etc/default/tq27"}) {
     EXPECT_NE(text.output.find(part), std::string::npos) << part;
   }
 }

@@ -12,6 +12,8 @@ inline const std::vector<std::string> installed_files = {
     "bin/tq27",
     "bin/tq27-mem",
     "bin/tq27-sim",
+    "lib/systemd/system/tq27@.service",
+    "lib/sysusers.d/tq27.conf",
     "share/doc/tq27/README.md",
     "share/doc/tq27/README.tq27-sim.md",
     "share/man/man1/tq27-mem.1",

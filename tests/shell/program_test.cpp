@@ -119,7 +119,7 @@ Afterword after_break() {
 INSTANTIATE_TEST_SUITE_P(
     Statuses, RunEnding,
     ::testing::Values(StatusCase{"AltX", Afterword{}, 0},
-                      StatusCase{"NoCommunications", after_no_communications(), 0},
+                      StatusCase{"NoCommunications", after_no_communications(), 1},
                       StatusCase{"Report", after_report(), 1},
                       StatusCase{"Break", after_break(), 130}),
     [](const auto& test) { return std::string(test.param.name); });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -137,6 +138,66 @@ TEST_F(PortFixture, NoCommunicationsReportStandsEightLinesBelowTheAnswer) {
   starts_with(21, "");
   starts_with(22, std::string(29, ' ') + " Any key to continue.");
 }
+
+// --port answers the question: it shows as if typed, no key is read, the port is chosen.
+TEST_F(PortFixture, AGivenPortShowsAsTypedAndReadsNoKey) {
+  run.given_port = "2";
+  terminal.type("1\r");  // waiting, and not taken
+  ask_port(run);
+  EXPECT_EQ(line.port_name(), "COM2");
+  const std::string question = "              Which Com Port  1 or 2 ? 2";
+  EXPECT_EQ(row(console, 10).substr(0, question.size() + 1), question + " ");
+  EXPECT_FALSE(terminal.all_read());
+}
+
+// With nobody at the keyboard, the greeting and the no-communications report end their waits
+// by themselves, each after its own time; a key still ends them at once.
+struct UnattendedWaitCase {
+  const char* name;
+  std::function<void(RunState&)> screen;
+  std::chrono::milliseconds limit;
+  friend void PrintTo(const UnattendedWaitCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class UnattendedWait : public PortFixture,
+                       public ::testing::WithParamInterface<UnattendedWaitCase> {};
+
+TEST_P(UnattendedWait, EndsByItselfAfterItsTime) {
+  run.given_port = "1";
+  const auto start = std::chrono::steady_clock::now();
+  GetParam().screen(run);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, GetParam().limit);
+  EXPECT_EQ(run.last_key, "");
+  ASSERT_FALSE(terminal.timeouts.empty());
+  EXPECT_LE(terminal.timeouts.front(), GetParam().limit.count());
+  EXPECT_GT(terminal.timeouts.front(), GetParam().limit.count() - 100);
+}
+
+TEST_P(UnattendedWait, AKeyEndsItAtOnce) {
+  run.given_port = "1";
+  terminal.type_later("x");
+  const auto start = std::chrono::steady_clock::now();
+  GetParam().screen(run);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, GetParam().limit);
+  EXPECT_EQ(run.last_key, "x");
+}
+
+TEST_P(UnattendedWait, WaitsForAKeyWithoutLimitWhenThePortWasAsked) {
+  terminal.type_later("x");
+  GetParam().screen(run);
+  EXPECT_EQ(terminal.timeouts, std::vector<int>{-1});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, UnattendedWait,
+    ::testing::Values(
+        UnattendedWaitCase{"Greeting",
+                           [](RunState& run) { greet_radio(run, RadioModel::ts440s); },
+                           std::chrono::milliseconds(2000)},
+        UnattendedWaitCase{"NoCommunications",
+                           [](RunState& run) { report_no_communications(run); },
+                           std::chrono::milliseconds(5000)}),
+    tq27::testing::CaseName());
 
 // What the operator reads on stderr after the no-communications report: the device and its
 // settings, and what came back, told apart by the faults owners meet.

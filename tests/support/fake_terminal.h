@@ -75,6 +75,7 @@ class FakeTerminal : public Terminal {
   }
 
   bool output_redirected() const override { return redirected; }
+  bool screen_hidden() const override { return hidden; }
 
   struct Show {
     int row;
@@ -90,6 +91,7 @@ class FakeTerminal : public Terminal {
   // Called with the screen as the console shows it before each wait.
   std::function<void(const ScreenModel&)> on_show;
   bool redirected = false;
+  bool hidden = false;  // the too-small notice stands in place of the screen
   // True: a look at the keyboard that finds nothing left at all ends the test too, for
   // screens that poll until a key comes.
   bool end_on_empty_poll = false;
