@@ -97,6 +97,8 @@ Answer respond(std::string_view request, RadioAccess& radio) {
     return fault(method + ": " + error.what(), http.keep_alive);
   } catch (const RadioNotAnswering& error) {
     return fault(method + ": " + error.what(), http.keep_alive);
+  } catch (const SwitchRefused& error) {
+    return fault(method + ": " + error.what(), http.keep_alive);
   }
 }
 

@@ -47,6 +47,15 @@ class RadioNotAnswering : public std::runtime_error {
   RadioNotAnswering() : std::runtime_error("the radio does not answer") {}
 };
 
+// Thrown by send for a command that would switch the VFO or the mode ("FN n", "MD n") while
+// the transmitter is keyed by another client than the one asking: the radio stays as its
+// owner keyed it. The client gets the refusal (rigctld's "RPRT -9", a flrig fault).
+class SwitchRefused : public std::runtime_error {
+ public:
+  SwitchRefused()
+      : std::runtime_error("another client keys the transmitter: the VFO and the mode stay") {}
+};
+
 // Thrown by an access that answers only from what is already known, when the request would
 // need the line: the same request is then carried out again at the line's next free moment.
 class NeedsLine : public std::runtime_error {

@@ -51,9 +51,7 @@ namespace tq27 {
 // One character on the radio's line (a start bit, the data bits and the stop bits: 11 bits at
 // 4800 baud, 2292 us), rounded up.
 inline constexpr std::chrono::microseconds character_time{
-    (1'000'000 * (1 + radio_line_settings.data_bits + radio_line_settings.stop_bits) +
-     radio_line_settings.baud - 1) /
-    radio_line_settings.baud};
+    character_time_at(radio_line_settings.stop_bits)};
 // A set inside a pause is out this long before the pause ends: more than a USB adapter's 16 ms
 // latency timer, so that the screen's next line never waits behind it.
 inline constexpr std::chrono::milliseconds set_margin{20};
@@ -171,6 +169,8 @@ class RadioLine : private LineSharing {
   bool set_at_front() const;
   bool answer_is_whole(std::string_view query);
   InPause send_set_inside(Clock::time_point pause_end);
+  // Tells the clients of the sets sent in this pause that are off the line by `at`.
+  void answer_sets_out(Clock::time_point at);
   // Carries out queued work as run_queued does; with only_one_exchange, stops after the first
   // piece of work that sent a line.
   bool run_work(bool only_one_exchange);
@@ -194,6 +194,11 @@ class RadioLine : private LineSharing {
   std::optional<Clock::time_point> whole_at_;  // when its answer was seen whole in the pause
   bool set_in_pause_ = false;  // a set went out while the screen's answer waited
   Clock::time_point sets_out_at_{};  // when the sets written in this pause are off the line
+  struct SetToAnswer {
+    Clock::time_point out_at;
+    std::function<void()> sent;
+  };
+  std::deque<SetToAnswer> sets_to_answer_;  // sent in this pause, their clients not yet told
   RecentAnswers answers_;
   KnownStatus known_;
 };

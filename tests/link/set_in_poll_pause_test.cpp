@@ -109,7 +109,8 @@ class SetInPollPause : public ::testing::Test {
   testing::FakeSerial serial;
   ScriptedPauses pauses;
   RadioLine line;
-  std::optional<std::chrono::steady_clock::duration> sent_at;  // when the set's lines were out
+  // When the set's client was told it is done.
+  std::optional<std::chrono::steady_clock::duration> sent_at;
   std::chrono::steady_clock::duration took_at{};
 };
 
@@ -136,10 +137,11 @@ TEST_P(SetInPollPauseCases, GoesOutOnlyOnceTheAnswerIsWholeAndLeavesTheTakeAsItW
   EXPECT_EQ(took_at, poll_pause);
   if (c.in_pause) {
     ASSERT_TRUE(sent_at.has_value());
-    // After the answer is whole: the query's 4 characters, the radio's delay, 38 characters.
-    EXPECT_GE(*sent_at, 4 * 2292us + c.first_byte + 38 * 2292us);
-    // Its 15 characters are out with the margin to spare before the pause ends.
-    EXPECT_LE(*sent_at + 15 * 2292us + 20ms, poll_pause);
+    // Its client hears once its 15 characters are off the line, which began after the answer
+    // was whole (the query's 4 characters, the radio's delay, 38 characters)...
+    EXPECT_GE(*sent_at, (4 + 38 + 15) * 2292us + c.first_byte);
+    // ... with the margin to spare before the pause ends.
+    EXPECT_LE(*sent_at + 20ms, poll_pause);
     EXPECT_EQ(heard(), (std::vector<std::string>{"IF;", "FA00014074000;"}));
   } else {
     EXPECT_FALSE(sent_at.has_value());

@@ -51,16 +51,7 @@ class SharingServerTest : public ::testing::Test {
     serial.line->respond = [this](const std::string& text) {
       return silent ? std::string() : testing::following_answer(status, text);
     };
-    LinkHooks hooks = serial.hooks();
-    // The link's pauses serve the clients, as the program's do.
-    hooks.sleep = [this](std::chrono::microseconds length) {
-      if (server) {
-        server->pause(length, {});
-      } else {
-        serial.clock.now += length;
-      }
-    };
-    line.emplace(hooks);
+    line.emplace(served_hooks(serial, server));
     line->choose_port("COM1");
     line->hold();
     handler.emplace(*line);
