@@ -20,6 +20,9 @@ class TcpListener {
  public:
   // Throws NetError ("127.0.0.1:4532 is already in use ...").
   explicit TcpListener(const ListenAddress& address);
+  // A socket that already listens, non-blocking (a test's own: a Unix-domain one), named
+  // `name`; the listener closes it.
+  TcpListener(int listening_fd, std::string name);
   ~TcpListener();
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;

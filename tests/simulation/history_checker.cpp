@@ -1,0 +1,264 @@
+#include "history_checker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace tq27::simulation {
+namespace {
+
+// A request still unanswered this long before the program ended was left without an answer.
+constexpr Duration answer_within = std::chrono::seconds(5);
+constexpr std::size_t most_log_lines = 60;
+
+std::string eleven_digits(long long hz) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%011lld", hz);
+  return text;
+}
+
+bool sets_frequency(const std::string& command, long long hz) {
+  return (command.starts_with("FA") || command.starts_with("FB")) && command.size() == 13 &&
+         command.substr(2) == eleven_digits(hz);
+}
+
+// The frequency of the VFO in use that an answer told, when it told it.
+std::optional<long long> told_frequency(const SentAnswer& answer) {
+  if (answer.garbled) return std::nullopt;
+  const tq27sim::RadioState& s = answer.state;
+  const auto in_use = [&]() -> std::optional<long long> {
+    if (s.function == '0') return static_cast<long long>(s.vfo_a);
+    if (s.function == '1') return static_cast<long long>(s.vfo_b);
+    return std::nullopt;
+  };
+  if (answer.query == "IF") return in_use();
+  if (answer.query == "FA" && s.function == '0') return static_cast<long long>(s.vfo_a);
+  if (answer.query == "FB" && s.function == '1') return static_cast<long long>(s.vfo_b);
+  return std::nullopt;
+}
+
+class Checker {
+ public:
+  explicit Checker(const CheckInput& input) : in_(input) {}
+
+  CheckResult run() {
+    for (std::size_t i = 0; i < in_.history.size(); ++i) check_request(i);
+    check_switches();
+    check_memory_file();
+    return std::move(result_);
+  }
+
+ private:
+  void fail(std::string rule, std::string detail, std::optional<std::size_t> request,
+            TimePoint from, TimePoint to) {
+    result_.violations.push_back({std::move(rule), std::move(detail), request, from, to});
+  }
+
+  std::size_t times_on_line(long long hz) const {
+    return static_cast<std::size_t>(
+        std::count_if(in_.heard.begin(), in_.heard.end(),
+                      [hz](const HeardCommand& c) { return sets_frequency(c.text, hz); }));
+  }
+  std::optional<TimePoint> heard_at(const Request& set) const {
+    for (const HeardCommand& c : in_.heard) {
+      if (set.meaning == Meaning::set_frequency && sets_frequency(c.text, set.value)) return c.at;
+      if (c.at < set.sent_at) continue;
+      if (set.meaning == Meaning::to_vfo_a && c.text == "FN0") return c.at;
+      if (set.meaning == Meaning::to_vfo_b && c.text == "FN1") return c.at;
+    }
+    return std::nullopt;
+  }
+
+  void check_request(std::size_t index) {
+    const Request& r = in_.history[index];
+    if (r.text == "(none)") {
+      fail("one answer a request", "an answer came that no request asked for: " + r.answer,
+           index, r.sent_at - std::chrono::seconds(1), r.sent_at);
+      return;
+    }
+    if (r.outcome == Outcome::unanswered && !r.client_left && r.meaning != Meaning::cut &&
+        r.sent_at + answer_within < in_.program_ended) {
+      fail("one answer a request", "no answer in the " +
+               std::to_string(run_ms(in_.program_ended) - run_ms(r.sent_at)) +
+               " ms to the end of the run",
+           index, r.sent_at, r.sent_at + answer_within);
+    }
+    if (r.answered_at) ++result_.answers_checked;
+    if (r.meaning == Meaning::set_frequency) check_set(index);
+    if (r.meaning == Meaning::read_frequency && r.outcome == Outcome::ok) check_read(index);
+  }
+
+  void check_set(std::size_t index) {
+    const Request& r = in_.history[index];
+    const std::size_t times = times_on_line(r.value);
+    const TimePoint to = r.answered_at.value_or(in_.program_ended);
+    if (r.outcome == Outcome::ok && times != 1) {
+      fail("an answered set is on the line once",
+           "set " + std::to_string(r.value) + " answered OK, on the line " +
+               std::to_string(times) + " times",
+           index, r.sent_at, to);
+    } else if (r.outcome == Outcome::timed_out && times != 0) {
+      fail("a time-out never ran", "set " + std::to_string(r.value) +
+                                       " answered as timed out, on the line " +
+                                       std::to_string(times) + " times",
+           index, r.sent_at, to);
+    } else if (times > 1) {
+      fail("a set is on the line once at most",
+           "set " + std::to_string(r.value) + " on the line " + std::to_string(times) + " times",
+           index, r.sent_at, to);
+    }
+  }
+
+  // The time from which the radio's answers count for this read: the radio's hearing of the
+  // client's last set before it that was answered OK. One client's requests are answered in
+  // the order it sent them, so a set ahead of the read in a pipeline counts too.
+  TimePoint read_counts_from(std::size_t index) const {
+    const Request& read = in_.history[index];
+    for (std::size_t i = index; i-- > 0;) {
+      const Request& r = in_.history[i];
+      if (r.client != read.client || r.outcome != Outcome::ok || !r.answered_at) continue;
+      if (r.meaning != Meaning::set_frequency && r.meaning != Meaning::to_vfo_a &&
+          r.meaning != Meaning::to_vfo_b) {
+        continue;
+      }
+      return heard_at(r).value_or(*r.answered_at);
+    }
+    return TimePoint{};
+  }
+
+  void check_read(std::size_t index) {
+    const Request& r = in_.history[index];
+    const TimePoint from = read_counts_from(index);
+    if (!r.read_value) {
+      fail("a read answers what the radio said", "the answer is no frequency: " + r.answer,
+           index, from, *r.answered_at);
+      return;
+    }
+    for (const SentAnswer& a : in_.answers) {
+      if (a.asked_at > *r.answered_at) break;
+      if (a.asked_at > from && told_frequency(a) == r.read_value) return;
+    }
+    fail("a read answers what the radio said",
+         "read " + std::to_string(*r.read_value) + ", which the radio did not tell between " +
+             std::to_string(run_ms(from)) + " and " + std::to_string(run_ms(*r.answered_at)) +
+             " ms",
+         index, from, *r.answered_at);
+  }
+
+  void check_switches() {
+    bool transmitting = false;
+    for (const HeardCommand& c : in_.heard) {
+      const bool switches = c.text.starts_with("FN") || c.text.starts_with("MD");
+      if (switches && transmitting) {
+        fail("nothing switches while another keys", c.text + " heard while transmitting",
+             std::nullopt, c.at - std::chrono::seconds(2), c.at + std::chrono::milliseconds(1));
+      }
+      transmitting = c.after.transmit;
+    }
+  }
+
+  // A channel's line may be empty only when its query went unheard at least once (a silent
+  // spell) or no answer to it ever reached the line (every one lost): nothing came to save.
+  bool may_be_empty(bool transmit_data, int channel) const {
+    char query[8];
+    std::snprintf(query, sizeof query, "MR%c0%02d", transmit_data ? '1' : '0', channel);
+    return std::any_of(in_.heard.begin(), in_.heard.end(),
+                       [&](const HeardCommand& c) { return c.ignored && c.text == query; }) ||
+           std::none_of(in_.answers.begin(), in_.answers.end(),
+                        [&](const SentAnswer& a) { return a.query == query; });
+  }
+
+  void check_memory_file() {
+    if (!in_.memory_file) return;
+    const tq27sim::RadioModel& radio = in_.radio;
+    std::istringstream got(*in_.memory_file);
+    std::string differ;
+    int line = 0;
+    for (int bank = 0; bank < 2; ++bank) {
+      const int first = bank == 0 ? 0 : tq27sim::first_split_channel;
+      for (int channel = first; channel < tq27sim::channel_count; ++channel) {
+        ++line;
+        const std::string want = "\"" + radio.memory_answer(bank == 1, channel) + "\"\r";
+        std::string have;
+        if (!std::getline(got, have)) have = "(missing)";
+        if (have == want || (have == "\"\"\r" && may_be_empty(bank == 1, channel))) continue;
+        if (differ.size() < 400) {
+          differ += " line " + std::to_string(line) + " " + have.substr(0, 40) + " for " +
+                    want.substr(0, 40) + ";";
+        }
+      }
+    }
+    std::string rest;
+    if (std::getline(got, rest)) differ += " more lines than 110;";
+    if (differ.empty()) return;
+    fail("a read-out's file is the radio's memory", "PVN440.MEM differs:" + differ, std::nullopt,
+         {}, {});
+  }
+
+  const CheckInput& in_;
+  CheckResult result_;
+};
+
+const char* outcome_name(Outcome o) {
+  switch (o) {
+    case Outcome::unanswered: return "unanswered";
+    case Outcome::ok: return "ok";
+    case Outcome::timed_out: return "timed out";
+    case Outcome::refused: return "refused";
+  }
+  return "?";
+}
+
+std::string request_line(const Request& r) {
+  std::ostringstream out;
+  out << "  client " << r.client << " (" << (r.protocol == Protocol::rigctld ? "rigctld" : "flrig")
+      << " " << r.role << ") at " << run_ms(r.sent_at) << " ms: " << r.text << " -> ";
+  if (r.answered_at) {
+    out << run_ms(*r.answered_at) << " ms: " << r.answer << " (" << outcome_name(r.outcome) << ")";
+  } else {
+    out << (r.client_left ? "(left)" : "(no answer)");
+  }
+  return out.str();
+}
+
+}  // namespace
+
+CheckResult check_history(const CheckInput& input) { return Checker(input).run(); }
+
+std::string violation_report(const CheckInput& input, const Violation& v) {
+  std::ostringstream out;
+  out << "broke \"" << v.rule << "\": " << v.detail << "\n";
+  if (v.request) {
+    const Request& broke = input.history[*v.request];
+    out << " the client's requests to it:\n";
+    std::vector<std::string> lines;
+    for (std::size_t i = *v.request + 1; i-- > 0 && lines.size() < 12;) {
+      if (input.history[i].client == broke.client) lines.push_back(request_line(input.history[i]));
+    }
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) out << *line << "\n";
+  }
+  if (v.to > v.from) {
+    out << " the radio's log from " << run_ms(v.from) << " to " << run_ms(v.to) << " ms:\n";
+    std::multimap<TimePoint, std::string> log;
+    for (const HeardCommand& c : input.heard) {
+      if (c.at >= v.from && c.at <= v.to) log.emplace(c.at, "heard " + c.text + ";");
+    }
+    for (const SentAnswer& a : input.answers) {
+      if (a.asked_at >= v.from && a.asked_at <= v.to) {
+        log.emplace(a.asked_at, "answers " + a.text.substr(0, 40) + (a.garbled ? " (garbled)" : ""));
+      }
+    }
+    std::size_t shown = 0;
+    for (const auto& [at, text] : log) {
+      if (++shown > most_log_lines) {
+        out << "  ... " << log.size() - most_log_lines << " more\n";
+        break;
+      }
+      out << "  " << run_ms(at) << " ms " << text << "\n";
+    }
+  }
+  return out.str();
+}
+
+}  // namespace tq27::simulation
