@@ -1,5 +1,5 @@
 // A rigctl client's set at the status display, through the server on a real loopback socket,
-// with the line's pauses served by the server as the program's are and a fake 4800-baud line
+// with the line's pauses served by the program's own RadioSharing and a fake 4800-baud line
 // in fake time: the set goes out inside the poll's pause and is answered there, and the read
 // after it is answered from the radio, not from the poll asked before the set.
 
@@ -18,32 +18,15 @@
 
 #include "fake_server_clock.h"
 #include "link/radio_line.h"
-#include "sharing/rigctl_handler.h"
-#include "sharing/sharing_server.h"
+#include "sharing/radio_sharing.h"
 #include "support/fake_serial_port.h"
+#include "support/fake_terminal.h"
 #include "support/status_answer.h"
 
 namespace tq27 {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The server as the line's pause server, as RadioSharing is once it serves.
-class ServerPauses : public PauseServer {
- public:
-  bool serve_pause(std::chrono::microseconds length,
-                   const std::function<void()>& on_interrupt) override {
-    return serve_pause_until(length, on_interrupt, {});
-  }
-  bool serve_pause_until(std::chrono::microseconds length,
-                         const std::function<void()>& on_interrupt,
-                         const std::function<bool()>& come_back) override {
-    if (server == nullptr) return false;
-    server->pause(length, on_interrupt, come_back);
-    return true;
-  }
-  SharingServer* server = nullptr;
-};
 
 class SetInPollPauseServer : public ::testing::Test {
  protected:
@@ -53,14 +36,11 @@ class SetInPollPauseServer : public ::testing::Test {
       if (text.starts_with("FA") && text.size() == 14) status.hz = std::stoll(text.substr(2, 11));
       return text == "IF;" ? if_answer(status) : std::string();
     };
-    line.emplace(serial.hooks(), &pauses);
+    line.emplace(serial.hooks(), &sharing);
     line->choose_port("COM1");
-    line->hold();
-    handler.emplace(*line);
-    server.emplace(*line, fake_server_clock(serial.clock));
-    server->add_listener(listener, *handler);
-    server->start();
-    pauses.server = &*server;
+    // As the program starts serving once the radio is known: the line held, the pauses served.
+    sharing.start(*line, console, RadioModel::ts440s);
+    server = sharing.server();
   }
 
   // A client connected and taken in, its requests written but not yet read by the server.
@@ -107,11 +87,12 @@ class SetInPollPauseServer : public ::testing::Test {
 
   testing::FakeSerial serial;
   StatusFields status;
-  ServerPauses pauses;
+  testing::FakeTerminal terminal;
+  Console console{terminal};
   TcpListener listener{ListenAddress{"127.0.0.1", 0}};
+  RadioSharing sharing{{{listener, SharedProtocol::rigctld}}, fake_server_clock(serial.clock)};
   std::optional<RadioLine> line;
-  std::optional<RigctlHandler> handler;
-  std::optional<SharingServer> server;
+  SharingServer* server = nullptr;
   int client = -1;
   std::string answers;
 };

@@ -70,6 +70,20 @@ class Checker {
     return std::nullopt;
   }
 
+  // When a request came to the head of its client's queue: it was sent, and the request
+  // before it was answered. nullopt while one before it still waits (a long pipeline waits
+  // its turn).
+  std::optional<TimePoint> turn_of(std::size_t index) const {
+    const Request& r = in_.history[index];
+    for (std::size_t i = index; i-- > 0;) {
+      const Request& before = in_.history[i];
+      if (before.client != r.client || before.meaning == Meaning::cut) continue;
+      if (!before.answered_at) return std::nullopt;
+      return std::max(r.sent_at, *before.answered_at);
+    }
+    return r.sent_at;
+  }
+
   void check_request(std::size_t index) {
     const Request& r = in_.history[index];
     if (r.text == "(none)") {
@@ -77,12 +91,13 @@ class Checker {
            index, r.sent_at - std::chrono::seconds(1), r.sent_at);
       return;
     }
-    if (r.outcome == Outcome::unanswered && !r.client_left && r.meaning != Meaning::cut &&
-        r.sent_at + answer_within < in_.program_ended) {
-      fail("one answer a request", "no answer in the " +
-               std::to_string(run_ms(in_.program_ended) - run_ms(r.sent_at)) +
-               " ms to the end of the run",
-           index, r.sent_at, r.sent_at + answer_within);
+    if (r.outcome == Outcome::unanswered && !r.client_left && r.meaning != Meaning::cut) {
+      if (const auto turn = turn_of(index); turn && *turn + answer_within < in_.program_ended) {
+        fail("one answer a request", "no answer in the " +
+                 std::to_string(run_ms(in_.program_ended) - run_ms(*turn)) +
+                 " ms from its turn to the end of the run",
+             index, *turn, *turn + answer_within);
+      }
     }
     if (r.answered_at) ++result_.answers_checked;
     if (r.meaning == Meaning::set_frequency) check_set(index);
@@ -148,12 +163,14 @@ class Checker {
 
   void check_switches() {
     bool transmitting = false;
+    TimePoint keyed_at{};
     for (const HeardCommand& c : in_.heard) {
       const bool switches = c.text.starts_with("FN") || c.text.starts_with("MD");
       if (switches && transmitting) {
         fail("nothing switches while another keys", c.text + " heard while transmitting",
-             std::nullopt, c.at - std::chrono::seconds(2), c.at + std::chrono::milliseconds(1));
+             std::nullopt, keyed_at, c.at + std::chrono::milliseconds(1));
       }
+      if (!transmitting && c.after.transmit) keyed_at = c.at;
       transmitting = c.after.transmit;
     }
   }
@@ -169,6 +186,15 @@ class Checker {
                         [&](const SentAnswer& a) { return a.query == query; });
   }
 
+  // A channel's write that came in a silent spell never reached the radio's memory.
+  bool write_unheard(bool transmit_data, int channel) const {
+    char write[8];
+    std::snprintf(write, sizeof write, "MW%c %02d", transmit_data ? '1' : '0', channel);
+    return std::any_of(in_.heard.begin(), in_.heard.end(), [&](const HeardCommand& c) {
+      return c.ignored && c.text.starts_with(write);
+    });
+  }
+
   void check_memory_file() {
     if (!in_.memory_file) return;
     const tq27sim::RadioModel& radio = in_.radio;
@@ -182,7 +208,10 @@ class Checker {
         const std::string want = "\"" + radio.memory_answer(bank == 1, channel) + "\"\r";
         std::string have;
         if (!std::getline(got, have)) have = "(missing)";
-        if (have == want || (have == "\"\"\r" && may_be_empty(bank == 1, channel))) continue;
+        if (have == want || (have == "\"\"\r" && may_be_empty(bank == 1, channel)) ||
+            write_unheard(bank == 1, channel)) {
+          continue;
+        }
         if (differ.size() < 400) {
           differ += " line " + std::to_string(line) + " " + have.substr(0, 40) + " for " +
                     want.substr(0, 40) + ";";
@@ -192,7 +221,7 @@ class Checker {
     std::string rest;
     if (std::getline(got, rest)) differ += " more lines than 110;";
     if (differ.empty()) return;
-    fail("a read-out's file is the radio's memory", "PVN440.MEM differs:" + differ, std::nullopt,
+    fail("the memory file is the radio's memory", "PVN440.MEM differs:" + differ, std::nullopt,
          {}, {});
   }
 
@@ -238,6 +267,14 @@ std::string violation_report(const CheckInput& input, const Violation& v) {
     }
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) out << *line << "\n";
   }
+  if (!v.request && v.to > v.from) {
+    out << " the requests sent meanwhile:\n";
+    std::size_t shown = 0;
+    for (const Request& r : input.history) {
+      if (r.sent_at + std::chrono::milliseconds(500) >= v.from && r.sent_at <= v.to &&
+          ++shown <= 12) out << request_line(r) << "\n";
+    }
+  }
   if (v.to > v.from) {
     out << " the radio's log from " << run_ms(v.from) << " to " << run_ms(v.to) << " ms:\n";
     std::multimap<TimePoint, std::string> log;
@@ -246,7 +283,8 @@ std::string violation_report(const CheckInput& input, const Violation& v) {
     }
     for (const SentAnswer& a : input.answers) {
       if (a.asked_at >= v.from && a.asked_at <= v.to) {
-        log.emplace(a.asked_at, "answers " + a.text.substr(0, 40) + (a.garbled ? " (garbled)" : ""));
+        log.emplace(a.asked_at,
+                    "answers " + a.text.substr(0, 40) + (a.garbled ? " (garbled)" : ""));
       }
     }
     std::size_t shown = 0;

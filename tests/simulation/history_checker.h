@@ -4,10 +4,11 @@
 //  - a read answers what the radio said after the last set that client had answered OK before
 //    it (one ahead of it in a pipeline too: a client's answers come in its requests' order);
 //  - a set answered OK is on the line exactly once; one that timed out never;
-//  - every request gets one answer at most, and one within a few seconds unless its client left;
+//  - every request gets one answer at most, and one within a few seconds of its turn (the
+//    answer before it) unless its client left;
 //  - nothing switches VFO or mode ("FN", "MD") while the transmitter is keyed (only the keyers
 //    key, and they switch nothing);
-//  - a read-out's file equals the radio's memory.
+//  - after a read-out's save or a load, the memory file (PVN440.MEM) equals the radio's memory.
 
 #include <optional>
 #include <string>
@@ -33,7 +34,8 @@ struct CheckInput {
   const std::vector<SentAnswer>& answers;
   const tq27sim::RadioModel& radio;
   TimePoint program_ended;
-  std::optional<std::string> memory_file;  // PVN440.MEM's bytes when a read-out saved one
+  // PVN440.MEM's bytes when a read-out saved it or the load wrote it into the radio.
+  std::optional<std::string> memory_file;
 };
 
 struct CheckResult {

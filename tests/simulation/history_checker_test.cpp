@@ -52,7 +52,9 @@ HeardCommand heard(int ms, std::string text, tq27sim::RadioState after) {
   return {at(ms), std::move(text), after, false};
 }
 
-SentAnswer status_answer(int ms, tq27sim::RadioState s) { return {at(ms), "IF", "IF...;", false, s}; }
+SentAnswer status_answer(int ms, tq27sim::RadioState s) {
+  return {at(ms), "IF", "IF...;", false, s};
+}
 
 struct HistoryCase {
   std::string name;
@@ -142,8 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheckerFindsInTheMemoryFile, AChannelThatIsNotTheRadios) {
   const tq27sim::RadioModel radio(tq27sim::Model::ts440);
   std::vector<std::string> lines;
-  for (int channel = 0; channel < 100; ++channel) lines.push_back(radio.memory_answer(false, channel));
-  for (int channel = 90; channel < 100; ++channel) lines.push_back(radio.memory_answer(true, channel));
+  for (int channel = 0; channel < 100; ++channel) {
+    lines.push_back(radio.memory_answer(false, channel));
+  }
+  for (int channel = 90; channel < 100; ++channel) {
+    lines.push_back(radio.memory_answer(true, channel));
+  }
   const auto file = [](const std::vector<std::string>& answers) {
     std::string bytes;
     for (const std::string& a : answers) bytes += "\"" + a + "\"\r\n";

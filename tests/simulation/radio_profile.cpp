@@ -88,7 +88,9 @@ std::string RadioProfile::text() const {
   out << name << ": latency " << ms(latency) << " ms, jitter " << ms(jitter) << " ms";
   out << ", bursts of " << longest_burst << " at most"
       << (hamlib_opens ? ", Hamlib's opening" : ", no VFO switches");
-  if (late_from) out << ", the answer after " << ms(*late_from) << " ms late by " << ms(late_by) << " ms";
+  if (late_from) {
+    out << ", the answer after " << ms(*late_from) << " ms late by " << ms(late_by) << " ms";
+  }
   if (lost > 0) out << ", " << lost * 100 << "% of answers lost";
   if (garbled_from) out << ", the answer after " << ms(*garbled_from) << " ms garbled";
   if (usb_timer) out << ", USB adapter " << ms(*usb_timer) << " ms";

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -44,15 +45,22 @@ const std::string alt_d = "\x1b" "d";
 const std::string alt_m = "\x1bm";
 const std::string alt_s = "\x1bs";
 const std::string alt_x = "\x1bx";
+const std::string alt_l = "\x1bl";
 
 std::vector<TypedKey> screen_changes(std::mt19937_64& random, TimePoint clients_stop) {
   std::vector<TypedKey> keys;
   std::uniform_int_distribution<int> percent(0, 99);
   const int visits = std::uniform_int_distribution<int>(0, 3)(random);
   bool read_out = false;
+  bool load = false;
   for (int i = 0; i < visits; ++i) {
     const int pick = percent(random);
-    if (pick < 20 && !read_out) {
+    if (pick >= 85 && !load) {
+      load = true;
+      keys.push_back({alt_l, between(random, 100, 3000), false, {}, "Alt L"});
+      // "Press Any Key to Continue"
+      keys.push_back({"\r", between(random, 50, 1000), true, {}, "the load's Enter"});
+    } else if (pick < 20 && !read_out) {
       read_out = true;
       keys.push_back({alt_m, between(random, 100, 3000), false, {}, "Alt M"});
       if (percent(random) < 60) {
@@ -73,6 +81,20 @@ std::string address_name(const char* protocol) {
   static int runs = 0;
   return "tq27-simulation-" + std::to_string(::getpid()) + "-" + std::to_string(++runs) + "-" +
          protocol;
+}
+
+// A memory file for the load, every channel other than the radio's own.
+void write_file_to_load() {
+  std::ofstream out(memory_file_name_for_runs, std::ios::binary);
+  for (int channel = 0; channel < tq27sim::channel_count; ++channel) {
+    out << "\"MR" << tq27sim::memory_payload('0', channel, 7'000'000 + channel * 1'000,
+                                            static_cast<char>('1' + channel % 5))
+        << "\"\r\n";
+  }
+  for (int channel = tq27sim::first_split_channel; channel < tq27sim::channel_count; ++channel) {
+    out << "\"MR" << tq27sim::memory_payload('1', channel, 7'100'000 + channel * 1'000, '2')
+        << "\"\r\n";
+  }
 }
 
 std::optional<std::string> file_bytes(const char* path) {
@@ -126,7 +148,11 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
   }
   summary << " clients stop at " << run_ms(clients_stop) << " ms";
 
-  SimTerminal terminal(world, screen_changes(random, clients_stop));
+  std::vector<TypedKey> keys = screen_changes(random, clients_stop);
+  if (std::any_of(keys.begin(), keys.end(), [](const TypedKey& k) { return k.name == "Alt L"; })) {
+    write_file_to_load();
+  }
+  SimTerminal terminal(world, std::move(keys));
   Console console(terminal);
   ServerClock server_clock;
   server_clock.now = [&world] { return world.now(); };
@@ -166,8 +192,10 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
   for (auto& client : clients) client->finish(world.now());
   line.run_to_now();
 
+  // After a save or a load the file and the radio's memory are one.
+  const bool file_is_memory = terminal.took("Alt S") || terminal.took("the load's Enter");
   const CheckInput input{history, line.heard(), line.answers(), line.radio(), program_ended,
-                         file_bytes(memory_file_name_for_runs)};
+                         file_is_memory ? file_bytes(memory_file_name_for_runs) : std::nullopt};
   const CheckResult checked = check_history(input);
   if (ended_by) result.failures.push_back(*ended_by + "\n");
   for (const Violation& violation : checked.violations) {

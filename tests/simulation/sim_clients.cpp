@@ -27,7 +27,8 @@ sockaddr_un abstract_address(const std::string& name, socklen_t& length) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   address.sun_path[0] = '\0';
-  std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 1));
+  std::memcpy(address.sun_path + 1, name.data(),
+              std::min(name.size(), sizeof address.sun_path - 1));
   length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
   return address;
 }
@@ -165,10 +166,13 @@ SimClient::Step SimClient::set_frequency() {
           flrig_post("rig.set_vfo", "<double>" + std::to_string(hz) + "</double>"), hz};
 }
 SimClient::Step SimClient::read_frequency() {
-  return {Meaning::read_frequency, protocol_ == Protocol::rigctld ? "f\n" : flrig_post("rig.get_vfo")};
+  return {Meaning::read_frequency,
+          protocol_ == Protocol::rigctld ? "f\n" : flrig_post("rig.get_vfo")};
 }
 SimClient::Step SimClient::key(bool on) {
-  if (protocol_ == Protocol::rigctld) return {on ? Meaning::key : Meaning::unkey, on ? "T 1\n" : "T 0\n"};
+  if (protocol_ == Protocol::rigctld) {
+    return {on ? Meaning::key : Meaning::unkey, on ? "T 1\n" : "T 0\n"};
+  }
   return {on ? Meaning::key : Meaning::unkey,
           flrig_post("rig.set_ptt", on ? "<i4>1</i4>" : "<i4>0</i4>")};
 }
@@ -301,7 +305,6 @@ void SimClient::hear(TimePoint now) {
       Request& request = history_[outstanding_.front()];
       outstanding_.pop_front();
       note_answer(request, *answer, now);
-      if (outstanding_.empty() && !leaving_) due_ = std::max(due_, now) ;
     }
     if (got == 0) close_connection(false);  // the server closed it
     return;
@@ -349,10 +352,9 @@ void SimClient::note_answer(Request& request, const std::string& answer, TimePoi
   }
   const std::size_t body = answer.find("\r\n\r\n");
   const std::string_view xml = std::string_view(answer).substr(body + 4);
-  request.answer = shortened(answer.substr(0, answer.find("\r\n")) + " " +
-                             std::string(xml.substr(xml.find("<methodResponse>") == std::string_view::npos
-                                                        ? 0
-                                                        : xml.find("<methodResponse>"))));
+  const std::size_t response = xml.find("<methodResponse>");
+  const std::string_view shown = xml.substr(response == std::string_view::npos ? 0 : response);
+  request.answer = shortened(answer.substr(0, answer.find("\r\n")) + " " + std::string(shown));
   if (!answer.starts_with("HTTP/1.1 200")) {
     request.outcome = Outcome::refused;
   } else if (xml.find("<fault>") != std::string_view::npos) {

@@ -9,6 +9,13 @@ namespace tq27::simulation {
 SimTerminal::SimTerminal(World& world, std::vector<TypedKey> keys)
     : world_(world), keys_(std::move(keys)), last_taken_(world.now()) {}
 
+bool SimTerminal::took(const std::string& name) const {
+  for (std::size_t i = 0; i < next_; ++i) {
+    if (keys_[i].name == name) return true;
+  }
+  return false;
+}
+
 std::optional<TimePoint> SimTerminal::due() const {
   if (next_ >= keys_.size()) return std::nullopt;
   const TypedKey& key = keys_[next_];

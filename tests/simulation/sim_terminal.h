@@ -33,6 +33,8 @@ class SimTerminal : public Terminal {
   bool all_typed() const { return next_ >= keys_.size(); }
   // The keys typed so far, with their times, for a report.
   std::string typed() const { return typed_; }
+  // Whether the program took a key of this name ("Alt S").
+  bool took(const std::string& name) const;
 
  private:
   std::optional<TimePoint> due() const;

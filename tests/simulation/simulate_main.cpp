@@ -57,11 +57,11 @@ int main(int argc, char** argv) {
     answers += result.answers_checked;
     requests += result.requests;
     simulated_ms += result.simulated_ms;
+    if (count == 1) std::printf("%s\n", result.summary.c_str());
     if (result.failures.empty()) continue;
     ++failed;
     failing += " " + std::to_string(seed);
     if (!quiet || failed <= 3) std::printf("%s\n", failure_text(result).c_str());
-    if (count == 1) std::printf("%s\n", result.summary.c_str());
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -131,7 +131,8 @@ int SimulatedLine::bytes_waiting() {
 
 std::string SimulatedLine::read(int count) {
   run_to_now();
-  const std::size_t taken = std::min<std::size_t>(received_.size(), static_cast<std::size_t>(count));
+  const std::size_t taken =
+      std::min<std::size_t>(received_.size(), static_cast<std::size_t>(count));
   std::string bytes = received_.substr(0, taken);
   received_.erase(0, taken);
   return bytes;
