@@ -1,5 +1,7 @@
 #include "radio_profile.h"
 
+#include "draws.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -7,11 +9,6 @@ namespace tq27::simulation {
 namespace {
 
 using std::chrono::milliseconds;
-
-Duration between(std::mt19937_64& random, milliseconds low, milliseconds high) {
-  std::uniform_int_distribution<long long> pick(low.count() * 1000, high.count() * 1000);
-  return std::chrono::microseconds(pick(random));
-}
 
 bool chance(std::mt19937_64& random, double p) {
   return std::uniform_real_distribution<double>(0, 1)(random) < p;
@@ -57,28 +54,28 @@ RadioProfile draw_profile(std::string_view name, std::mt19937_64& random) {
   const Bounds b = bounds_of(name, random);
   RadioProfile p;
   p.name = std::string(name);
-  p.latency = between(random, milliseconds(0), milliseconds(5));
+  p.latency = between(random, 0, 5);
   // A radio's faults are shown with calm clients; "prompt" and "harsh" have every client.
   if (name != "prompt" && name != "harsh") {
     p.longest_burst = 6;
     p.hamlib_opens = false;
   }
   if (b.jittery) {
-    p.latency = between(random, milliseconds(0), milliseconds(600));
-    p.jitter = between(random, milliseconds(0), milliseconds(450));
+    p.latency = between(random, 0, 600);
+    p.jitter = between(random, 0, 450);
   }
   if (b.late_once) {
-    p.late_from = between(random, milliseconds(500), milliseconds(9000));
-    p.late_by = between(random, milliseconds(400), milliseconds(1500));
+    p.late_from = between(random, 500, 9000);
+    p.late_by = between(random, 400, 1500);
   }
   if (b.lossy) {
     p.lost = std::uniform_real_distribution<double>(0.005, 0.05)(random);
-    p.garbled_from = between(random, milliseconds(500), milliseconds(9000));
+    p.garbled_from = between(random, 500, 9000);
   }
-  if (b.adapter) p.usb_timer = between(random, milliseconds(1), milliseconds(16));
+  if (b.adapter) p.usb_timer = between(random, 1, 16);
   if (b.silent) {
-    p.silent_from = between(random, milliseconds(500), milliseconds(8000));
-    p.silent_for = between(random, milliseconds(300), milliseconds(4000));
+    p.silent_from = between(random, 500, 8000);
+    p.silent_for = between(random, 300, 4000);
   }
   return p;
 }

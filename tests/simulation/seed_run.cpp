@@ -1,6 +1,5 @@
 #include "seed_run.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,8 @@
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
 #include "sim_clients.h"
+#include "draws.h"
+#include "operator_script.h"
 #include "sim_terminal.h"
 #include "sim_world.h"
 #include "simulated_line.h"
@@ -28,54 +29,9 @@
 namespace tq27::simulation {
 namespace {
 
-using std::chrono::milliseconds;
-
 // A read-out saves into the current folder (use_scratch_folder).
 constexpr char memory_file_name_for_runs[] = "PVN440.MEM";
 constexpr char memory_backup_name_for_runs[] = "PVN440.BAK";
-
-Duration between(std::mt19937_64& random, int low_ms, int high_ms) {
-  return milliseconds(std::uniform_int_distribution<int>(low_ms, high_ms)(random));
-}
-
-// The operator's screen changes: a while at the menu, a few screens, the menu again, Alt X
-// once the clients are done.
-// The keys as a terminal sends them.
-const std::string alt_d = "\x1b" "d";
-const std::string alt_m = "\x1bm";
-const std::string alt_s = "\x1bs";
-const std::string alt_x = "\x1bx";
-const std::string alt_l = "\x1bl";
-
-std::vector<TypedKey> screen_changes(std::mt19937_64& random, TimePoint clients_stop) {
-  std::vector<TypedKey> keys;
-  std::uniform_int_distribution<int> percent(0, 99);
-  const int visits = std::uniform_int_distribution<int>(0, 3)(random);
-  bool read_out = false;
-  bool load = false;
-  for (int i = 0; i < visits; ++i) {
-    const int pick = percent(random);
-    if (pick >= 85 && !load) {
-      load = true;
-      keys.push_back({alt_l, between(random, 100, 3000), false, {}, "Alt L"});
-      // "Press Any Key to Continue"
-      keys.push_back({"\r", between(random, 50, 1000), true, {}, "the load's Enter"});
-    } else if (pick < 20 && !read_out) {
-      read_out = true;
-      keys.push_back({alt_m, between(random, 100, 3000), false, {}, "Alt M"});
-      if (percent(random) < 60) {
-        keys.push_back({alt_s, between(random, 50, 1000), true, {}, "Alt S"});
-      }
-      keys.push_back({alt_x, between(random, 50, 1000), true, {}, "Alt X"});
-    } else {
-      keys.push_back({alt_d, between(random, 100, 3000), false, {}, "Alt D"});
-      keys.push_back({alt_x, between(random, 300, 6000), false, {}, "Alt X"});
-    }
-  }
-  keys.push_back({alt_x, between(random, 100, 2000), false,
-                  clients_stop + milliseconds(1500), "Alt X"});
-  return keys;
-}
 
 std::string address_name(const char* protocol) {
   static int runs = 0;
@@ -148,7 +104,7 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
   }
   summary << " clients stop at " << run_ms(clients_stop) << " ms";
 
-  std::vector<TypedKey> keys = screen_changes(random, clients_stop);
+  std::vector<TypedKey> keys = operator_script(random, clients_stop);
   if (std::any_of(keys.begin(), keys.end(), [](const TypedKey& k) { return k.name == "Alt L"; })) {
     write_file_to_load();
   }

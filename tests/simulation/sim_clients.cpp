@@ -1,5 +1,7 @@
 #include "sim_clients.h"
 
+#include "draws.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 
 namespace tq27::simulation {
 namespace {
@@ -90,7 +93,7 @@ int listen_at(const std::string& name) {
   if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
       ::listen(fd, 64) != 0) {
     if (fd >= 0) ::close(fd);
-    return -1;
+    throw std::runtime_error("the simulation cannot listen at " + name);
   }
   return fd;
 }
@@ -109,10 +112,7 @@ SimClient::~SimClient() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Duration SimClient::gap(int low_ms, int high_ms) {
-  return std::chrono::microseconds(
-      std::uniform_int_distribution<long long>(low_ms * 1000LL, high_ms * 1000LL)(random_));
-}
+Duration SimClient::gap(int low_ms, int high_ms) { return between(random_, low_ms, high_ms); }
 
 bool SimClient::connect(TimePoint) {
   fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

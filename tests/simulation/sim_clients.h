@@ -100,7 +100,8 @@ class SimClient : public Actor {
   bool leaving_ = false;  // a leaver's request is out: it closes at due_
 };
 
-// A Unix-domain listening socket at an abstract address of this process, non-blocking.
+// A Unix-domain listening socket at an abstract address of this process, non-blocking;
+// throws std::runtime_error when the system refuses it.
 int listen_at(const std::string& address);
 
 }  // namespace tq27::simulation

@@ -57,6 +57,34 @@ TEST_P(SeedShard, KeepsEveryRule) {
 INSTANTIATE_TEST_SUITE_P(Seeds, SeedShard, ::testing::ValuesIn(shards()),
                          tq27::testing::CaseName());
 
+// Seeds kept for what they once showed or what they cover; a seed that fails becomes a row
+// here once its fault is mended. A seed names a run of this harness as it draws today: a
+// change to what the harness draws, or in what order, gives the seed another run, and its row
+// is then found again (tq27-simulate prints each seed's clients and keys).
+struct KeptSeed {
+  std::string name;
+  std::string profile;
+  std::uint64_t seed;
+};
+
+class KeptSeeds : public ::testing::TestWithParam<KeptSeed> {};
+
+TEST_P(KeptSeeds, KeepEveryRule) {
+  use_scratch_folder();
+  const SeedResult result = run_seed(GetParam().profile, GetParam().seed);
+  EXPECT_TRUE(result.failures.empty()) << failure_text(result);
+  EXPECT_GT(result.answers_checked, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptSeeds,
+    ::testing::Values(
+        // A read-out in a silent spell: its empty channels are the radio's silence.
+        KeptSeed{"ReadOutInASilentSpell", "silent", 203},
+        // The status display, a read-out saved, then the load, with three flrig readers at it.
+        KeptSeed{"ReadOutSavedThenLoaded", "calm", 33}),
+    tq27::testing::CaseName());
+
 // The same seed gives the same run, to the last request and the radio's last command.
 TEST(SimulationReplay, SameSeedSameRun) {
   use_scratch_folder();
