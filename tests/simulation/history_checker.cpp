@@ -45,6 +45,7 @@ class Checker {
   CheckResult run() {
     for (std::size_t i = 0; i < in_.history.size(); ++i) check_request(i);
     check_switches();
+    check_left_receiving();
     check_memory_file();
     return std::move(result_);
   }
@@ -159,6 +160,19 @@ class Checker {
              std::to_string(run_ms(from)) + " and " + std::to_string(run_ms(*r.answered_at)) +
              " ms",
          index, from, *r.answered_at);
+  }
+
+  // The program let the line go at its end: a keyed transmitter was put back to receive first.
+  // (Its last word is what counts: a radio that did not hear it is the radio's fault.)
+  void check_left_receiving() {
+    for (auto c = in_.heard.rbegin(); c != in_.heard.rend(); ++c) {
+      if (c->text == "RX") return;
+      if (c->text == "TX") {
+        fail("the radio is left receiving", "the last of TX and RX on the line was TX",
+             std::nullopt, c->at, in_.heard.back().at);
+        return;
+      }
+    }
   }
 
   void check_switches() {

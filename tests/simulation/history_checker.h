@@ -7,7 +7,7 @@
 //  - every request gets one answer at most, and one within a few seconds of its turn (the
 //    answer before it) unless its client left;
 //  - nothing switches VFO or mode ("FN", "MD") while the transmitter is keyed (only the keyers
-//    key, and they switch nothing);
+//    key, and they switch nothing), and the program leaves the radio receiving;
 //  - after a read-out's save or a load, the memory file (PVN440.MEM) equals the radio's memory.
 
 #include <optional>

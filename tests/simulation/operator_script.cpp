@@ -23,10 +23,13 @@ std::vector<TypedKey> operator_script(std::mt19937_64& random, TimePoint clients
   for (int i = 0; i < visits; ++i) {
     const int pick = percent(random);
     if (pick >= 85 && !load) {
+      // Before any other visit: a read-out saved first would leave the load a file of the
+      // radio's answers, empty ones in a silent spell, which the load refuses whole.
       load = true;
-      keys.push_back({alt_l, between(random, 100, 3000), false, {}, "Alt L"});
+      const TypedKey alt_l_key{alt_l, between(random, 100, 3000), false, {}, "Alt L"};
       // "Press Any Key to Continue"
-      keys.push_back({"\r", between(random, 50, 1000), true, {}, "the load's Enter"});
+      const TypedKey any_key{"\r", between(random, 50, 1000), true, {}, "the load's Enter"};
+      keys.insert(keys.begin(), {alt_l_key, any_key});
     } else if (pick < 20 && !read_out) {
       read_out = true;
       keys.push_back({alt_m, between(random, 100, 3000), false, {}, "Alt M"});

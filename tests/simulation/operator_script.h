@@ -1,7 +1,8 @@
 #pragma once
 // The operator's screen changes in one run, drawn from the seed: a while at the main menu, up
 // to three visits (the status display and back; a read-out, perhaps saved with Alt S; a load
-// and its "Press Any Key to Continue"), and Alt X at the menu once the clients are done.
+// and its "Press Any Key to Continue", always the first), and Alt X at the menu once the
+// clients are done.
 
 #include <random>
 #include <vector>
