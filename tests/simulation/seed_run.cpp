@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -167,21 +168,25 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
 }
 
 void use_scratch_folder() {
+  static char folder[] = "/tmp/tq27-simulation-XXXXXX";
   static bool done = false;
   if (done) return;
-  char folder[] = "/tmp/tq27-simulation-XXXXXX";
   if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
     throw std::runtime_error("no folder of its own for the simulation's read-outs");
   }
   done = true;
+  std::atexit([] {
+    std::remove(memory_file_name_for_runs);
+    std::remove(memory_backup_name_for_runs);
+    if (::chdir("/") == 0) ::rmdir(folder);
+  });
 }
 
 std::string failure_text(const SeedResult& result) {
   std::ostringstream out;
   out << "seed " << result.seed << " (profile " << result.profile << ") broke "
-      << result.failures.size() << " rule(s); replay: TQ27_SIM_PROFILE=" << result.profile
-      << " TQ27_SIM_SEED=" << result.seed << " (or tq27-simulate --profile " << result.profile
-      << " --seed " << result.seed << ")\n " << result.summary << "\n";
+      << result.failures.size() << " rule(s); replay: tq27-simulate --profile " << result.profile
+      << " --seed " << result.seed << "\n " << result.summary << "\n";
   for (std::size_t i = 0; i < result.failures.size() && i < 3; ++i) out << result.failures[i];
   if (result.failures.size() > 3) out << "... and " << result.failures.size() - 3 << " more\n";
   return out.str();

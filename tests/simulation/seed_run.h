@@ -24,12 +24,13 @@ struct SeedResult {
 };
 
 // Makes a new folder under /tmp the current one, once a process: a read-out saves its file
-// there. (The folder is small and left for the system's cleaning of /tmp.)
+// there. It is removed when the process ends.
 void use_scratch_folder();
 
 SeedResult run_seed(const std::string& profile, std::uint64_t seed);
 
-// "seed 17 (profile late-once) broke ...", with what replays it.
+// "seed 17 (profile late-once) broke 2 rule(s); replay: tq27-simulate --profile late-once
+// --seed 17", the run's summary and the first three reports.
 std::string failure_text(const SeedResult& result);
 
 }  // namespace tq27::simulation
