@@ -119,6 +119,10 @@ class Checker {
                                        " answered as timed out, on the line " +
                                        std::to_string(times) + " times",
            index, r.sent_at, to);
+    } else if (r.outcome == Outcome::refused && times != 0) {
+      fail("a refused set never ran", "set " + std::to_string(r.value) + " refused (" + r.answer +
+                                          "), on the line " + std::to_string(times) + " times",
+           index, r.sent_at, to);
     } else if (times > 1) {
       fail("a set is on the line once at most",
            "set " + std::to_string(r.value) + " on the line " + std::to_string(times) + " times",

@@ -3,7 +3,7 @@
 // history against its model:
 //  - a read answers what the radio said after the last set that client had answered OK before
 //    it (one ahead of it in a pipeline too: a client's answers come in its requests' order);
-//  - a set answered OK is on the line exactly once; one that timed out never;
+//  - a set answered OK is on the line exactly once; one that timed out or was refused never;
 //  - every request gets one answer at most, and one within a few seconds of its turn (the
 //    answer before it) unless its client left;
 //  - nothing switches VFO or mode ("FN", "MD") while the transmitter is keyed (only the keyers

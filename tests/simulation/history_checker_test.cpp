@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, "an answered set is on the line once"},
         HistoryCase{"TimedOutSetThatRan", {set(0, 900, 14'074'000, Outcome::timed_out)},
                     {heard(950, "FA00014074000", after_set)}, {}, "a time-out never ran"},
+        HistoryCase{"RefusedSetThatRan", {set(0, 900, 14'074'000, Outcome::refused)},
+                    {heard(950, "FA00014074000", after_set)}, {}, "a refused set never ran"},
         HistoryCase{"TimedOutSetThatNeverRan", {set(0, 900, 14'074'000, Outcome::timed_out)},
                     {}, {}, ""},
         HistoryCase{"SwitchWhileKeyed", {},
