@@ -1,7 +1,8 @@
 #pragma once
 // The simulation's one clock and everything that happens in it besides the program: the
-// clients and the radio act at their own times, and the program's waits (the link's sleeps,
-// the server's waits, the key waits) are where the clock moves. Nothing sleeps for real.
+// clients act at their own times and the radio's bytes arrive at theirs, and the program's
+// waits (the link's sleeps, the server's waits, the key waits, a drain) are where the clock
+// moves. Nothing sleeps for real.
 
 #include <chrono>
 #include <cstdint>
@@ -39,7 +40,7 @@ class World {
   void run_until(TimePoint until, int wake_fd = -1);
   void run_for(Duration length, int wake_fd = -1) { run_until(now_ + length, wake_fd); }
 
-  // Every wait the program made, and how many came back early on their descriptor.
+  // How many waits the program made.
   std::uint64_t waits() const { return waits_; }
 
  private:
