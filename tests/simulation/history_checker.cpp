@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace tq27::simulation {
 namespace {
@@ -193,15 +194,26 @@ class Checker {
     }
   }
 
-  // A channel's line may be empty only when its query went unheard at least once (a silent
-  // spell) or no answer to it ever reached the line (every one lost): nothing came to save.
-  bool may_be_empty(bool transmit_data, int channel) const {
+  // What a channel's line may hold besides the radio's answer: nothing, when its query went
+  // unheard at least once (a silent spell); nothing or one of its own garbled answers, when
+  // no good answer to it ever reached the line (lost or garbled every time it was asked: the
+  // read-out keeps its last try as taken).
+  bool may_hold(bool transmit_data, int channel, const std::string& line) const {
     char query[8];
     std::snprintf(query, sizeof query, "MR%c0%02d", transmit_data ? '1' : '0', channel);
-    return std::any_of(in_.heard.begin(), in_.heard.end(),
-                       [&](const HeardCommand& c) { return c.ignored && c.text == query; }) ||
-           std::none_of(in_.answers.begin(), in_.answers.end(),
-                        [&](const SentAnswer& a) { return a.query == query; });
+    const bool empty = line == "\"\"\r";
+    if (empty && std::any_of(in_.heard.begin(), in_.heard.end(), [&](const HeardCommand& c) {
+          return c.ignored && c.text == query;
+        })) {
+      return true;
+    }
+    bool own_garble = false;
+    for (const SentAnswer& a : in_.answers) {
+      if (a.query != query) continue;
+      if (!a.garbled) return false;
+      own_garble = own_garble || line == "\"" + a.text + "\"\r";
+    }
+    return empty || own_garble;
   }
 
   // A channel's write that came in a silent spell never reached the radio's memory.
@@ -218,6 +230,7 @@ class Checker {
     const tq27sim::RadioModel& radio = in_.radio;
     std::istringstream got(*in_.memory_file);
     std::string differ;
+    std::pair<TimePoint, TimePoint> shown{};
     int line = 0;
     for (int bank = 0; bank < 2; ++bank) {
       const int first = bank == 0 ? 0 : tq27sim::first_split_channel;
@@ -226,10 +239,11 @@ class Checker {
         const std::string want = "\"" + radio.memory_answer(bank == 1, channel) + "\"\r";
         std::string have;
         if (!std::getline(got, have)) have = "(missing)";
-        if (have == want || (have == "\"\"\r" && may_be_empty(bank == 1, channel)) ||
+        if (have == want || may_hold(bank == 1, channel, have) ||
             write_unheard(bank == 1, channel)) {
           continue;
         }
+        if (differ.empty()) shown = exchanges_of(bank == 1, channel);
         if (differ.size() < 400) {
           differ += " line " + std::to_string(line) + " " + have.substr(0, 40) + " for " +
                     want.substr(0, 40) + ";";
@@ -240,7 +254,21 @@ class Checker {
     if (std::getline(got, rest)) differ += " more lines than 110;";
     if (differ.empty()) return;
     fail("the memory file is the radio's memory", "PVN440.MEM differs:" + differ, std::nullopt,
-         {}, {});
+         shown.first, shown.second);
+  }
+
+  // From the first question of this channel to a second after the last: the log that shows
+  // how its line came to be.
+  std::pair<TimePoint, TimePoint> exchanges_of(bool transmit_data, int channel) const {
+    char query[8];
+    std::snprintf(query, sizeof query, "MR%c0%02d", transmit_data ? '1' : '0', channel);
+    std::pair<TimePoint, TimePoint> span{};
+    for (const HeardCommand& c : in_.heard) {
+      if (c.text != query) continue;
+      if (span.first == TimePoint{}) span.first = c.at - std::chrono::milliseconds(100);
+      span.second = c.at + std::chrono::seconds(1);
+    }
+    return span;
   }
 
   const CheckInput& in_;

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     tq27::testing::CaseName());
 
 // The read-out's file against the radio's memory: its own answers, in order; an empty
-// channel only where the radio never answered its query.
+// channel, or its own garbled answer, only where the radio never answered its query whole.
 TEST(CheckerFindsInTheMemoryFile, AChannelThatIsNotTheRadios) {
   const tq27sim::RadioModel radio(tq27sim::Model::ts440);
   std::vector<std::string> lines;
@@ -162,7 +162,8 @@ TEST(CheckerFindsInTheMemoryFile, AChannelThatIsNotTheRadios) {
   };
   const History none;
   const std::vector<SentAnswer> channel_5_answered{
-      {at(5), "MR0005", radio.memory_answer(false, 5), false, {}}};
+      {at(5), "MR0005", radio.memory_answer(false, 5), false, {}},
+      {at(6), "MR0009", "garbage", true, {}}};
   const auto violations = [&](const std::vector<std::string>& answers,
                               const std::vector<HeardCommand>& heard) {
     return check_history({none, heard, channel_5_answered, radio, at(0), file(answers)})
@@ -178,6 +179,11 @@ TEST(CheckerFindsInTheMemoryFile, AChannelThatIsNotTheRadios) {
   empty[5] = lines[5];
   empty[7] = "";
   EXPECT_EQ(violations(empty, {}), 0u);  // no answer to channel 07 ever came
+  std::vector<std::string> garbled = lines;
+  garbled[9] = "garbage";
+  EXPECT_EQ(violations(garbled, {}), 0u);  // channel 09's only answer came garbled
+  garbled[9] = lines[12];
+  EXPECT_EQ(violations(garbled, {}), 1u);  // but another channel's answer is out of step
   std::vector<std::string> short_file(lines.begin(), lines.end() - 1);
   EXPECT_EQ(violations(short_file, {}), 1u);
 }

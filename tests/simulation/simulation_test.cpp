@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A read-out in a silent spell: its empty channels are the radio's silence.
         KeptSeed{"ReadOutInASilentSpell", "silent", 203},
         // The status display, a read-out saved, then the load, with three flrig readers at it.
-        KeptSeed{"ReadOutSavedThenLoaded", "calm", 33}),
+        KeptSeed{"ReadOutSavedThenLoaded", "calm", 33},
+        // A channel asked three times, its answer lost twice and garbled once: the read-out
+        // keeps its last try as taken.
+        KeptSeed{"ChannelLostTwiceThenGarbled", "lossy", 2866}),
     tq27::testing::CaseName());
 
 // The same seed gives the same run, to the last request and the radio's last command.
