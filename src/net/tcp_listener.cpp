@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace tq27 {
 namespace {
@@ -97,6 +98,11 @@ TcpListener::TcpListener(const ListenAddress& address, std::string_view usual_ho
     name_ = wanted;
   }
 }
+
+TcpListener::TcpListener(int listening_fd, std::string name)
+    : fd_(listening_fd),
+      reserve_fd_(::open("/dev/null", O_RDONLY | O_CLOEXEC)),
+      name_(std::move(name)) {}
 
 TcpListener::~TcpListener() {
   if (fd_ >= 0) ::close(fd_);

@@ -22,6 +22,9 @@ class TcpListener {
   // Throws NetError ("127.0.0.1:4532 is already in use ..."); a port in use names `usual_holder`
   // (the program whose protocol this port serves) as the one that may hold it.
   explicit TcpListener(const ListenAddress& address, std::string_view usual_holder = "rigctld");
+  // A socket that already listens, non-blocking (a test's own: a Unix-domain one), named
+  // `name`; the listener closes it.
+  TcpListener(int listening_fd, std::string name);
   ~TcpListener();
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;

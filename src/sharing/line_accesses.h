@@ -112,9 +112,7 @@ class LineHandler : public ClientProtocol {
   void another_client_keys(bool keys) override { another_keys_ = keys; }
 
  protected:
-  RadioModel kind() const {
-    return receiver_only_ ? RadioModel::r5000 : RadioModel::ts440s;
-  }
+  RadioModel kind() const { return model_; }
   KnownAccess known_access() const { return KnownAccess(line_, kind(), reads_, another_keys_); }
   LineAccess line_access(RadioExchange& link) const {
     return LineAccess(link, line_, kind(), reads_, another_keys_);

@@ -33,8 +33,9 @@ struct SharedListener {
 
 class RadioSharing : public PauseServer {
  public:
-  explicit RadioSharing(std::vector<SharedListener> listeners)
-      : listeners_(std::move(listeners)) {}
+  // clock: the server's clock and wait (left empty: the monotonic clock and ppoll).
+  explicit RadioSharing(std::vector<SharedListener> listeners, ServerClock clock = {})
+      : listeners_(std::move(listeners)), clock_(std::move(clock)) {}
 
   // Serves the clients for `length`; false before the server starts (the identification),
   // when the pause is the link's plain sleep.
@@ -61,6 +62,7 @@ class RadioSharing : public PauseServer {
   void show_title(std::size_t clients);
 
   std::vector<SharedListener> listeners_;
+  ServerClock clock_;
   std::vector<std::unique_ptr<LineHandler>> handlers_;  // one a listener
   std::unique_ptr<SharingServer> server_;
   std::unique_ptr<EventPoll> refusing_;  // the listeners, while connections are refused

@@ -1,5 +1,5 @@
 // A rigctl client's set at the status display, through the server on a real loopback socket,
-// with the line's pauses served by the server as the program's are and a fake 4800-baud line
+// with the line's pauses served by the program's own RadioSharing and a fake 4800-baud line
 // in fake time: the set goes out inside the poll's pause and is answered there, and the read
 // after it is answered from the radio, not from the poll asked before the set.
 
@@ -15,9 +15,9 @@
 #include "fake_server_clock.h"
 #include "served_line.h"
 #include "link/radio_line.h"
-#include "sharing/rigctl_handler.h"
-#include "sharing/sharing_server.h"
+#include "sharing/radio_sharing.h"
 #include "support/fake_serial_port.h"
+#include "support/fake_terminal.h"
 #include "support/following_radio.h"
 #include "support/peer.h"
 #include "support/status_answer.h"
@@ -34,14 +34,11 @@ class SetInPollPauseServer : public ::testing::Test {
     serial.line->respond = [this](const std::string& text) {
       return testing::following_answer(status, text);
     };
-    line.emplace(serial.hooks(), &pauses);
+    line.emplace(serial.hooks(), &sharing);
     line->choose_port("COM1");
-    line->hold();
-    handler.emplace(*line);
-    server.emplace(*line, fake_server_clock(serial.clock));
-    server->add_listener(listener, *handler);
-    server->start();
-    pauses.server = &*server;
+    // As the program starts serving once the radio is known: the line held, the pauses served.
+    sharing.start(*line, console, RadioModel::ts440s);
+    server = sharing.server();
   }
 
   // A client connected and taken in, its requests written but not yet read by the server.
@@ -66,11 +63,12 @@ class SetInPollPauseServer : public ::testing::Test {
 
   testing::FakeSerial serial;
   StatusFields status;
-  ServerPauses pauses;
+  testing::FakeTerminal terminal;
+  Console console{terminal};
   TcpListener listener{ListenAddress{"127.0.0.1", 0}};
+  RadioSharing sharing{{{listener, SharedProtocol::rigctld}}, fake_server_clock(serial.clock)};
   std::optional<RadioLine> line;
-  std::optional<RigctlHandler> handler;
-  std::optional<SharingServer> server;
+  SharingServer* server = nullptr;
   std::optional<testing::Peer> client;
 };
 
