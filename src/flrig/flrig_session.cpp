@@ -77,6 +77,8 @@ Answer respond(std::string_view request, RadioAccess& radio) {
     return fault(call->method + ": " + error.what(), http.keep_alive);
   } catch (const RadioNotAnswering& error) {
     return fault(call->method + ": " + error.what(), http.keep_alive);
+  } catch (const SwitchRefused& error) {
+    return fault(call->method + ": " + error.what(), http.keep_alive);
   }
 }
 

@@ -70,6 +70,12 @@ void AnswerTiming::drain_line(ReceiveBuffer& input) {
   }
 }
 
+RadioAnswer AnswerTiming::take_following(ReceiveBuffer& input, std::chrono::microseconds gap) {
+  clock_.before_pause();
+  if (!wait_for_input(input, gap)) return {};
+  return finish_answer(input, {});
+}
+
 void AnswerTiming::note_unanswered() { ++unanswered_; }
 
 bool AnswerTiming::radio_silent() const { return unanswered_ >= silent_after; }

@@ -31,6 +31,11 @@ inline constexpr std::chrono::milliseconds quiet_gap{30};
 // The longest answer, 38 characters, takes 87 ms on the line.
 inline constexpr std::chrono::milliseconds answer_limit{250};
 inline constexpr std::chrono::milliseconds drain_line_limit{500};
+// After an answer given up on, how long a whole answer is followed for its command's own: the
+// radio answers what it was asked in order, so the late one's successor starts within the
+// radio's latency (a few milliseconds) of its end; this leaves room for an adapter's timer and
+// a loaded machine.
+inline constexpr std::chrono::milliseconds following_gap{100};
 
 // The receive buffer of an open line, as the timing reads it; its faults are the link's.
 class ReceiveBuffer {
@@ -65,6 +70,11 @@ class AnswerTiming {
   // what came: the rest of a late answer, or one that nobody asked for, so that it is never
   // taken for the answer to the next command.
   void drain_line(ReceiveBuffer& input);
+  // What follows an answer taken whole: up to `gap` for more to begin, then taken as
+  // take_answer takes what has begun. Empty when nothing began in time. For a shared line
+  // after an answer was given up on: that late answer may have been the one taken, with the
+  // command's own close behind it.
+  RadioAnswer take_following(ReceiveBuffer& input, std::chrono::microseconds gap);
 
   // The question just asked is given up with nothing heard (asked as often as its asker
   // asks). After silent_after of them in a row the radio counts as off, until any byte is

@@ -27,6 +27,13 @@ class RadioAccess {
   // Which VFO (or memory) the radio is on, when that is known without asking (a recent status
   // answer, or the "FN" tq27 sent since); nullopt: ask status_answer. Never touches the line.
   virtual std::optional<RadioFunction> known_function() { return std::nullopt; }
+  // The mode digit ("1" LSB to "6" FSK) of a VFO as the line last saw or set it (KnownModes),
+  // for the VFO not in use, whose mode the radio shows only on it; nullopt when never seen.
+  // Never touches the line.
+  virtual std::optional<char> known_mode(Vfo vfo) {
+    (void)vfo;
+    return std::nullopt;
+  }
   // A set command for the radio, ";" included ("FA00007074000;", "MD1;", "FN1;", "SP1;",
   // "TX;", "RX;"). The radio does not answer it.
   virtual void send(std::string_view command) = 0;
@@ -37,6 +44,15 @@ class RadioAccess {
 class RadioNotAnswering : public std::runtime_error {
  public:
   RadioNotAnswering() : std::runtime_error("the radio does not answer") {}
+};
+
+// Thrown by send for a command that would switch the VFO or the mode ("FN n", "MD n") while
+// the transmitter is keyed by another client than the one asking: the radio stays as its
+// owner keyed it. The client gets the refusal (rigctld's "RPRT -9", a flrig fault).
+class SwitchRefused : public std::runtime_error {
+ public:
+  SwitchRefused()
+      : std::runtime_error("another client keys the transmitter: the VFO and the mode stay") {}
 };
 
 // Thrown by an access that answers only from what is already known, when the request would

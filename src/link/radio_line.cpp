@@ -9,6 +9,9 @@
 namespace tq27 {
 namespace {
 
+// How recently the VFO in use must have been told for a mode set to count as that VFO's.
+constexpr std::chrono::seconds mode_set_age{1};
+
 // How often the receive buffer is looked at while a set waits for the answer to be whole.
 constexpr std::chrono::microseconds answer_look{2000};
 
@@ -18,6 +21,31 @@ constexpr std::chrono::microseconds answer_look{2000};
 bool set_may_share_settle(std::string_view text) {
   return is_poll_query(text) || (text.starts_with("MR") && text.size() == 7 && text.back() == ';');
 }
+
+// Queued work's use of the link: a set is done once its bytes are off the line (counted at the
+// line's speed, and the port's queue empty), so that its client hears it is done no sooner
+// than the radio could, a client that sets faster than the line waits, and no exchange after
+// it starts behind bytes still queued.
+class PacedExchange final : public RadioExchange {
+ public:
+  explicit PacedExchange(RadioLink& link) : link_(link) {}
+  void send_line(std::string_view text) override {
+    link_.send_line(text);
+    if (radio_never_answers(text)) link_.wait_for_output();
+  }
+  void settle(int count) override { link_.settle(count); }
+  RadioAnswer take_waiting() override { return link_.take_waiting(); }
+  RadioAnswer take_answer() override { return link_.take_answer(); }
+  RadioAnswer take_answer_when_whole(int most_counts) override {
+    return link_.take_answer_when_whole(most_counts);
+  }
+  void drain_line() override { link_.drain_line(); }
+  void note_unanswered() override { link_.note_unanswered(); }
+  bool radio_silent() const override { return link_.radio_silent(); }
+
+ private:
+  RadioLink& link_;
+};
 
 }  // namespace
 
@@ -32,6 +60,7 @@ RadioLine::Use RadioLine::open(int stop_bits) {
     if (link_.stop_bits() != stop_bits) link_.set_stop_bits(stop_bits);
   } else {
     known_.forget();
+    modes_.forget();
     link_.open(choice);
   }
   in_use_ = true;
@@ -61,16 +90,21 @@ void RadioLine::release_use() noexcept {
 
 void RadioLine::hold() {
   held_ = true;
+  link_.resynchronise(true);
   if (link_.is_open()) return;
   known_.forget();
+  modes_.forget();
   link_.open({port_name_, 2});
 }
 
 void RadioLine::let_go() noexcept {
   held_ = false;
+  link_.resynchronise(false);
   in_use_ = false;
   queued_.clear();
+  sets_to_answer_.clear();
   known_.forget();
+  modes_.forget();
   if (!link_.is_open()) return;
   if (transmitting_) {
     // A shared radio is never left transmitting: the line drains before it is closed.
@@ -101,12 +135,13 @@ bool RadioLine::run_work(bool only_one_exchange) {
   // screen's own exchanges keep their turn.
   std::size_t count = queued_.size();
   answers_.boundary_begins();
+  PacedExchange paced(link_);
   try {
     while (count-- > 0 && !queued_.empty()) {
       LineWork work = std::move(queued_.front().work);
       queued_.pop_front();
       const std::uint64_t lines_before = lines_by_work_;
-      work(link_);
+      work(paced);
       if (only_one_exchange && lines_by_work_ != lines_before) break;
     }
   } catch (...) {
@@ -134,6 +169,8 @@ void RadioLine::before_line(std::string_view text) {
   }
   if (text == command::receive) transmitting_ = false;
   answers_.line_sent(text);
+  // A mode set goes to the VFO in use before the line, as the status or an "FN" told it.
+  modes_.line_sent(text, known_.function(mode_set_age, now()));
   known_.line_sent(text, now());
 }
 
@@ -151,10 +188,16 @@ bool RadioLine::settle_pause(std::chrono::microseconds length,
   bool set_waits = false;  // for the boundary: the rest of the pause only serves
   for (;;) {
     const Clock::time_point at = now();
+    answer_sets_out(at);
     if (at >= end) return true;
     const auto left = std::chrono::ceil<std::chrono::microseconds>(end - at);
     const bool serves_the_rest = set_waits || !set_at_front();
     auto serve_for = left;
+    if (!sets_to_answer_.empty()) {
+      // Until the first set sent in this pause is off the line: then its client hears.
+      serve_for = std::min(serve_for, std::chrono::ceil<std::chrono::microseconds>(
+                                          sets_to_answer_.front().out_at - at));
+    }
     if (!serves_the_rest) {
       if (answer_is_whole(query)) {
         if (send_set_inside(end) != InPause::waits) continue;
@@ -168,10 +211,24 @@ bool RadioLine::settle_pause(std::chrono::microseconds length,
     if (!set_waits && !set_at_front()) come_back = [this] { return set_at_front(); };
     // The server serves from its start on, never from within a pause: only the first serve
     // can be refused, and the link then sleeps the pause itself.
-    if (!pauses_->serve_pause_until(serve_for, on_interrupt, come_back)) return !first;
+    if (!pauses_->serve_pause_until(serve_for, on_interrupt, come_back)) {
+      answer_sets_out(Clock::time_point::max());
+      return !first;
+    }
     first = false;
     // Served to its end, with no set to come back for.
-    if (serve_for == left && (set_waits || !set_at_front())) return true;
+    if (serve_for == left && (set_waits || !set_at_front())) {
+      answer_sets_out(Clock::time_point::max());
+      return true;
+    }
+  }
+}
+
+void RadioLine::answer_sets_out(Clock::time_point at) {
+  while (!sets_to_answer_.empty() && sets_to_answer_.front().out_at <= at) {
+    std::function<void()> sent = std::move(sets_to_answer_.front().sent);
+    sets_to_answer_.pop_front();
+    if (sent) sent();
   }
 }
 
@@ -214,7 +271,8 @@ RadioLine::InPause RadioLine::send_set_inside(Clock::time_point pause_end) {
   }
   running_work_ = false;
   set_in_pause_ = true;
-  if (planned->sent) planned->sent();
+  // Its client hears once its bytes are off the line (out_at + set_margin is within the pause).
+  sets_to_answer_.push_back({out_at, std::move(planned->sent)});
   return InPause::sent;
 }
 
@@ -226,6 +284,7 @@ void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
   const Clock::time_point at = now();
   // Within one boundary the clients' reads share what the first of them asked.
   if (!asked_before_set) answers_.answer_taken(text, answer, at, running_work_);
+  if (!asked_before_set) modes_.answer_taken(text, answer);
   if (asked_before_set && whole_at_) {
     known_.answer_taken_before_sets(text, answer, *whole_at_);
   } else {

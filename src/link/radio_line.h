@@ -42,6 +42,7 @@
 
 #include "link/line_sharing.h"
 #include "link/radio_exchange.h"
+#include "link/known_modes.h"
 #include "link/known_status.h"
 #include "link/radio_link.h"
 #include "link/recent_answers.h"
@@ -54,7 +55,7 @@ namespace tq27 {
 // answer before they give up.
 inline constexpr std::chrono::milliseconds line_wait_limit{900};
 // One character on the line at 4800 baud, 8 data bits, 2 stop bits (11 bits).
-inline constexpr std::chrono::microseconds character_time{2292};
+inline constexpr std::chrono::microseconds character_time{character_time_at(2)};
 // A set inside a pause is out this long before the pause ends: more than a USB adapter's 16 ms
 // latency timer, so that the screen's next line never waits behind it.
 inline constexpr std::chrono::milliseconds set_margin{20};
@@ -150,6 +151,9 @@ class RadioLine : private LineSharing {
   std::optional<RadioFunction> known_function(Clock::duration max_age) const {
     return known_.function(max_age, now());
   }
+  // The mode of a VFO as the line last saw or set it (KnownModes); forgotten at a new opening
+  // and when the line is let go.
+  std::optional<char> known_mode(Vfo vfo) const { return modes_.mode_of(vfo); }
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
   // How many "TX;" lines went out: work that raised it keyed the transmitter (again).
@@ -170,6 +174,8 @@ class RadioLine : private LineSharing {
   bool set_at_front() const;
   bool answer_is_whole(std::string_view query);
   InPause send_set_inside(Clock::time_point pause_end);
+  // Tells the clients of the sets sent in this pause that are off the line by `at`.
+  void answer_sets_out(Clock::time_point at);
   // Carries out queued work as run_queued does; with only_one_exchange, stops after the first
   // piece of work that sent a line.
   bool run_work(bool only_one_exchange);
@@ -193,8 +199,14 @@ class RadioLine : private LineSharing {
   std::optional<Clock::time_point> whole_at_;  // when its answer was seen whole in the pause
   bool set_in_pause_ = false;  // a set went out while the screen's answer waited
   Clock::time_point sets_out_at_{};  // when the sets written in this pause are off the line
+  struct SetToAnswer {
+    Clock::time_point out_at;
+    std::function<void()> sent;
+  };
+  std::deque<SetToAnswer> sets_to_answer_;  // sent in this pause, their clients not yet told
   RecentAnswers answers_;
   KnownStatus known_;
+  KnownModes modes_;
 };
 
 }  // namespace tq27

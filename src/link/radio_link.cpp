@@ -8,6 +8,7 @@
 #include "base/failure.h"
 #include "base/keyed_port.h"
 #include "link/messages.h"
+#include "link/own_answer.h"
 #include "link/termios_port.h"
 
 namespace tq27 {
@@ -69,6 +70,11 @@ struct RadioLink::Impl : ReceiveBuffer {
   int stop_bits = 2;
   std::string last_line;  // the command line the next answer belongs to
   RadioAnswer kept;       // read by answer_so_far, not yet taken
+  // A shared line keeps every answer with its own command (resynchronise).
+  bool resynchronises = false;
+  bool owed = false;  // the last answer was given up on: it may still come
+  // When the bytes written so far are off the line, counted at the line's speed.
+  Clock::time_point out_at{};
 
   Clock::time_point now() const { return clock.now(); }
 
@@ -167,6 +173,44 @@ struct RadioLink::Impl : ReceiveBuffer {
     }
   }
 
+  // Whatever waits before a command goes out answers nothing asked since: it is dropped, with
+  // the receive errors it brought. A whole answer among it was the one given up on.
+  void drop_waiting() {
+    kept.clear();
+    try {
+      const int waiting = port->bytes_waiting();
+      if (waiting > 0 && holds_whole_answer(port->read(waiting))) owed = false;
+      port->receive_errors();
+    } catch (const PortError& error) {
+      throw failure_from(error, ErrorCode::device_io_error);
+    }
+  }
+
+  // The answer a take gives on a shared line: the command's own, from what came. After an
+  // answer given up on, the late one may come first, with the command's own close behind.
+  RadioAnswer own_of(RadioAnswer answer) {
+    if (!resynchronises) return answer;
+    const bool was_owed = std::exchange(owed, false);
+    if (was_owed && holds_whole_answer(answer)) {
+      answer += timing.take_following(*this, following_gap);
+    }
+    std::optional<RadioAnswer> own = own_answer(answer, last_line);
+    if (!own && was_owed && holds_whole_answer(answer)) {
+      // Only the late answer came so far: the command's own is waited for as any answer.
+      answer += timing.take_answer(*this);
+      own = own_answer(answer, last_line);
+    }
+    if (own) return *own;
+    // Nothing, a cut answer, or only a late one: this command's answer may still come.
+    owed = was_owed || answer.empty() || answer.back() != ';';
+    return answer;
+  }
+
+  // The bytes of one line (its text and byte 13) are counted onto the line's time.
+  void count_out(std::size_t characters) {
+    out_at = std::max(out_at, now()) + static_cast<int>(characters) * character_time_at(stop_bits);
+  }
+
   // Drops DTR and RTS and lets the port go, whatever state it is in.
   void release() noexcept {
     kept.clear();
@@ -203,6 +247,8 @@ void RadioLink::open(const LineChoice& line) {
     link.kept.clear();
     link.timing.forget_radio();
     link.stop_bits = line.stop_bits;
+    link.owed = false;
+    link.out_at = link.now();
   } catch (const PortError& error) {
     link.release();
     throw link.failure_from(error, ErrorCode::device_unavailable);
@@ -234,7 +280,10 @@ void RadioLink::write_line(std::string_view text, bool answered_next) {
   Impl& link = *impl_;
   if (link.sharing != nullptr) link.sharing->before_line(text);
   if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
-  if (answered_next) link.last_line = text;
+  if (answered_next) {
+    if (link.resynchronises) link.drop_waiting();
+    link.last_line = text;
+  }
   // From "TX;" on, until "RX;" is out, a crash puts the radio back to receive itself.
   if (text == command::transmit) note_keyed_port(link.port->descriptor());
   std::string line(text);
@@ -266,7 +315,34 @@ void RadioLink::write_line(std::string_view text, bool answered_next) {
   } catch (const PortError& error) {
     throw link.failure_from(error, ErrorCode::device_io_error);
   }
+  link.count_out(line.size());
   if (text == command::receive) note_keyed_port(-1);
+}
+
+void RadioLink::resynchronise(bool on) {
+  impl_->resynchronises = on;
+  impl_->owed = false;
+}
+
+void RadioLink::wait_for_output() {
+  Impl& link = *impl_;
+  if (!link.port) return;
+  // The counted time, then the port's own word (a real UART's queue); a port that never says
+  // so is given drain_limit more.
+  const auto given_up_at = link.out_at + drain_limit;
+  try {
+    for (;;) {
+      const auto t = link.now();
+      if (t < link.out_at) {
+        link.clock.sleep_through(std::chrono::ceil<std::chrono::microseconds>(link.out_at - t));
+        continue;
+      }
+      if (link.port->drain(0) || t >= given_up_at) return;
+      link.clock.sleep_through(full_buffer_poll);
+    }
+  } catch (const PortError& error) {
+    throw link.failure_from(error, ErrorCode::device_io_error);
+  }
 }
 
 void RadioLink::settle(int count) {
@@ -286,7 +362,7 @@ const RadioAnswer& RadioLink::answer_so_far() {
 
 RadioAnswer RadioLink::take_answer() {
   Impl& link = *impl_;
-  RadioAnswer answer = link.port ? link.timing.take_answer(link) : RadioAnswer();
+  RadioAnswer answer = link.port ? link.own_of(link.timing.take_answer(link)) : RadioAnswer();
   if (link.sharing != nullptr) link.sharing->after_answer(link.last_line, answer);
   return answer;
 }
@@ -294,7 +370,8 @@ RadioAnswer RadioLink::take_answer() {
 RadioAnswer RadioLink::take_answer_when_whole(int most_counts) {
   Impl& link = *impl_;
   RadioAnswer answer =
-      link.port ? link.timing.take_answer_when_whole(link, most_counts * settle_count_length)
+      link.port ? link.own_of(link.timing.take_answer_when_whole(
+                      link, most_counts * settle_count_length))
                 : RadioAnswer();
   if (link.sharing != nullptr) link.sharing->after_answer(link.last_line, answer);
   return answer;

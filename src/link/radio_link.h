@@ -48,6 +48,12 @@ struct LineChoice {
   int stop_bits = 2;
 };
 
+// One character's time on the line at 4800 baud, a start bit, 8 data bits and these stop
+// bits, rounded up: 2292 us with 2, 2084 us with 1 (the memory load's).
+constexpr std::chrono::microseconds character_time_at(int stop_bits) {
+  return std::chrono::microseconds(((1 + 8 + stop_bits) * 1000000 + 4799) / 4800);
+}
+
 // "COM1:4800,n,8,2": the line as reports and the operator's notes name it.
 std::string device_text(const LineChoice& line);
 // "4800,n,8,2" (baud, parity, data bits, stop bits).
@@ -107,6 +113,18 @@ class RadioLink : public RadioExchange {
   // begin, until any byte is heard. Every opening starts with the radio counted as there.
   void note_unanswered() override;
   bool radio_silent() const override;
+  // On a shared line every answer is kept with its own command, whatever came late: before a
+  // command that is answered goes out, whatever waits is dropped (it answers nothing asked
+  // since); a take gives the last whole answer with the command's letters; and after an answer
+  // given up on (nothing, or cut), the next whole answer taken is followed for up to
+  // following_gap, since the late one comes first with the command's own close behind it.
+  // Off (the screens' own line): takes give what came, as it came.
+  void resynchronise(bool on);
+  // Waits (a pause, served by the sharing) until the bytes written are off the line: their
+  // time counted at 4800 baud and the stop bits from each write on, then the port's output
+  // queue empty (TIOCOUTQ), 2000 ms at most more.
+  // The faults are take_waiting's.
+  void wait_for_output();
   // Drains the output (bounded), drops DTR and RTS, releases the port; waiting bytes are lost.
   // Never throws; does nothing when closed.
   void close();

@@ -20,6 +20,7 @@ inline constexpr int ok = 0;
 inline constexpr int invalid_parameter = -1;  // RIG_EINVAL
 inline constexpr int timeout = -5;            // RIG_ETIMEOUT
 inline constexpr int protocol = -8;           // RIG_EPROTO: an answer not of the radio's layout
+inline constexpr int rejected = -9;           // RIG_ERJCTED: would switch what another keys
 inline constexpr int not_available = -11;     // RIG_ENAVAIL
 }  // namespace rprt
 

@@ -232,12 +232,18 @@ class RequestAnswer {
     return done();
   }
 
-  // The radio sets and shows the mode of the VFO it is on: the transmit VFO's is reached by
-  // going over to it and back, as an operator would at the panel.
+  // The radio sets and shows the mode of the VFO it is on: the transmit VFO's is the one the
+  // line last saw or set there, with its frequency from "FA;"/"FB;". Only a mode never seen is
+  // read by going over to it and back, as an operator would at the panel (refused while
+  // another client keys the transmitter).
   Reply get_split_mode(bool with_frequency) {
     if (receiver()) return failed(rprt::not_available);
     const StatusReading s = status();
     if (s.function == RadioFunction::memory) return failed(rprt::not_available);
+    if (const auto known = radio_.known_mode(other_vfo(s))) {
+      return split_mode_reply(*known, with_frequency ? frequency_of(other_vfo(s)) : 0,
+                              with_frequency);
+    }
     const RadioFunction other = other_vfo(s) == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b;
     radio_.send(radio_command::select(other));
     std::optional<StatusReading> there;
@@ -249,11 +255,14 @@ class RequestAnswer {
     }
     radio_.send(radio_command::select(s.function));
     if (!there) throw Garbled{};
-    const auto mode = hamlib_mode_of(there->mode);
+    return split_mode_reply(there->mode, there->hz, with_frequency);
+  }
+  Reply split_mode_reply(char digit, long long hz, bool with_frequency) const {
+    const auto mode = hamlib_mode_of(digit);
     if (!mode) throw Garbled{};
-    const std::string passband = std::to_string(normal_passband(there->mode, radio_.kind()));
+    const std::string passband = std::to_string(normal_passband(digit, radio_.kind()));
     if (!with_frequency) return values({{"TX Mode", std::string(*mode)}, {"TX Passband", passband}});
-    return values({{"TX Frequency", std::to_string(there->hz)},
+    return values({{"TX Frequency", std::to_string(hz)},
                    {"TX Mode", std::string(*mode)},
                    {"TX Passband", passband}});
   }
@@ -269,8 +278,9 @@ class RequestAnswer {
     const RadioFunction on = function();
     if (on == RadioFunction::memory) return failed(rprt::not_available);
     const Vfo other = other_vfo(on);
-    if (hz) send_frequency(other, *hz);
+    // Over to it first: refused while another client keys, nothing has gone out.
     radio_.send(radio_command::select(other == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b));
+    if (hz) send_frequency(other, *hz);
     send_mode(std::get<char>(mode));
     radio_.send(radio_command::select(on));
     return done();
@@ -400,6 +410,8 @@ std::string respond(const Request& request, RadioAccess& radio) {
     reply = failed(rprt::timeout);
   } catch (const Garbled&) {
     reply = failed(rprt::protocol);
+  } catch (const SwitchRefused&) {
+    reply = failed(rprt::rejected);
   }
   return format_answer(request, reply);
 }

@@ -67,10 +67,10 @@ std::string dump_state_lines(RadioModelKind kind) {
 std::string dump_state_settings(RadioModelKind kind) {
   std::string lines = "vfo_ops=0x60\n";  // UP and DOWN
   lines += is_receiver(kind) ? "ptt_type=0x0\n" : "ptt_type=0x1\n";  // none, or by command
-  // Not targetable: Hamlib's NET client would read the other VFO with a plain "f", the
-  // current VFO's (WSJT-X's split would then never set VFO B). Untargeted, it goes over to
-  // VFO B with "V VFOB" and back.
-  lines += "targetable_vfo=0x0\n";
+  // The frequency is targetable, as Hamlib's own TS-440 model says: Hamlib's NET client then
+  // opens without going over to VFO B and back ("V VFOB" ... "V VFOA", which would switch the
+  // radio while another client transmits), and sets the transmit VFO with "I".
+  lines += "targetable_vfo=0x1\n";
   lines += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
   lines += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
   // A request may wait behind the status display's exchange, and a silent radio is told
@@ -93,7 +93,7 @@ std::string dump_caps_lines(RadioModelKind kind) {
   lines += "DCD type:\tNone\n";
   lines += "Port type:\tRS-232\n";
   lines += "Serial speed: 4800..4800 bauds, 8N2\n";
-  lines += "Has targetable VFO: N\n";  // as the state's targetable_vfo=0x0
+  lines += "Has targetable VFO: Y\n";  // as the state's targetable_vfo=0x1
   lines += "Max RIT: -1.270kHz/+1.270kHz\n";
   lines += receiver ? "Max XIT: -0.0kHz/+0.0kHz\n" : "Max XIT: -1.270kHz/+1.270kHz\n";
   lines += "Preamp: None\nAttenuator: None\n";

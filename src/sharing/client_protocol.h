@@ -54,6 +54,10 @@ class ClientProtocol {
   // protocol whose requests read the radio's status tells it each read. Given as the protocol
   // is added to the server, which outlives it.
   virtual void tell_reads_to(FreshReads& /*reads*/) {}
+  // Told before each call for a client's request: whether the transmitter is keyed by another
+  // than that client. Then nothing the request asks may switch the VFO or the mode (the
+  // radio's access refuses it, SwitchRefused), and its reads come from what is known.
+  virtual void another_client_keys(bool /*keys*/) {}
 };
 
 }  // namespace tq27

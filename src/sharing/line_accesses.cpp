@@ -11,7 +11,16 @@ std::string_view query_for(Vfo vfo) {
   return vfo == Vfo::a ? command::vfo_a_query : command::vfo_b_query;
 }
 
+void refuse_switching(bool refused, std::string_view command_text) {
+  if (refused && switches_vfo_or_mode(command_text)) throw SwitchRefused();
+}
+
 }  // namespace
+
+bool switches_vfo_or_mode(std::string_view command_text) {
+  return command_text.size() == 4 && command_text.back() == ';' &&
+         (command_text.starts_with("FN") || command_text.starts_with("MD"));
+}
 
 RadioAnswer ask_radio(RadioExchange& link, std::string_view query) {
   link.send_line(query);
@@ -21,6 +30,11 @@ RadioAnswer ask_radio(RadioExchange& link, std::string_view query) {
 
 std::string KnownAccess::status_answer() { return known(command::status_query); }
 std::string KnownAccess::vfo_answer(Vfo vfo) { return known(query_for(vfo)); }
+
+void KnownAccess::send(std::string_view command_text) {
+  refuse_switching(switching_refused_, command_text);
+  throw NeedsLine();
+}
 
 std::string KnownAccess::known(std::string_view query) const {
   if (reads_ != nullptr) reads_->read(query);
@@ -46,7 +60,14 @@ std::optional<RadioFunction> SetPlanAccess::known_function() {
   return known_.known_function();
 }
 
+std::optional<char> SetPlanAccess::known_mode(Vfo vfo) {
+  // A mode set of the plan's own is not on the line yet.
+  before_read();
+  return known_.known_mode(vfo);
+}
+
 void SetPlanAccess::send(std::string_view command_text) {
+  refuse_switching(switching_refused_, command_text);
   if (!radio_never_answers(command_text)) throw NeedsLine();
   lines_.emplace_back(command_text);
 }
@@ -62,6 +83,11 @@ std::optional<std::vector<std::string>> SetPlanAccess::planned() const {
 
 std::string LineAccess::status_answer() { return ask(command::status_query); }
 std::string LineAccess::vfo_answer(Vfo vfo) { return ask(query_for(vfo)); }
+
+void LineAccess::send(std::string_view command_text) {
+  refuse_switching(switching_refused_, command_text);
+  link_.send_line(command_text);
+}
 
 std::string LineAccess::ask(std::string_view query) {
   if (reads_ != nullptr) reads_->read(query);

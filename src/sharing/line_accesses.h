@@ -27,37 +27,48 @@ RadioAnswer ask_radio(RadioExchange& link, std::string_view query);
 // Both accesses below tell `reads` (when given) each status query a request reads, so that the
 // server keeps those answers fresh while the line is free.
 
+// "FN n" and "MD n": the commands that switch what the radio is on.
+bool switches_vfo_or_mode(std::string_view command_text);
+
+// Every access below refuses (SwitchRefused) a command that switches the VFO or the mode when
+// it is made for a client while another keys the transmitter (switching_refused).
+
 class KnownAccess : public RadioAccess {
  public:
-  KnownAccess(const RadioLine& line, RadioModelKind kind, FreshReads* reads = nullptr)
-      : line_(line), kind_(kind), reads_(reads) {}
+  KnownAccess(const RadioLine& line, RadioModelKind kind, FreshReads* reads = nullptr,
+              bool switching_refused = false)
+      : line_(line), kind_(kind), reads_(reads), switching_refused_(switching_refused) {}
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
   std::optional<RadioFunction> known_function() override {
     return line_.known_function(known_answer_age);
   }
-  void send(std::string_view) override { throw NeedsLine(); }
+  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(vfo); }
+  void send(std::string_view command_text) override;
 
  private:
   std::string known(std::string_view query) const;
   const RadioLine& line_;
   RadioModelKind kind_;
   FreshReads* reads_;
+  bool switching_refused_;
 };
 
 class LineAccess : public RadioAccess {
  public:
   LineAccess(RadioExchange& link, const RadioLine& line, RadioModelKind kind,
-             FreshReads* reads = nullptr)
-      : link_(link), line_(line), kind_(kind), reads_(reads) {}
+             FreshReads* reads = nullptr, bool switching_refused = false)
+      : link_(link), line_(line), kind_(kind), reads_(reads),
+        switching_refused_(switching_refused) {}
   RadioModelKind kind() const override { return kind_; }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
   std::optional<RadioFunction> known_function() override {
     return line_.known_function(known_answer_age);
   }
-  void send(std::string_view command_text) override { link_.send_line(command_text); }
+  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(vfo); }
+  void send(std::string_view command_text) override;
 
  private:
   std::string ask(std::string_view query);
@@ -65,6 +76,7 @@ class LineAccess : public RadioAccess {
   const RadioLine& line_;
   RadioModelKind kind_;
   FreshReads* reads_;
+  bool switching_refused_;
 };
 
 // A dry run of a request that may only set: reads (the known function too) come from what is
@@ -72,11 +84,13 @@ class LineAccess : public RadioAccess {
 // are written down, not sent. Anything else throws NeedsLine.
 class SetPlanAccess : public RadioAccess {
  public:
-  SetPlanAccess(const RadioLine& line, RadioModelKind kind) : known_(line, kind) {}
+  SetPlanAccess(const RadioLine& line, RadioModelKind kind, bool switching_refused = false)
+      : known_(line, kind), switching_refused_(switching_refused) {}
   RadioModelKind kind() const override { return known_.kind(); }
   std::string status_answer() override;
   std::string vfo_answer(Vfo vfo) override;
   std::optional<RadioFunction> known_function() override;
+  std::optional<char> known_mode(Vfo vfo) override;
   void send(std::string_view command_text) override;
   // The lines sent, when every one of them is a set the radio never answers.
   std::optional<std::vector<std::string>> planned() const;
@@ -84,6 +98,7 @@ class SetPlanAccess : public RadioAccess {
  private:
   void before_read() const;
   KnownAccess known_;
+  bool switching_refused_;
   std::vector<std::string> lines_;
 };
 
@@ -94,20 +109,21 @@ class LineHandler : public ClientProtocol {
   explicit LineHandler(const RadioLine& line) : line_(line) {}
   void set_receiver_only(bool receiver_only) { receiver_only_ = receiver_only; }
   void tell_reads_to(FreshReads& reads) override { reads_ = &reads; }
+  void another_client_keys(bool keys) override { another_keys_ = keys; }
 
  protected:
   RadioModelKind kind() const {
     return receiver_only_ ? RadioModelKind::r5000 : RadioModelKind::ts440s;
   }
-  KnownAccess known_access() const { return KnownAccess(line_, kind(), reads_); }
+  KnownAccess known_access() const { return KnownAccess(line_, kind(), reads_, another_keys_); }
   LineAccess line_access(RadioExchange& link) const {
-    return LineAccess(link, line_, kind(), reads_);
+    return LineAccess(link, line_, kind(), reads_, another_keys_);
   }
   // ClientProtocol::plan_sets by a dry run of `answer` (the protocol's answer to its request
   // on a RadioAccess) on a SetPlanAccess.
   template <typename AnswerOn>
   std::optional<PlannedRequest> planned_with(const AnswerOn& answer) const {
-    SetPlanAccess plan(line_, kind());
+    SetPlanAccess plan(line_, kind(), another_keys_);
     try {
       ClientAnswer answered = answer(plan);
       std::optional<std::vector<std::string>> lines = plan.planned();
@@ -122,6 +138,7 @@ class LineHandler : public ClientProtocol {
   const RadioLine& line_;
   bool receiver_only_ = false;
   FreshReads* reads_ = nullptr;
+  bool another_keys_ = false;
 };
 
 }  // namespace tq27

@@ -58,6 +58,11 @@ const std::string& SharingServer::address() const {
   return listeners_.empty() ? none : listeners_.front().listener.name();
 }
 
+ClientProtocol& SharingServer::protocol_for(Client& client) {
+  client.protocol.another_client_keys(line_.transmitting() && keyed_by_ != client.id);
+  return client.protocol;
+}
+
 SharingServer::Client* SharingServer::find(std::uint64_t id) {
   const auto found = clients_.find(id);
   return found == clients_.end() ? nullptr : found->second.get();
@@ -261,7 +266,7 @@ void SharingServer::answer_requests(Client& client) {
       close_client(client.id);
       break;
     }
-    std::optional<ClientAnswer> answer = client.protocol.answer_now(*request);
+    std::optional<ClientAnswer> answer = protocol_for(client).answer_now(*request);
     if (!answer) {
       queue_for_line(client, std::move(*request));
       break;
@@ -275,7 +280,7 @@ void SharingServer::answer_requests(Client& client) {
 void SharingServer::queue_for_line(Client& client, std::string request) {
   const std::uint64_t ticket = next_ticket_++;
   // A request that only sets, from what is known now, may go out inside a poll's pause.
-  const bool only_sets = client.protocol.plan_sets(request).has_value();
+  const bool only_sets = protocol_for(client).plan_sets(request).has_value();
   client.waiting = Waiting{std::move(request), now(), ticket};
   RadioLine::LineWork work = [this, alive = alive_, id = client.id, ticket](RadioExchange& link) {
     if (*alive) carry_out(id, ticket, link);
@@ -300,7 +305,7 @@ std::optional<RadioLine::PlannedSets> SharingServer::planned_sets(std::uint64_t 
                                                                   std::uint64_t ticket) {
   Client* client = waiting_for(id, ticket);
   if (client == nullptr) return RadioLine::PlannedSets{};
-  std::optional<PlannedRequest> planned = client->protocol.plan_sets(client->waiting->request);
+  std::optional<PlannedRequest> planned = protocol_for(*client).plan_sets(client->waiting->request);
   if (!planned) return std::nullopt;
   RadioLine::PlannedSets sets;
   sets.lines = std::move(planned->lines);
@@ -318,7 +323,7 @@ void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExcha
   if (client == nullptr) return;
   client->waiting->started = true;
   const std::string request = client->waiting->request;
-  ClientProtocol& protocol = client->protocol;
+  ClientProtocol& protocol = protocol_for(*client);
   const std::uint64_t keyed_before = line_.times_keyed();
   ClientAnswer answer;
   try {

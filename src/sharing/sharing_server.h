@@ -143,6 +143,8 @@ class SharingServer {
   };
 
   Clock::time_point now() const;
+  // The client's protocol, told whether another keys the transmitter, for a call on its behalf.
+  ClientProtocol& protocol_for(Client& client);
   void accept_clients(Listening& listening);
   void read_from(Client& client);
   void answer_requests(Client& client);

@@ -330,6 +330,14 @@ TEST_F(RigctlServer, CqrlogsPollAndWsjtxsSplitWhileTheStatusDisplayRuns) {
   ASSERT_TRUE(session->wait_for("ALT D for Display"));
 }
 
+// Debian's rigctl opens without going over to VFO B and back: from its open and read the
+// radio hears no "FN", so a client that transmits meanwhile keeps its VFO.
+TEST_F(RigctlServer, AHamlibOpenSwitchesNoVfo) {
+  const std::size_t before = sim.received().size();
+  EXPECT_EQ(rigctl("f"), "14250000");
+  EXPECT_EQ(sim.received().find("FN", before), std::string::npos) << sim.received().substr(before);
+}
+
 TEST_F(RigctlServer, PythonsHamlibModuleOpensModelTwoAndWorksTheRadio) {
   ASSERT_TRUE(at_status_display());
   const std::string out = run_capture("timeout 60 /usr/bin/python3 " +

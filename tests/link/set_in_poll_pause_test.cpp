@@ -108,7 +108,8 @@ class SetInPollPause : public ::testing::Test {
   testing::FakeSerial serial;
   ScriptedPauses pauses;
   RadioLine line;
-  std::optional<std::chrono::steady_clock::duration> sent_at;  // when the set's lines were out
+  // When the set's client was told it is done.
+  std::optional<std::chrono::steady_clock::duration> sent_at;
   std::chrono::steady_clock::duration took_at{};
 };
 
@@ -135,10 +136,11 @@ TEST_P(SetInPollPauseCases, GoesOutOnlyOnceTheAnswerIsWholeAndLeavesTheTakeAsItW
   EXPECT_EQ(took_at, poll_pause);
   if (c.in_pause) {
     ASSERT_TRUE(sent_at.has_value());
-    // After the answer is whole: the query's 4 characters, the radio's delay, 38 characters.
-    EXPECT_GE(*sent_at, 4 * character_time + c.first_byte + 38 * character_time);
-    // Its 15 characters are out with the margin to spare before the pause ends.
-    EXPECT_LE(*sent_at + 15 * character_time + set_margin, poll_pause);
+    // Its client hears once its 15 characters are off the line, which began after the answer
+    // was whole (the query's 4 characters, the radio's delay, 38 characters)...
+    EXPECT_GE(*sent_at, (4 + 38 + 15) * character_time + c.first_byte);
+    // ... with the margin to spare before the pause ends.
+    EXPECT_LE(*sent_at + set_margin, poll_pause);
     EXPECT_EQ(heard(), (std::vector<std::string>{"IF;", "FA00014074000;"}));
   } else {
     EXPECT_FALSE(sent_at.has_value());

@@ -62,13 +62,14 @@ TEST(HamlibRigctl, OpensReadsAndSetsTheTs440s) {
                                              "VFOA",     "VFOB",    "1",   "VFOB", "0",   "1",
                                              "0"};
   EXPECT_EQ(got, expected);
-  // The VFOs are not targetable: the client's open reads VFO B's frequency on VFO B.
-  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FN1;", "FN0;", "FA00007074000;", "MD1;",
-                                                  "FN1;", "FN0;", "SP1;", "TX;", "RX;"}));
-  // What the NET rigctl backend asks on open, before the first command.
+  // The frequency is targetable: the client's open reads VFO B's without going over to it,
+  // so only its own "V VFOB" ... "V VFOA" switch the radio.
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FA00007074000;", "MD1;", "FN1;", "FN0;",
+                                                  "SP1;", "TX;", "RX;"}));
+  // What the NET rigctl backend asks on open, before the first command: no "V".
   const std::vector<std::string> received = lines_received(server);
-  const std::vector<std::string> opening = {"\\chk_vfo", "\\dump_state", "v", "f", "V VFOB",
-                                            "f", "V VFOA", "s", "m"};
+  const std::vector<std::string> opening = {"\\chk_vfo", "\\dump_state", "v", "f", "f", "s",
+                                            "m"};
   ASSERT_GE(received.size(), opening.size());
   EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + opening.size()),
             opening);
@@ -84,8 +85,8 @@ TEST(HamlibRigctl, FindsNoTransmitterInTheR5000) {
   EXPECT_EQ(got.front(), "0");
   EXPECT_NE(std::find(got.begin(), got.end(), "Feature not available"), got.end());
   EXPECT_EQ(got.back(), "14250000");
-  // Only the open's look at VFO B; nothing for the refused "T 1".
-  EXPECT_EQ(radio.sent, (std::vector<std::string>{"FN1;", "FN0;"}));
+  // Nothing: the open reads without switching, and "T 1" is refused.
+  EXPECT_EQ(radio.sent, std::vector<std::string>{});
 }
 
 // The radio was left on VFO A by the last of the client's VFO changes.
@@ -158,8 +159,8 @@ rig.close()
                                              "7076000", "1", "0", "0"};
   EXPECT_EQ(got, expected);
   EXPECT_EQ(radio.sent,
-            (std::vector<std::string>{"FN1;", "FN0;", "FA00007074000;", "MD1;", "FN1;", "FN0;",
-                                      "SP1;", "FN1;", "FN0;", "FB00007076000;", "TX;", "RX;"}));
+            (std::vector<std::string>{"FA00007074000;", "MD1;", "FN1;", "FN0;", "SP1;",
+                                      "FB00007076000;", "TX;", "RX;"}));
 }
 
 // WSJT-X's split with a mode: Hamlib's set_split_freq_mode. No error, the transmit VFO gets

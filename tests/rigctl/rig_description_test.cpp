@@ -39,7 +39,7 @@ const std::string ts440_state =
 
 const std::string settings_after(const std::string& ptt_type) {
   return "vfo_ops=0x60\nptt_type=" + ptt_type +
-         "\ntargetable_vfo=0x0\n"
+         "\ntargetable_vfo=0x1\n"
          "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
          "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
          "timeout=1000\ndone\n";

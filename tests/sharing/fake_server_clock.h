@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "sharing/sharing_server.h"
@@ -29,6 +30,20 @@ inline ServerClock fake_server_clock(testing::FakeClock& fake,
     return true;
   };
   return clock;
+}
+
+// The fake line's hooks, with the link's pauses served by `server` once it is made, as the
+// program's are; before that they pass in fake time.
+inline LinkHooks served_hooks(testing::FakeSerial& serial, std::optional<SharingServer>& server) {
+  LinkHooks hooks = serial.hooks();
+  hooks.sleep = [&serial, &server](std::chrono::microseconds length) {
+    if (server) {
+      server->pause(length, {});
+    } else {
+      serial.clock.now += length;
+    }
+  };
+  return hooks;
 }
 
 }  // namespace tq27

@@ -27,6 +27,7 @@
 #include "link/radio_line.h"
 #include "fake_server_clock.h"
 #include "flrig_post.h"
+#include "peer.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
 #include "support/fake_serial_port.h"
@@ -36,59 +37,6 @@ namespace tq27 {
 namespace {
 
 using namespace std::chrono_literals;
-
-// One client's end of a connection, non-blocking.
-class Peer {
- public:
-  explicit Peer(const std::string& address_text, int receive_buffer = 0) {
-    const std::size_t colon = address_text.rfind(':');
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address_text.substr(colon + 1))));
-    ::inet_pton(AF_INET, address_text.substr(0, colon).c_str(), &address.sin_addr);
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (receive_buffer > 0) {
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    }
-    ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  }
-  ~Peer() { close(); }
-  Peer(const Peer&) = delete;
-  Peer& operator=(const Peer&) = delete;
-
-  // What the socket took of `bytes`.
-  std::size_t send(const std::string& bytes) {
-    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    return sent > 0 ? static_cast<std::size_t>(sent) : 0;
-  }
-  // What has come so far; sets `ended` when the server closed the connection.
-  const std::string& received() {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (got > 0) {
-        received_.append(buffer, static_cast<std::size_t>(got));
-        continue;
-      }
-      if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ended = true;
-      return received_;
-    }
-  }
-  // Reads what came; true once the server closed the connection.
-  bool closed_by_server() {
-    received();
-    return ended;
-  }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  bool ended = false;
-
- private:
-  int fd_ = -1;
-  std::string received_;
-};
 
 std::size_t count_of(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
@@ -106,16 +54,7 @@ class SharingServerTest : public ::testing::Test {
       if (text == "IF;") return if_answer(status);
       return {};
     };
-    LinkHooks hooks = serial.hooks();
-    // The link's pauses serve the clients, as the program's do.
-    hooks.sleep = [this](std::chrono::microseconds length) {
-      if (server) {
-        server->pause(length, {});
-      } else {
-        serial.clock.now += length;
-      }
-    };
-    line.emplace(hooks);
+    line.emplace(served_hooks(serial, server));
     line->choose_port("COM1");
     line->hold();
     handler.emplace(*line);
