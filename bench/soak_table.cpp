@@ -4,11 +4,13 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,11 +75,18 @@ std::string shown(const std::string& text) {
 }
 
 // Where the screens stand while the clients work: the soak counts its figures by it.
-// First the two setters alone at the main menu, as a late radio's stale reads were measured,
-// then all eight there, then at the status display.
-enum Phase { setters_at_menu, at_menu, at_status_display, in_read_out_and_load };
-constexpr int phases = 4;
-const char* const phase_names[phases] = {"main menu, setters alone", "main menu",
+// First one setter of each protocol alone at the main menu, as a late radio's stale reads were
+// measured, then all eight clients there, then at the status display.
+enum Phase {
+  rigctl_setter_alone,
+  flrig_setter_alone,
+  at_menu,
+  at_status_display,
+  in_read_out_and_load
+};
+constexpr int phases = 5;
+const char* const phase_names[phases] = {"main menu, a rigctld setter alone",
+                                         "main menu, an flrig setter alone", "main menu",
                                          "status display", "read-out and load"};
 
 // Whether a rigctld answer has its request's shape: a value of the request's kind, RPRT 0 to
@@ -139,15 +148,23 @@ struct PlainRead {
   std::string read;
 };
 
+// An error's kind: rigctld's RPRT line, or an flrig fault's words without its method's name.
+std::string error_kind(const std::string& text) {
+  if (text.rfind("RPRT", 0) == 0) return text.substr(0, text.find('\n'));
+  const std::size_t method_end = text.find(": ", text.find(": ") + 2);
+  return "flrig " + (method_end == std::string::npos ? text : "fault: " + text.substr(method_end + 2));
+}
+
 // What every client counted; shared by the clients' threads.
 struct Counts {
   std::mutex mutex;
   std::string log_path;
-  std::atomic<int> phase{setters_at_menu};
+  std::atomic<int> phase{rigctl_setter_alone};
   long requests = 0;
   long out_of_shape = 0;  // another request's answer
   long unanswered = 0;    // no whole answer within 5 s, or the connection failed
-  long timed_out = 0;     // RPRT -5 or an flrig fault
+  // The errors given, by kind ("RPRT -5", an flrig fault's words) and phase.
+  std::map<std::string, std::array<long, phases>> errors;
   long connections = 0;
   // The sets' frequencies with their outcomes: "done", "refused" (an error) or "" (none).
   std::vector<std::pair<long long, std::string>> sets;
@@ -171,9 +188,7 @@ struct Counts {
       ++out_of_shape;
       if (samples.size() < 8) samples.push_back(where + " -> " + reply->text);
     }
-    if (reply->text == "RPRT -5\n" || (reply->error && reply->text.find("fault") == 0)) {
-      ++timed_out;
-    }
+    if (reply->error) ++errors[error_kind(reply->text)][phase];
   }
   void note_set(long long hz, const std::optional<Reply>& reply) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -510,15 +525,15 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
   const std::string workdir = folder.file("station");
   run_capture("mkdir -p " + shell_quote(workdir));
 
-  std::printf("\nThe shared radio soaked on %s: 8 clients for %lld s (the two setters alone at "
-              "the main menu for a sixth, all eight there for a third, at the status display for "
-              "half), then a read-out and a load with them\n\n",
+  std::printf("\nThe shared radio soaked on %s for %lld s: a rigctld setter alone at the main "
+              "menu for a twelfth, an flrig one for a twelfth, 8 clients there for a third and at "
+              "the status display for half, then a read-out and a load with them\n\n",
               radio.words.c_str(), static_cast<long long>(length.count()));
-  std::printf("| %-60s | %-34s | %-18s |\n", "measure", "figure", "yardstick");
-  std::printf("|%s|%s|%s|\n", std::string(62, '-').c_str(), std::string(36, '-').c_str(),
+  std::printf("| %-60s | %-46s | %-18s |\n", "measure", "figure", "yardstick");
+  std::printf("|%s|%s|%s|\n", std::string(62, '-').c_str(), std::string(48, '-').c_str(),
               std::string(20, '-').c_str());
   const auto row = [](const std::string& what, const std::string& figure, const char* yardstick) {
-    std::printf("| %-60s | %-34s | %-18s |\n", what.c_str(), figure.c_str(), yardstick);
+    std::printf("| %-60s | %-46s | %-18s |\n", what.c_str(), figure.c_str(), yardstick);
     std::fflush(stdout);
   };
 
@@ -562,17 +577,29 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
         threads.emplace_back([ports, &stop, &counts, client] { client(ports, stop, counts); });
       }
     };
-    start(setters);
+    // Each alone for a twelfth, in a band of its own, so that its frequencies stay its own.
+    const auto alone = [&](const Behaviour& client) {
+      std::atomic<bool> alone_stop{false};
+      std::thread thread([ports, &alone_stop, &counts, client] {
+        client(ports, alone_stop, counts);
+      });
+      std::this_thread::sleep_for(length / 12);
+      alone_stop = true;
+      thread.join();
+    };
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long rss_start = process_status_kib(run.session.pid(), "VmRSS");
-    std::this_thread::sleep_for(std::max<Clock::duration>(length / 6 - std::chrono::seconds(2), {}));
+    alone(rigctl_set_and_read("the rigctld setter alone", 14000000, 10));
+    counts.phase = flrig_setter_alone;
+    alone(flrig_set_and_read("the flrig setter alone", 14100000, 10));
     counts.phase = at_menu;
+    start(setters);
     start(others);
     std::this_thread::sleep_for(length / 3);
     run.status_display();
     counts.phase = at_status_display;
     from = read_file(run.sim.log_path()).size();
-    std::this_thread::sleep_for(length - length / 6 - length / 3);
+    std::this_thread::sleep_for(length - 2 * (length / 12) - length / 3);
     const double soaked_ms = cycle_ms_since(run.sim, from);
 
     // With the clients still at it: the read-out, then the load of another file.
@@ -620,11 +647,17 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
     row("answers out of step", std::to_string(counts.out_of_shape + stale + wrong), "0");
     row("  another request's answer", std::to_string(counts.out_of_shape), "0");
     row("  a read after the client's own set, from before it", by_phase(after_sets), "0");
-    row("  (the setters alone at the menu; all at the menu, at the", "", "");
-    row("  status display, in the read-out and load)", "", "");
+    row("  (by phase: a rigctld setter alone at the menu, an flrig", "", "");
+    row("  setter alone there, all at the menu, at the status", "", "");
+    row("  display, in the read-out and load)", "", "");
     row("  a frequency read that VFO A never held", by_phase(plain), "0");
     row("requests unanswered within 5 s", std::to_string(counts.unanswered), "0");
-    row("RPRT -5 or an flrig fault given", std::to_string(counts.timed_out), "allowed");
+    row("errors given, by phase as above", "", "");
+    for (const auto& [kind, by_phase] : counts.errors) {
+      std::string figure;
+      for (const long n : by_phase) figure += (figure.empty() ? "" : ", ") + std::to_string(n);
+      row(shown(kind).substr(0, 60), figure, kind == "RPRT -5" ? "allowed" : "");
+    }
     row("  sets refused with their command on the line", std::to_string(sets.refused_sent), "0");
     row("RPRT 0 to a set whose command never reached the line",
         std::to_string(sets.done_unsent), "0");
