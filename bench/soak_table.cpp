@@ -587,15 +587,17 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
       alone_stop = true;
       thread.join();
     };
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long rss_start = process_status_kib(run.session.pid(), "VmRSS");
     alone(rigctl_set_and_read("the rigctld setter alone", 14000000, 10));
     counts.phase = flrig_setter_alone;
     alone(flrig_set_and_read("the flrig setter alone", 14100000, 10));
     counts.phase = at_menu;
     start(setters);
     start(others);
-    std::this_thread::sleep_for(length / 3);
+    // Once every client is connected and at work.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long rss_start = process_status_kib(run.session.pid(), "VmRSS");
+    std::this_thread::sleep_for(std::max<Clock::duration>(length / 3 - std::chrono::seconds(5), {}));
+    const long rss_middle = process_status_kib(run.session.pid(), "VmRSS");
     run.status_display();
     counts.phase = at_status_display;
     from = read_file(run.sim.log_path()).size();
@@ -665,8 +667,10 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
     std::snprintf(pace, sizeof pace, "%.0f ms against %.0f (%.3fx)", soaked_ms, alone_ms,
                   alone_ms > 0 ? soaked_ms / alone_ms : 0.0);
     row("the poll cycle's pace, soaked against none", pace, "within 1.5x");
-    row("tq27's resident memory, start and end",
-        std::to_string(rss_start) + " KiB, " + std::to_string(rss_end) + " KiB", "no growth");
+    row("tq27's resident memory, 8 clients' start, the menu's end, the end",
+        std::to_string(rss_start) + ", " + std::to_string(rss_middle) + ", " +
+            std::to_string(rss_end) + " KiB",
+        "no growth");
   }
   char took[64];
   std::snprintf(took, sizeof took, "%.1f s, %.1f s", read_out_s, load_s);
