@@ -10,6 +10,7 @@
 #include "link/messages.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
+#include "link/vfo_mode_set.h"
 
 namespace tq27::flrig {
 namespace {
@@ -55,19 +56,30 @@ class Call {
   // fldigi asks it after every rig.get_mode, and shows no mode without it: "L" for the lower
   // sideband, "U" for every other mode, as flrig answers.
   Value get_sideband() { return mode_name(status()) == "LSB" ? "L" : "U"; }
+  // The radio reports the mode of the VFO it is on only: the other VFO's is the mode last seen
+  // or set on it, never read by going over to it (a transmitting radio would move with it).
   Value get_mode_of(Vfo vfo) {
-    const StatusReading s = status();
-    in_use(s.function, vfo, "the radio reports the mode of the VFO in use only");
-    return mode_name(s);
+    const auto known_on = radio_.known_function();
+    if (!known_on || *known_on == function_of(vfo)) {
+      const StatusReading s = status();
+      if (s.function == function_of(vfo)) return mode_name(s.mode);
+    }
+    if (const auto known = radio_.known_mode(vfo)) return mode_name(*known);
+    fail(std::string("VFO ") + vfo_letter(vfo) +
+         "'s mode has not been seen yet: the radio shows the mode of the VFO in use only");
   }
   void set_mode() {
     const char digit = mode_parameter();
-    radio_.send("MD" + std::string(1, digit) + ";");
+    radio_.send(command::set_mode(std::string(1, digit)));
   }
+  // The other VFO's as rigctld's X sets it, by going over to it and back.
   void set_mode_of(Vfo vfo) {
     const char digit = mode_parameter();
-    in_use(function(), vfo, "the radio sets the mode of the VFO in use only");
-    radio_.send("MD" + std::string(1, digit) + ";");
+    const RadioFunction on = function();
+    if (on == RadioFunction::memory) {
+      fail("in memory operation the radio sets the channel's mode only (rig.set_mode)");
+    }
+    set_vfo_mode(radio_, on, vfo, digit);
   }
   static Value modes() {
     Value::List list;
@@ -91,6 +103,9 @@ class Call {
     if (receiver()) fail("the R-5000 is a receiver");
     radio_.send(on ? "SP1;" : "SP0;");
   }
+
+  // A level the line has no command for: the value is read as any set's, and nothing sent.
+  void set_level() { number_parameter(); }
 
   Value xcvr() const { return xcvr_name(); }
   // The radio, whether it transmits, the frequency it shows and its mode, a line each.
@@ -127,14 +142,13 @@ class Call {
     return function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
   }
   static Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
-  void in_use(RadioFunction function, Vfo vfo, const std::string& why) const {
-    if (function == RadioFunction::memory || current_vfo(function) != vfo) fail(why);
-  }
+  static char vfo_letter(Vfo vfo) { return vfo == Vfo::a ? 'A' : 'B'; }
   std::string xcvr_name() const { return receiver() ? "R-5000" : "TS-440"; }
-  static std::string mode_name(const StatusReading& s) {
-    if (s.mode < '1' || s.mode > '6') throw GarbledAnswer();
-    return std::string(mode_names[s.mode - '1']);
+  static std::string mode_name(char digit) {
+    if (digit < '1' || digit > '6') throw GarbledAnswer();
+    return std::string(mode_names[digit - '1']);
   }
+  static std::string mode_name(const StatusReading& s) { return mode_name(s.mode); }
   static Value hertz_text(long long hz) { return std::to_string(hz); }
 
   xmlrpc_c::value parameter() const {
@@ -142,12 +156,14 @@ class Call {
     if (params_.size() < 1) fail("the call carries no value");
     return params_[0];
   }
-  // A number given as <double> or <i4>, as clients send them.
+  // A number given as <double>, <i4> (<int>) or <i8>, as clients send them.
   double number_parameter() const {
     const xmlrpc_c::value value = parameter();
     switch (value.type()) {
       case xmlrpc_c::value::TYPE_DOUBLE: return xmlrpc_c::value_double(value).cvalue();
       case xmlrpc_c::value::TYPE_INT: return xmlrpc_c::value_int(value).cvalue();
+      case xmlrpc_c::value::TYPE_I8:
+        return static_cast<double>(xmlrpc_c::value_i8(value).cvalue());
       case xmlrpc_c::value::TYPE_BOOLEAN: return xmlrpc_c::value_boolean(value).cvalue();
       default: fail("type error: a number is needed");
     }
@@ -248,6 +264,17 @@ const std::map<std::string, Method>& methods() {
     // The radio's meters cannot be read from the line: flrig reads them as 0.
     for (const char* name : {"rig.get_smeter", "rig.get_pwrmeter", "rig.get_swrmeter"}) {
       t[name] = constant("0");
+    }
+    // The radio's power, volume, RF and microphone gains are knobs the line neither reads nor
+    // sets: the values flrig gives for this radio, and sets taken with nothing sent. Hamlib's
+    // FLRig backend ends a session (rigctl's "l RFPOWER", grig at its start) on a fault.
+    t["rig.get_power"] = constant(0);
+    t["rig.get_volume"] = constant(20);
+    t["rig.get_rfgain"] = constant(250);
+    t["rig.get_micgain"] = constant(10);
+    for (const char* name :
+         {"rig.set_power", "rig.set_volume", "rig.set_rfgain", "rig.set_micgain"}) {
+      t[name] = set(&Call::set_level);
     }
     // Hamlib's FLRig backend asks the power meter's scale once; flrig answers 0 for this radio.
     t["rig.get_pwrmeter_scale"] = constant(0);

@@ -14,12 +14,17 @@
 //   rig.get_AB/set_AB    status position 31 as "A"/"B" (memory operation reads as "A", flrig
 //                        knows no third); "FN0;"/"FN1;"
 //   rig.get_mode(A/B)    status position 30 by flrig's names for the radio, LSB USB CW FM AM
-//                        FSK; the radio reports the mode in use only, so asking the other
-//                        VFO's is a fault
-//   rig.set_mode(A/B)    "MD1;" to "MD6;", for the VFO in use only
+//                        FSK; the radio reports the mode in use only, so the other VFO's is
+//                        the mode last seen or set there (a fault while none was), never read
+//                        by going over to it
+//   rig.set_mode         "MD1;" to "MD6;" (in memory operation the channel's)
+//   rig.set_modeA/B      the same on the VFO in use; the other VFO's as rigctld's X sets it,
+//                        "FN1;" "MD2;" "FN0;" from VFO A; a fault in memory operation
 //   rig.get_ptt/set_ptt  status position 29; "TX;" / "RX;"
 //   rig.get_split/set_split  status position 33; "SP1;" / "SP0;"
-//   bandwidths, meters, the notch: what flrig answers for a radio without them ("NONE", "0")
+//   bandwidths, meters, the notch, power, volume, RF and microphone gain: what flrig answers
+//                        for a radio without them ("NONE", "0", 20, 250, 10); their sets send
+//                        nothing
 //   rig.cwio_get_wpm     a fault, not flrig's keyer speed, which fldigi would take as its own
 // An R-5000 is a receiver: get_ptt is 0 without asking; set_ptt and set_split are faults.
 

@@ -14,6 +14,15 @@ bool only_asks(std::string_view text) {
          text.starts_with("MR");
 }
 
+// "MD1;" to "MD9;": the mode digit set, else nothing.
+std::optional<char> mode_set(std::string_view text) {
+  if (text.size() != 4 || !text.starts_with("MD") || text[3] != ';') return std::nullopt;
+  if (text[2] < '0' || text[2] > '9') return std::nullopt;
+  return text[2];
+}
+
+int vfo_index(RadioFunction function) { return function == RadioFunction::vfo_b ? 1 : 0; }
+
 // Sets that leave the function, split and transmitting as they were.
 bool keeps_status(std::string_view text) {
   if (text.size() <= 3) return false;  // "FA;" is a query, "MD;" none of these
@@ -24,6 +33,10 @@ bool keeps_status(std::string_view text) {
 }  // namespace
 
 void KnownStatus::line_sent(std::string_view text, Clock::time_point at) {
+  // A mode set is the VFO's the radio is known to be on (the channel's in memory operation).
+  const auto mode = mode_set(text);
+  const auto on = function_.known(mode_set_function_age, at);
+  if (mode && on && *on != RadioFunction::memory) modes_[vfo_index(*on)].learn(*mode, at);
   if (only_asks(text) || keeps_status(text)) return;
   for (const RadioFunction function :
        {RadioFunction::vfo_a, RadioFunction::vfo_b, RadioFunction::memory}) {
@@ -63,6 +76,9 @@ void KnownStatus::learn_status(std::string_view text, const RadioAnswer& answer,
   learn(function_, reading->function);
   learn(split_, reading->split);
   learn(transmitting_, reading->transmitting);
+  if (reading->function != RadioFunction::memory) {
+    learn(modes_[vfo_index(reading->function)], reading->mode);
+  }
 }
 
 std::optional<RadioFunction> KnownStatus::function(Clock::duration max_age,
@@ -77,6 +93,13 @@ std::optional<bool> KnownStatus::split(Clock::duration max_age, Clock::time_poin
 std::optional<bool> KnownStatus::transmitting(Clock::duration max_age,
                                               Clock::time_point now) const {
   return transmitting_.known(max_age, now);
+}
+
+std::optional<char> KnownStatus::mode_on(RadioFunction vfo) const {
+  if (vfo == RadioFunction::memory) return std::nullopt;
+  const Part<char>& mode = modes_[vfo_index(vfo)];
+  if (!mode.at) return std::nullopt;
+  return mode.value;
 }
 
 }  // namespace tq27

@@ -6,6 +6,12 @@
 // memory write ("FA...", "FB...", "MD n", "MC..", "MW...") changes none of them; any other
 // command, an empty answer or one of the wrong kind forgets everything. Each part stands for
 // the age given from its answer or its command: the front panel may change it unseen.
+//
+// Each VFO's mode is kept too, for the other VFO's that the radio does not report: the mode a
+// whole status answer showed on that VFO, or the "MD n" tq27 sent while the radio was known to
+// be on it (from an answer or command no older than mode_set_function_age). It has no age (the
+// panel changes a VFO's mode only on that VFO, where the status shows it), and is forgotten
+// with everything else.
 
 #include <chrono>
 #include <optional>
@@ -15,6 +21,11 @@
 #include "link/status_layout.h"
 
 namespace tq27 {
+
+// A mode set counts for the VFO the radio was on this recently (the network sets' own age for
+// the function); older, the panel may have gone over to the other VFO, which the set then
+// changed instead.
+inline constexpr std::chrono::milliseconds mode_set_function_age{1000};
 
 class KnownStatus {
  public:
@@ -32,6 +43,9 @@ class KnownStatus {
   std::optional<RadioFunction> function(Clock::duration max_age, Clock::time_point now) const;
   std::optional<bool> split(Clock::duration max_age, Clock::time_point now) const;
   std::optional<bool> transmitting(Clock::duration max_age, Clock::time_point now) const;
+  // The mode digit ("1" LSB to "6" FSK, as the status gives it) last seen or set on a VFO;
+  // nullopt for memory, or when it was not seen since the last forgetting.
+  std::optional<char> mode_on(RadioFunction vfo) const;
 
  private:
   void learn_status(std::string_view text, const RadioAnswer& answer, Clock::time_point at,
@@ -56,6 +70,7 @@ class KnownStatus {
   Part<RadioFunction> function_;
   Part<bool> split_;
   Part<bool> transmitting_;
+  Part<char> modes_[2];  // VFO A's, VFO B's
 };
 
 }  // namespace tq27

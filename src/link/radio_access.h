@@ -14,6 +14,11 @@ namespace tq27 {
 enum class RadioModelKind { ts440s, r5000 };  // "ID004;" / "ID005;"
 enum class Vfo { a, b };
 
+// The function the radio is on while on that VFO.
+inline RadioFunction function_of(Vfo vfo) {
+  return vfo == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b;
+}
+
 class RadioAccess {
  public:
   virtual ~RadioAccess() = default;
@@ -27,13 +32,9 @@ class RadioAccess {
   // Which VFO (or memory) the radio is on, when that is known without asking (a recent status
   // answer, or the "FN" tq27 sent since); nullopt: ask status_answer. Never touches the line.
   virtual std::optional<RadioFunction> known_function() { return std::nullopt; }
-  // The mode digit ("1" LSB to "6" FSK) of a VFO as the line last saw or set it (KnownModes),
-  // for the VFO not in use, whose mode the radio shows only on it; nullopt when never seen.
-  // Never touches the line.
-  virtual std::optional<char> known_mode(Vfo vfo) {
-    (void)vfo;
-    return std::nullopt;
-  }
+  // The mode digit ("1" to "6") last seen or set on a VFO, which the radio reports only while
+  // it is on that VFO; nullopt when it is not known. Never touches the line.
+  virtual std::optional<char> known_mode(Vfo) { return std::nullopt; }
   // A set command for the radio, ";" included ("FA00007074000;", "MD1;", "FN1;", "SP1;",
   // "TX;", "RX;"). The radio does not answer it.
   virtual void send(std::string_view command) = 0;

@@ -9,9 +9,6 @@
 namespace tq27 {
 namespace {
 
-// How recently the VFO in use must have been told for a mode set to count as that VFO's.
-constexpr std::chrono::seconds mode_set_age{1};
-
 // How often the receive buffer is looked at while a set waits for the answer to be whole.
 constexpr std::chrono::microseconds answer_look{2000};
 
@@ -60,7 +57,6 @@ RadioLine::Use RadioLine::open(int stop_bits) {
     if (link_.stop_bits() != stop_bits) link_.set_stop_bits(stop_bits);
   } else {
     known_.forget();
-    modes_.forget();
     link_.open(choice);
   }
   in_use_ = true;
@@ -93,7 +89,6 @@ void RadioLine::hold() {
   link_.resynchronise(true);
   if (link_.is_open()) return;
   known_.forget();
-  modes_.forget();
   link_.open({port_name_, 2});
 }
 
@@ -104,7 +99,6 @@ void RadioLine::let_go() noexcept {
   queued_.clear();
   sets_to_answer_.clear();
   known_.forget();
-  modes_.forget();
   if (!link_.is_open()) return;
   if (transmitting_) {
     // A shared radio is never left transmitting: the line drains before it is closed.
@@ -169,8 +163,6 @@ void RadioLine::before_line(std::string_view text) {
   }
   if (text == command::receive) transmitting_ = false;
   answers_.line_sent(text);
-  // A mode set goes to the VFO in use before the line, as the status or an "FN" told it.
-  modes_.line_sent(text, known_.function(mode_set_age, now()));
   known_.line_sent(text, now());
 }
 
@@ -284,7 +276,6 @@ void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
   const Clock::time_point at = now();
   // Within one boundary the clients' reads share what the first of them asked.
   if (!asked_before_set) answers_.answer_taken(text, answer, at, running_work_);
-  if (!asked_before_set) modes_.answer_taken(text, answer);
   if (asked_before_set && whole_at_) {
     known_.answer_taken_before_sets(text, answer, *whole_at_);
   } else {

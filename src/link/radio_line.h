@@ -42,7 +42,6 @@
 
 #include "link/line_sharing.h"
 #include "link/radio_exchange.h"
-#include "link/known_modes.h"
 #include "link/known_status.h"
 #include "link/radio_link.h"
 #include "link/recent_answers.h"
@@ -151,9 +150,8 @@ class RadioLine : private LineSharing {
   std::optional<RadioFunction> known_function(Clock::duration max_age) const {
     return known_.function(max_age, now());
   }
-  // The mode of a VFO as the line last saw or set it (KnownModes); forgotten at a new opening
-  // and when the line is let go.
-  std::optional<char> known_mode(Vfo vfo) const { return modes_.mode_of(vfo); }
+  // The mode digit last seen or set on a VFO (KnownStatus), at any age.
+  std::optional<char> known_mode(RadioFunction vfo) const { return known_.mode_on(vfo); }
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
   // How many "TX;" lines went out: work that raised it keyed the transmitter (again).
@@ -206,7 +204,6 @@ class RadioLine : private LineSharing {
   std::deque<SetToAnswer> sets_to_answer_;  // sent in this pause, their clients not yet told
   RecentAnswers answers_;
   KnownStatus known_;
-  KnownModes modes_;
 };
 
 }  // namespace tq27

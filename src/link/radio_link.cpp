@@ -7,6 +7,7 @@
 
 #include "base/failure.h"
 #include "base/keyed_port.h"
+#include "link/line_trace.h"
 #include "link/messages.h"
 #include "link/own_answer.h"
 #include "link/termios_port.h"
@@ -138,7 +139,9 @@ struct RadioLink::Impl : ReceiveBuffer {
       const int waiting = port->bytes_waiting();
       if (waiting <= 0) return std::exchange(kept, {});
       RadioAnswer bytes = std::exchange(kept, {});
-      bytes += port->read(waiting);
+      const std::string read = port->read(waiting);
+      if (hooks.trace != nullptr) hooks.trace->received(read);
+      bytes += read;
       if (bytes.size() > receive_buffer_size) {
         throw failure(ErrorCode::communication_buffer_overflow,
                       std::to_string(bytes.size()) + " bytes were waiting; the buffer holds " +
@@ -296,8 +299,9 @@ void RadioLink::write_line(std::string_view text, bool answered_next) {
   try {
     while (!rest.empty()) {
       link.wait_for_lines(true, send_wait);
-      const std::size_t taken = link.port->write(rest);
-      rest.remove_prefix(std::min(taken, rest.size()));
+      const std::size_t taken = std::min(link.port->write(rest), rest.size());
+      if (link.hooks.trace != nullptr) link.hooks.trace->sent(rest.substr(0, taken));
+      rest.remove_prefix(taken);
       if (taken > 0) {
         stalled = false;
         continue;

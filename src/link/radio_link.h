@@ -21,6 +21,8 @@
 
 namespace tq27 {
 
+class LineTrace;
+
 // One settle count. The longest exchange, a memory query of 80 counts (100 ms), needs 7
 // characters out and 24 back at 2.29 ms each (71 ms), leaving about 29 ms for the radio's and
 // a USB adapter's latency.
@@ -39,6 +41,9 @@ struct LinkHooks {
   std::function<void(std::chrono::microseconds)> sleep;
   // Looks up an environment variable (TQ27_COM1, TQ27_COM2); empty means getenv.
   std::function<const char*(const char*)> getenv;
+  // Told every byte the port takes and every byte read off it (tq27 --trace); the caller's,
+  // outliving the link. nullptr: nothing is traced.
+  LineTrace* trace = nullptr;
 };
 
 // A line as a screen asks for it: the port the operator chose and the stop bits (2, or 1

@@ -12,6 +12,7 @@
 #include "rigctl/rig_description.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
+#include "link/vfo_mode_set.h"
 
 namespace tq27::rigctl {
 namespace {
@@ -278,11 +279,9 @@ class RequestAnswer {
     const RadioFunction on = function();
     if (on == RadioFunction::memory) return failed(rprt::not_available);
     const Vfo other = other_vfo(on);
-    // Over to it first: refused while another client keys, nothing has gone out.
-    radio_.send(radio_command::select(other == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b));
+    // The mode first: refused while another client keys the transmitter, nothing has gone out.
+    set_vfo_mode(radio_, on, other, std::get<char>(mode));
     if (hz) send_frequency(other, *hz);
-    send_mode(std::get<char>(mode));
-    radio_.send(radio_command::select(on));
     return done();
   }
 

@@ -44,7 +44,7 @@ class KnownAccess : public RadioAccess {
   std::optional<RadioFunction> known_function() override {
     return line_.known_function(known_answer_age);
   }
-  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(vfo); }
+  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(function_of(vfo)); }
   void send(std::string_view command_text) override;
 
  private:
@@ -67,7 +67,7 @@ class LineAccess : public RadioAccess {
   std::optional<RadioFunction> known_function() override {
     return line_.known_function(known_answer_age);
   }
-  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(vfo); }
+  std::optional<char> known_mode(Vfo vfo) override { return line_.known_mode(function_of(vfo)); }
   void send(std::string_view command_text) override;
 
  private:

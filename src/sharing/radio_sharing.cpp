@@ -17,6 +17,10 @@ std::optional<std::chrono::milliseconds> time_to(
   return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
 
+const char* protocol_name(SharedProtocol protocol) {
+  return protocol == SharedProtocol::flrig ? "flrig" : "rigctld";
+}
+
 std::unique_ptr<LineHandler> handler_for(SharedProtocol protocol, const RadioLine& line) {
   if (protocol == SharedProtocol::flrig) return std::make_unique<FlrigHandler>(line);
   return std::make_unique<RigctlHandler>(line);
@@ -27,7 +31,7 @@ std::unique_ptr<LineHandler> handler_for(SharedProtocol protocol, const RadioLin
 std::string sharing_title(const std::vector<SharedListener>& listeners, std::size_t clients) {
   std::string title = "tq27 -";
   for (const SharedListener& shared : listeners) {
-    title += shared.protocol == SharedProtocol::flrig ? " flrig " : " rigctld ";
+    title += std::string(" ") + protocol_name(shared.protocol) + " ";
     title += shared.listener.name() + ",";
   }
   return title + " " + std::to_string(clients) + (clients == 1 ? " client" : " clients");
@@ -53,7 +57,7 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   for (const SharedListener& shared : listeners_) {
     handlers_.push_back(handler_for(shared.protocol, line));
     handlers_.back()->set_receiver_only(receiver_only(model));
-    server_->add_listener(shared.listener, *handlers_.back());
+    server_->add_listener(shared.listener, *handlers_.back(), protocol_name(shared.protocol));
   }
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };
   server_->start();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "link/line_trace.h"
 #include "link/messages.h"
 #include "sharing/line_accesses.h"
 
@@ -42,8 +43,9 @@ SharingServer::~SharingServer() { *alive_ = false; }
 
 SharingServer::Clock::time_point SharingServer::now() const { return clock_.now(); }
 
-void SharingServer::add_listener(TcpListener& listener, ClientProtocol& protocol) {
-  listeners_.push_back({listener, protocol});
+void SharingServer::add_listener(TcpListener& listener, ClientProtocol& protocol,
+                                 std::string protocol_name) {
+  listeners_.push_back({listener, protocol, std::move(protocol_name)});
   protocol.tell_reads_to(reads_);
   watch_listeners();
 }
@@ -122,6 +124,7 @@ void SharingServer::refresh_reads() {
   if (!query) return;
   line_.queue([this, alive = alive_, query = *query](RadioExchange& link) {
     if (!*alive || !refreshing_) return;
+    const TraceCause cause(trace(), "refresh");
     ask_radio(link, query);
     // A whole answer is kept (RecentAnswers); anything else forgot what was kept.
     reads_.refreshed(line_.recent_answer(query, known_answer_age).has_value());
@@ -221,7 +224,7 @@ void SharingServer::accept_clients(Listening& listening) {
     }
     const std::uint64_t id = next_id_++;
     auto client = std::make_unique<Client>(id, accepted->fd, std::move(accepted->peer),
-                                           listening.protocol);
+                                           listening.protocol, listening.protocol_name);
     client->last_heard = now();
     try {
       poll_.watch(client->connection.fd(), id);
@@ -309,11 +312,17 @@ std::optional<RadioLine::PlannedSets> SharingServer::planned_sets(std::uint64_t 
   if (!planned) return std::nullopt;
   RadioLine::PlannedSets sets;
   sets.lines = std::move(planned->lines);
-  sets.starting = [this, id] {
+  // The sets are the client's in the trace from their start until they are out; should they
+  // fail between, the plan goes with its cause.
+  auto cause = std::make_shared<std::optional<TraceCause>>();
+  sets.starting = [this, id, cause, who = client->who] {
+    cause->emplace(trace(), who);
     if (Client* starting = find(id); starting != nullptr) starting->waiting->started = true;
   };
-  sets.sent = [this, id, answer = std::move(planned->answer), keyed_before = line_.times_keyed()] {
-    answered(id, answer, keyed_before);
+  sets.sent = [this, id, cause, who = client->who, answer = std::move(planned->answer),
+               keyed_before = line_.times_keyed()] {
+    cause->reset();
+    answered(id, who, answer, keyed_before);
   };
   return sets;
 }
@@ -323,10 +332,12 @@ void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExcha
   if (client == nullptr) return;
   client->waiting->started = true;
   const std::string request = client->waiting->request;
+  const std::string who = client->who;
   ClientProtocol& protocol = protocol_for(*client);
   const std::uint64_t keyed_before = line_.times_keyed();
   ClientAnswer answer;
   try {
+    const TraceCause cause(trace(), who);
     answer = protocol.answer_with_line(request, link);
   } catch (...) {
     // The line failed under the exchange: the client is told, and the fault goes on to the
@@ -337,12 +348,15 @@ void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExcha
     }
     throw;
   }
-  answered(id, answer, keyed_before);
+  answered(id, who, answer, keyed_before);
 }
 
-void SharingServer::answered(std::uint64_t id, const ClientAnswer& answer,
+void SharingServer::answered(std::uint64_t id, const std::string& who, const ClientAnswer& answer,
                              std::uint64_t keyed_before) {
-  if (line_.times_keyed() != keyed_before) keyed_by_ = id;
+  if (line_.times_keyed() != keyed_before) {
+    keyed_by_ = id;
+    keyed_by_who_ = who;
+  }
   if (!line_.transmitting()) keyed_by_ = 0;
   // The exchange's pauses served the others; this client may have gone meanwhile.
   Client* client = find(id);
@@ -394,8 +408,10 @@ void SharingServer::release_idle_transmitter() {
 void SharingServer::put_back_to_receive() {
   keyed_by_ = 0;
   // At the next boundary; work queued before it (another client's "T 1") keeps its turn.
-  line_.queue([this, alive = alive_](RadioExchange& link) {
-    if (*alive && line_.transmitting()) link.send_line(command::receive);
+  line_.queue([this, alive = alive_, who = keyed_by_who_](RadioExchange& link) {
+    if (!*alive || !line_.transmitting()) return;
+    const TraceCause cause(trace(), who);
+    link.send_line(command::receive);
   });
 }
 

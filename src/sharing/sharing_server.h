@@ -74,8 +74,10 @@ class SharingServer {
 
   // A listener whose clients speak `protocol`; both are the caller's and outlive the server,
   // which tells the protocol where to note its reads (ClientProtocol::tell_reads_to).
-  // Taken in at start (until then connections wait in the listener's backlog).
-  void add_listener(TcpListener& listener, ClientProtocol& protocol);
+  // Taken in at start (until then connections wait in the listener's backlog). The line's
+  // trace names a client by `protocol_name` and its address ("rigctld 127.0.0.1:51234").
+  void add_listener(TcpListener& listener, ClientProtocol& protocol,
+                    std::string protocol_name = "client");
   void start();
   // Readable when something is ready for serve_ready, and while work waits for the line: a
   // key wait that watches it carries out a request taken in during a screen's last exchange
@@ -123,9 +125,14 @@ class SharingServer {
     bool started = false;  // its exchange is on the line: it runs to its end
   };
   struct Client {
-    Client(std::uint64_t client_id, int fd, std::string peer, ClientProtocol& client_protocol)
-        : id(client_id), connection(fd, std::move(peer)), protocol(client_protocol) {}
+    Client(std::uint64_t client_id, int fd, std::string peer, ClientProtocol& client_protocol,
+           const std::string& protocol_name)
+        : id(client_id),
+          who(protocol_name + " " + peer),
+          connection(fd, std::move(peer)),
+          protocol(client_protocol) {}
     std::uint64_t id;
+    std::string who;  // for the line's trace: "rigctld 127.0.0.1:51234"
     TcpConnection connection;
     ClientProtocol& protocol;
     std::optional<Waiting> waiting;  // its request queued on the line
@@ -139,6 +146,7 @@ class SharingServer {
   struct Listening {
     TcpListener& listener;
     ClientProtocol& protocol;
+    std::string protocol_name;
     bool watched = false;
   };
 
@@ -155,7 +163,8 @@ class SharingServer {
   // The sets of a request that only sets, for the line to send inside a pause.
   std::optional<RadioLine::PlannedSets> planned_sets(std::uint64_t id, std::uint64_t ticket);
   // The request's work is done: its answer goes out and its client's next request comes in.
-  void answered(std::uint64_t id, const ClientAnswer& answer, std::uint64_t keyed_before);
+  void answered(std::uint64_t id, const std::string& who, const ClientAnswer& answer,
+                std::uint64_t keyed_before);
   void send(Client& client, const ClientAnswer& answer);
   void time_out_waiting();
   void release_idle_transmitter();
@@ -167,6 +176,7 @@ class SharingServer {
   // One refresh exchange of the query FreshReads finds due, when no work waits.
   void refresh_reads();
   FreshReads::AnswerAt answer_at() const;
+  LineTrace* trace() const { return line_.hooks().trace; }
   Client* find(std::uint64_t id);
 
   RadioLine& line_;
@@ -183,6 +193,7 @@ class SharingServer {
   std::vector<std::uint64_t> to_close_;
   // The client whose request keyed the transmitter last.
   std::uint64_t keyed_by_ = 0;
+  std::string keyed_by_who_;  // its name in the line's trace, which "RX;" is put down to
   FreshReads reads_;
   // True while serve_with_line_free runs its own refresh; the refresh's work does nothing
   // anywhere else (a screen's boundary, had the line not run it at once).

@@ -9,6 +9,7 @@ namespace {
 
 std::string help_text() {
   return "usage: tq27 [--port 1|2] [--rigctld[=[ADDRESS:]PORT]] [--flrig[=[ADDRESS:]PORT]]\n"
+         "            [--trace=FILE]\n"
          "       tq27 --help | --version\n"
          "\n"
          "Controls a Kenwood TS-440S transceiver (or an R-5000 receiver) over a serial\n"
@@ -33,6 +34,10 @@ std::string help_text() {
          "              serve the radio as flrig does, with its XML-RPC protocol (fldigi\n"
          "              set to flrig, Hamlib's \"FLRig\", model 4); default\n"
          "              127.0.0.1:12345; with --rigctld too, both share the one line\n"
+         "  --trace=FILE\n"
+         "              append every byte sent to the radio and received from it to\n"
+         "              FILE, with the time and who caused it (the screen, a client);\n"
+         "              over 1 MiB it moves to FILE.1; - for standard error\n"
          "  -h, --help  print this text and exit\n"
          "  --version   print the version and exit\n"
          "tq27 takes no other arguments.\n"
@@ -51,12 +56,20 @@ constexpr ServerOption server_options[] = {
     {"--flrig", default_flrig_port, &CommandLine::flrig},
 };
 
-CommandLine refused(const std::string& text) { return {CommandLineAction::refuse, text, {}, {}}; }
+// An action with its text and nothing else set.
+CommandLine told(CommandLineAction action, std::string text) {
+  CommandLine line;
+  line.action = action;
+  line.text = std::move(text);
+  return line;
+}
+
+CommandLine refused(const std::string& text) { return told(CommandLineAction::refuse, text); }
 
 CommandLine unexpected(const std::string& argument) {
   return refused("tq27: unexpected argument \"" + printable_text(argument) +
-                 "\"; tq27 takes none but --port, --rigctld, --flrig, --help or --version (see "
-                 "tq27 --help)\n");
+                 "\"; tq27 takes none but --port, --rigctld, --flrig, --trace, --help or --version "
+                 "(see tq27 --help)\n");
 }
 
 constexpr std::string_view port_option = "--port";
@@ -82,16 +95,40 @@ const ServerOption* server_option(const std::string& arg) {
   return nullptr;
 }
 
+constexpr std::string_view trace_option = "--trace";
+
+bool is_trace_option(const std::string& arg) {
+  return arg.starts_with(trace_option) &&
+         (arg.size() == trace_option.size() || arg[trace_option.size()] == '=');
+}
+
+// "--trace=FILE" into line; the refusal's text when it is wrong.
+std::optional<CommandLine> read_trace(const std::string& arg, CommandLine& line) {
+  if (line.trace) return unexpected(arg);
+  if (arg.size() <= trace_option.size() + 1) {
+    return refused("tq27: --trace needs its file: --trace=FILE, or --trace=- for standard error "
+                   "(see tq27 --help)\n");
+  }
+  line.trace = arg.substr(trace_option.size() + 1);
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine read_command_line(const std::vector<std::string>& args) {
   if (args.empty()) return {};
   const std::string& first = args.front();
-  if (server_option(first) != nullptr || first.starts_with(port_option)) {
+  if (server_option(first) != nullptr || is_trace_option(first) ||
+      first.starts_with(port_option)) {
     CommandLine line;
     const ServerOption* bare = nullptr;  // the argument before, a server option without "="
     for (std::size_t at = 0; at < args.size(); ++at) {
       const std::string& arg = args[at];
+      if (is_trace_option(arg)) {
+        if (std::optional<CommandLine> wrong = read_trace(arg, line)) return *wrong;
+        bare = nullptr;
+        continue;
+      }
       // "--port 1" or "--port=1", once.
       if (arg == port_option || arg.starts_with(std::string(port_option) + "=")) {
         if (!line.port.empty()) return unexpected(arg);
@@ -130,10 +167,10 @@ CommandLine read_command_line(const std::vector<std::string>& args) {
     return line;
   }
   if (args.size() == 1 && (first == "--help" || first == "-h")) {
-    return {CommandLineAction::help, help_text(), {}, {}};
+    return told(CommandLineAction::help, help_text());
   }
   if (args.size() == 1 && first == "--version") {
-    return {CommandLineAction::version, "tq27 " TQ27_VERSION "\n", {}, {}};
+    return told(CommandLineAction::version, "tq27 " TQ27_VERSION "\n");
   }
   // The first argument that is not one alone: "tq27 --help x" is as wrong as "tq27 x".
   return unexpected((first == "--help" || first == "-h" || first == "--version") ? args[1]

@@ -1,8 +1,8 @@
 #pragma once
 // tq27's command line: --rigctld[=[ADDRESS:]PORT] and --flrig[=[ADDRESS:]PORT] serve the radio
 // to other programs while tq27 runs, each alone or both; --port 1|2 answers the port question,
-// for a run with nobody at the keyboard; --help and --version print their text and end
-// without touching the terminal or the radio.
+// for a run with nobody at the keyboard; --trace=FILE traces the radio's line; --help and
+// --version print their text and end without touching the terminal or the radio.
 
 #include <optional>
 #include <string>
@@ -24,6 +24,7 @@ struct CommandLine {
   std::string text;
   std::optional<ListenAddress> rigctld;  // where to serve Hamlib's network protocol
   std::optional<ListenAddress> flrig;    // where to serve flrig's XML-RPC protocol
+  std::optional<std::string> trace;      // --trace=FILE: the line's trace ("-": standard error)
   std::string port = {};  // --port: "1" or "2", the answer to the port question; empty: asked
 };
 

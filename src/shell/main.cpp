@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
       tq27::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case CommandLineAction::run:
-      return tq27::run_program(line.rigctld, line.flrig, line.port);
+      return tq27::run_program(line.rigctld, line.flrig, line.port, line.trace);
     case CommandLineAction::help:
     case CommandLineAction::version:
       // A text that could not be written (a full disk, a closed pipe) is no success.

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "base/failure.h"
 #include "console/report.h"
 #include "console/signals.h"
+#include "link/line_trace.h"
 #include "net/tcp_listener.h"
 #include "shell/main_menu.h"
 #include "sharing/radio_sharing.h"
@@ -41,12 +44,13 @@ void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
 // Runs the steps on the terminal and returns what to say after it; with listeners, serves
 // the radio to network clients too.
 Afterword run_on_terminal(const std::vector<SharedListener>& listeners,
-                          const std::string& given_port) {
+                          const std::string& given_port, LineTrace* trace) {
   CursesTerminal terminal;
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
+  hooks.trace = trace;
   // Made before the line and so gone after it: the line's last pauses still serve.
   std::unique_ptr<RadioSharing> sharing;
   if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners);
@@ -59,6 +63,7 @@ Afterword run_on_terminal(const std::vector<SharedListener>& listeners,
   // Every way out lets the line go first (a keyed transmitter back to receive), before the
   // report is written and while the terminal is still ours; then the clients are turned away.
   const auto let_go = [&] {
+    const TraceCause closing(trace, "closing");
     line.let_go();
     if (sharing) sharing->stop();
   };
@@ -115,9 +120,29 @@ int run_session(const std::function<Afterword()>& session) {
 }
 
 int run_program(const std::optional<ListenAddress>& rigctld,
-                const std::optional<ListenAddress>& flrig, const std::string& given_port) {
+                const std::optional<ListenAddress>& flrig, const std::string& given_port,
+                const std::optional<std::string>& trace_path) {
   // A file-size limit makes a save fail with "Disk full" rather than end the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  std::unique_ptr<LineTrace> trace;
+  // A trace that stops is told at once where standard error is not the screens' terminal (the
+  // journal), else once the terminal is restored; never when the trace was standard error
+  // itself, which failed.
+  const bool on_stderr = trace_path && *trace_path == "-";
+  const bool tell_trace_stop_later = ::isatty(STDERR_FILENO) != 0;
+  if (trace_path) {
+    try {
+      trace = LineTrace::open(*trace_path);
+    } catch (const TraceUnavailable& error) {
+      std::fprintf(stderr, "tq27: --trace: %s\n", error.what());
+      return 1;
+    }
+    if (!tell_trace_stop_later && !on_stderr) {
+      trace->on_stop = [](const std::string& why) {
+        std::fprintf(stderr, "tq27: %s\n", why.c_str());
+      };
+    }
+  }
   struct Wanted {
     const std::optional<ListenAddress>& address;
     SharedProtocol protocol;
@@ -144,8 +169,12 @@ int run_program(const std::optional<ListenAddress>& rigctld,
     }
     listeners.push_back(SharedListener{*opened.back(), wanted.protocol});
   }
-  return run_session(
-      [&listeners, &given_port] { return run_on_terminal(listeners, given_port); });
+  const int status =
+      run_session([&] { return run_on_terminal(listeners, given_port, trace.get()); });
+  if (trace && tell_trace_stop_later && !trace->stopped().empty()) {
+    std::fprintf(stderr, "tq27: %s\n", trace->stopped().c_str());
+  }
+  return status;
 }
 
 }  // namespace tq27

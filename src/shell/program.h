@@ -14,10 +14,12 @@ namespace tq27 {
 // Returns the exit status: 1 after the untrapped-error report and after the no-communications
 // report, 130 after Ctrl+C's "*Break*" (as shells expect of an interrupt), 0 for Alt X. A
 // server address that cannot be had is told on stderr with status 1 before the terminal is
-// touched; a server that other hosts can reach is warned of there.
+// touched, and so is a `trace` (the line's trace: a file, or "-" for stderr) that cannot be
+// opened; a server that other hosts can reach is warned of there.
 int run_program(const std::optional<ListenAddress>& rigctld = std::nullopt,
                 const std::optional<ListenAddress>& flrig = std::nullopt,
-                const std::string& given_port = {});
+                const std::string& given_port = {},
+                const std::optional<std::string>& trace = std::nullopt);
 
 // What the operator is told once the terminal is restored: the program's screen is gone by
 // then, and these stay in the terminal's scrollback.

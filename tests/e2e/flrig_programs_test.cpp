@@ -1,9 +1,10 @@
 // fldigi, WSJT-X and JS8Call, Debian's real programs, with their rig control set to flrig and
 // pointed at tq27 --flrig on tq27-sim: each shows the radio's frequency, follows a change
 // another client makes through the rigctld port, and what is set in the program reaches the
-// radio. fldigi runs on a display of its own (Xvfb) and is read through its own XML-RPC server;
-// WSJT-X and JS8Call run on Qt's offscreen platform, WSJT-X read through its UDP status
-// messages, JS8Call through its TCP API.
+// radio (WSJT-X's split VFO B's mode too). fldigi runs on a display of its own (Xvfb) and is
+// read through its own XML-RPC server; WSJT-X and JS8Call run on Qt's offscreen platform, WSJT-X
+// read through its UDP status messages, JS8Call through its TCP API. grig reaches the flrig port
+// through Hamlib's rigctld -m 4, on Xvfb, and is read through a socat between them.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +31,7 @@
 #include "e2e/harness.h"
 #include "e2e/served_radio.h"
 #include "e2e/x_display.h"
+#include "support/process.h"
 
 namespace tq27::e2e {
 namespace {
@@ -117,6 +119,8 @@ std::string text_of(const std::string& answer) {
   return value;
 }
 
+class WsjtxUdp;
+
 class FlrigPrograms : public ServedRadio {
  protected:
   void SetUp() override {
@@ -142,6 +146,13 @@ class FlrigPrograms : public ServedRadio {
     const std::size_t after_up = sim.received().find(up) + up.size();
     ASSERT_TRUE(sim.wait_received(back, program_start_deadline, after_up)) << sim.received();
   }
+  // WSJT-X on the flrig port, `settings` added to its ini, its UDP messages to `listener`:
+  // back once its dial showed the radio's 14.250 MHz and its CAT check at start is done.
+  void start_wsjtx(WsjtxUdp& listener, const std::string& settings = "");
+  // The radio goes to 40 m from another client, WSJT-X's dial follows; then WSJT-X goes over to
+  // FT4 there, which tunes the radio to FT4's 7.0475 MHz (asked again until it does: WSJT-X may
+  // still be busy with its start). What the radio had received before the FT4.
+  std::size_t wsjtx_to_ft4_on_40m(WsjtxUdp& listener);
   // WSJT-X's and JS8Call's environment: Qt's offscreen platform, and every folder they write
   // (settings from dir's "config", their lock files and shared memory keys) in dir.
   std::vector<std::pair<std::string, std::string>> offscreen_qt() const {
@@ -322,39 +333,131 @@ class WsjtxUdp {
   std::uint64_t last_dial_ = 0;
 };
 
-TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
-  if (!on_path("wsjtx")) GTEST_SKIP() << "wsjtx is not installed (scripts/setup --tests)";
-  WsjtxUdp listener;
+void FlrigPrograms::start_wsjtx(WsjtxUdp& listener, const std::string& settings) {
   // AcceptUDPRequests lets the test change WSJT-X's mode; --rig-name=tq27 makes WSJT-X read
   // "WSJT-X - tq27.ini" from XDG_CONFIG_HOME.
   std::filesystem::create_directories(dir.file("config"));
   write_file(dir.file("config/WSJT-X - tq27.ini"),
              "[Configuration]\nMyCall=N0CALL\nMyGrid=FN20\nRig=FLRig FLRig\n"
              "CATNetworkPort=127.0.0.1:" + std::to_string(flrig_port) +
-                 "\nPTTMethod=PTT_method_CAT\nUDPServer=127.0.0.1\nUDPServerPort=" +
+                 "\nPTTMethod=PTT_method_CAT\n" + settings + "UDPServer=127.0.0.1\nUDPServerPort=" +
                  std::to_string(listener.port()) + "\nAcceptUDPRequests=true\n");
   program_pid = spawn({"wsjtx", "--rig-name=tq27"}, dir.file("wsjtx.log"), offscreen_qt());
-  const auto dial_is = [&](std::uint64_t hz) { return listener.next_dial() == hz; };
-
-  EXPECT_TRUE(wait_until(program_start_deadline, [&] { return dial_is(14'250'000); }))
+  EXPECT_TRUE(wait_until(program_start_deadline,
+                         [&] { return listener.next_dial() == 14'250'000; }))
       << listener.last_dial() << "\n" << log_text("wsjtx.log");
-  // Another client takes the radio to 40 m: WSJT-X's dial follows, on that band.
   wait_for_the_cat_check("FA00014250055;", "FA00014250000;");
+}
+
+std::size_t FlrigPrograms::wsjtx_to_ft4_on_40m(WsjtxUdp& listener) {
+  const auto dial_is = [&](std::uint64_t hz) { return listener.next_dial() == hz; };
   EXPECT_EQ(rigctld("F 7074000\\n"), "RPRT 0\n");
   EXPECT_TRUE(wait_until(default_deadline, [&] { return dial_is(7'074'000); }))
       << listener.last_dial();
-  // WSJT-X going over to FT4 tunes to FT4's frequency on 40 m, which reaches the radio. Asked
-  // again until it does: WSJT-X may still be busy with its start.
   const std::size_t from = sim.received().size();
   EXPECT_TRUE(wait_until(default_deadline, [&] {
     listener.ask_mode("FT4");
     return wait_until(2s, [&] { return dial_is(7'047'500); });
   })) << listener.last_dial();
+  return from;
+}
+
+TEST_F(FlrigPrograms, WsjtxDialFollowsTheRadioAndItsQsyReachesIt) {
+  if (!on_path("wsjtx")) GTEST_SKIP() << "wsjtx is not installed (scripts/setup --tests)";
+  WsjtxUdp listener;
+  start_wsjtx(listener);
+  // Another client takes the radio to 40 m: WSJT-X's dial follows, on that band. WSJT-X going
+  // over to FT4 tunes to FT4's frequency on 40 m, which reaches the radio.
+  const std::size_t from = wsjtx_to_ft4_on_40m(listener);
   EXPECT_TRUE(sim.wait_received("FA00007047500;", default_deadline, from)) << sim.received();
   EXPECT_EQ(rigctld("f\\n"), "7047500\n");
   // Closed as its operator would close it, WSJT-X gives back its shared memory itself.
   listener.ask_close();
   end_program(default_deadline);
+}
+
+// WSJT-X with Split "Rig" and Mode "USB" (its ini keeps both as Qt variants of its enums; a
+// hex digit after an escape is escaped too, as Qt writes it).
+std::string wsjtx_split_rig_settings() {
+  return "SplitMode=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1eTransceiverFactory::SplitMode"
+         "\\0\\0\\0\\0\\xfsplit_mode_rig\\0)\n"
+         "DataMode=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x18\\x43onfiguration::DataMode"
+         "\\0\\0\\0\\0\\xe\\x64\\x61ta_mode_USB\\0)\n";
+}
+
+TEST_F(FlrigPrograms, WsjtxSplitRigPutsVfoBInUsbOnABandChange) {
+  if (!on_path("wsjtx")) GTEST_SKIP() << "wsjtx is not installed (scripts/setup --tests)";
+  // VFO B in CW, as an earlier CW contact left it.
+  EXPECT_EQ(rigctld("X CW 0\\n"), "RPRT 0\n");
+  EXPECT_TRUE(rigctld("x\\n").starts_with("CW\n"));
+  WsjtxUdp listener;
+  start_wsjtx(listener, wsjtx_split_rig_settings());
+  // The band changes to 40 m at the radio and WSJT-X goes over to FT4 there: it tunes the radio
+  // with its split, VFO A and VFO B to 7.0475 MHz, and VFO B's mode to USB by going over to it
+  // and back.
+  const std::size_t from = wsjtx_to_ft4_on_40m(listener);
+  EXPECT_TRUE(sim.wait_received("SP1;\r", default_deadline, from)) << sim.received().substr(from);
+  EXPECT_TRUE(sim.wait_received("FN1;\rMD2;\rFN0;\r", default_deadline, from))
+      << sim.received().substr(from);
+  listener.ask_close();
+  end_program(default_deadline);
+  // The radio's own VFO B is in USB (read on it), and so is VFO A, the one it receives on.
+  const std::string modes = rigctld("V VFOB\\nm\\nV VFOA\\nm\\n");
+  EXPECT_TRUE(modes.starts_with("RPRT 0\nUSB\n")) << modes;
+  EXPECT_NE(modes.find("RPRT 0\nUSB\n", 1), std::string::npos) << modes;
+}
+
+// grig on Hamlib's own rigctld, which reaches tq27 through Hamlib's FLRig backend (rigctld -m
+// 4): a fault for a level would end rigctld's client. grig is watched through a socat between
+// it and rigctld, whose -v log holds both sides' bytes.
+TEST_F(FlrigPrograms, GrigOnRigctldOfTheFlrigPortFollowsTheRadio) {
+  for (const char* program : {"grig", "rigctld", "rigctl"}) {
+    if (!on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup --tests)";
+  }
+  try {
+    display.emplace();
+  } catch (const XUnavailable& why) {
+    GTEST_SKIP() << why.what();
+  }
+  const auto listening = [](const std::string& port) {
+    return wait_until(default_deadline, [&] {
+      const int fd = connect_local(std::stoi(port));
+      if (fd >= 0) ::close(fd);
+      return fd >= 0;
+    });
+  };
+  const std::string hamlib_port = std::to_string(free_local_port());
+  testing::ChildProcess hamlib_rigctld(
+      {"rigctld", "-m", "4", "-r", "127.0.0.1:" + std::to_string(flrig_port), "-t", hamlib_port},
+      dir.file("rigctld.log"), true);
+  ASSERT_TRUE(listening(hamlib_port)) << log_text("rigctld.log");
+  // A logger's level read, then the frequency, in one session.
+  EXPECT_EQ(joined_lines(run_capture("timeout 30 rigctl -m 2 -r 127.0.0.1:" + hamlib_port +
+                                     " l RFPOWER f 2>/dev/null")),
+            "0.000000 14250000");
+
+  const std::string proxy_port = std::to_string(free_local_port());
+  testing::ChildProcess proxy({"socat", "-v", "TCP-LISTEN:" + proxy_port +
+                                                  ",bind=127.0.0.1,reuseaddr,fork",
+                               "TCP:127.0.0.1:" + hamlib_port},
+                              dir.file("proxy.log"), true);
+  ASSERT_TRUE(listening(proxy_port)) << log_text("proxy.log");
+  program_pid = spawn({"grig", "-m", "2", "-r", "127.0.0.1:" + proxy_port},
+                      dir.file("grig.log"), {{"DISPLAY", display->name()}, {"HOME", dir.path()}});
+  const auto seen = [&](const std::string& text) {
+    return log_text("proxy.log").find(text) != std::string::npos;
+  };
+  // grig reads the power at its start (then the S meter, AF and RF gains, as it goes on), and
+  // the radio's 14.250 MHz.
+  EXPECT_TRUE(wait_until(program_start_deadline, [&] { return seen("l RFPOWER"); }))
+      << log_text("proxy.log") << log_text("grig.log");
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return seen("14250000"); }))
+      << log_text("proxy.log");
+  // Another client takes the radio to 40 m: grig's next reads have it.
+  EXPECT_EQ(rigctld("F 7074000\\n"), "RPRT 0\n");
+  EXPECT_TRUE(wait_until(default_deadline, [&] { return seen("7074000"); }))
+      << log_text("proxy.log");
+  EXPECT_FALSE(seen("RPRT -11")) << log_text("proxy.log");
 }
 
 // JS8Call's API on a TCP connection to 127.0.0.1: one JSON message a line each way, JS8Call's

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ FakeRadioAccess r5000() {
 }
 FakeRadioAccess on_vfo_b() { return ts440({.hz = 7'050'000, .function = '1'}); }
 FakeRadioAccess in_memory() { return ts440({.hz = 7'030'000, .mode = '3', .function = '2'}); }
+// The radio on `radio`'s VFO, with the other VFO's mode known (last seen or set there).
+FakeRadioAccess knowing_modes(FakeRadioAccess radio, std::optional<char> a, std::optional<char> b) {
+  radio.known_mode_a = a;
+  radio.known_mode_b = b;
+  return radio;
+}
 
 TEST(FlrigAnswer, ByteForByteAsFlrigSendsThem) {
   // Whole answers captured from flrig 1.4.7, Content-length included.
@@ -134,6 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"get_pwrmeter_scale", hamlib_post("rig.get_pwrmeter_scale"), ts440(),
                  flrig_value(zero), {}},
         CallCase{"get_notch", hamlib_post("rig.get_notch"), ts440(), flrig_value(zero), {}},
+        // The levels the radio has no command for, as flrig reads them for it.
+        CallCase{"get_power", hamlib_post("rig.get_power"), ts440(), flrig_value(zero), {}},
+        CallCase{"get_volume", hamlib_post("rig.get_volume"), ts440(),
+                 flrig_value("<value><i4>20</i4></value>"), {}},
+        CallCase{"get_rfgain", hamlib_post("rig.get_rfgain"), ts440(),
+                 flrig_value("<value><i4>250</i4></value>"), {}},
+        CallCase{"get_micgain", hamlib_post("rig.get_micgain"), ts440(),
+                 flrig_value("<value><i4>10</i4></value>"), {}},
+        CallCase{"set_power", hamlib_post("rig.set_power", "<i4>50</i4>"), ts440(),
+                 flrig_value(empty), {}},
         CallCase{"set_vfoA", hamlib_post("rig.set_vfoA", "<double>14070000</double>"), ts440(),
                  flrig_value(empty), {"FA00014070000;"}},
         CallCase{"set_vfoB", hamlib_post("rig.set_vfoB", "<double>7040000</double>"), ts440(),
@@ -180,6 +197,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"MD5;"}},
         CallCase{"set_modeA_on_A", hamlib_post("rig.set_modeA", "FM"), ts440(), flrig_value(one),
                  {"MD4;"}},
+        // The other VFO's mode as rigctld's X sets it: over to that VFO and back.
+        CallCase{"set_modeB_on_A", hamlib_post("rig.set_modeB", "USB"), ts440({.mode = '3'}),
+                 flrig_value(one), {"FN1;", "MD2;", "FN0;"}},
+        CallCase{"set_verify_modeB_on_A", hamlib_post("rig.set_verify_modeB", "LSB"), ts440(),
+                 flrig_value(one), {"FN1;", "MD1;", "FN0;"}},
+        CallCase{"set_modeA_on_B", hamlib_post("rig.set_modeA", "CW"), on_vfo_b(),
+                 flrig_value(one), {"FN0;", "MD3;", "FN1;"}},
+        // The other VFO's mode is the one last seen or set there: nothing switches to read it.
+        CallCase{"get_modeB_on_A", hamlib_post("rig.get_modeB"),
+                 knowing_modes(ts440(), '2', '3'), flrig_value("<value>CW</value>"), {}},
+        CallCase{"get_modeA_on_B", hamlib_post("rig.get_modeA"),
+                 knowing_modes(on_vfo_b(), '1', '2'), flrig_value("<value>LSB</value>"), {}},
+        CallCase{"get_modeB_in_memory", hamlib_post("rig.get_modeB"),
+                 knowing_modes(in_memory(), std::nullopt, '5'), flrig_value("<value>AM</value>"),
+                 {}},
+        // In memory operation the mode set is the channel's.
+        CallCase{"set_mode_in_memory", hamlib_post("rig.set_mode", "CW"), in_memory(),
+                 flrig_value(empty), {"MD3;"}},
+        // flrig sends "AG", "MG" and "RG" commands for these, which this radio does not have; a
+        // gain given as <i4> is flrig's "type error" for the RF gain alone.
+        CallCase{"set_volume", hamlib_post("rig.set_volume", "<i4>50</i4>"), ts440(),
+                 flrig_value(empty), {}},
+        CallCase{"set_rfgain", hamlib_post("rig.set_rfgain", "<i4>50</i4>"), ts440(),
+                 flrig_value(empty), {}},
+        CallCase{"set_micgain", hamlib_post("rig.set_micgain", "<double>50</double>"), ts440(),
+                 flrig_value(empty), {}},
         CallCase{"set_ptt_on", hamlib_post("rig.set_ptt", "<i4>1</i4>"), ts440(),
                  flrig_value(empty), {"TX;"}},
         CallCase{"set_ptt_off", hamlib_post("rig.set_ptt", "<i4>0</i4>"), ts440(),
@@ -196,6 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ts440(), flrig_value(empty), {"FA00007074001;"}},
         CallCase{"set_vfo_as_i4", hamlib_post("rig.set_vfo", "<i4>3573000</i4>"), ts440(),
                  flrig_value(empty), {"FA00003573000;"}},
+        // flrig takes an <i8> for 0 Hz ("FA00000000000;").
+        CallCase{"set_vfo_as_i8", hamlib_post("rig.set_vfo", "<i8>7074000</i8>"), ts440(),
+                 flrig_value(empty), {"FA00007074000;"}},
+        CallCase{"set_ptt_as_i8", hamlib_post("rig.set_ptt", "<i8>1</i8>"), ts440(),
+                 flrig_value(empty), {"TX;"}},
         CallCase{"set_vfoB_in_memory", hamlib_post("rig.set_vfoB", "<double>7040000</double>"),
                  in_memory(), flrig_value(empty), {"FB00007040000;"}},
         CallCase{"get_vfo_in_memory", hamlib_post("rig.get_vfo"), in_memory(),
@@ -228,11 +276,28 @@ INSTANTIATE_TEST_SUITE_P(
                  flrig_fault("rig.set_mode: the radio's modes are LSB USB CW FM AM FSK, not "
                              "\"PKTUSB\""),
                  {}},
-        CallCase{"mode_of_the_other_vfo", hamlib_post("rig.get_modeB"), ts440(),
-                 flrig_fault("rig.get_modeB: the radio reports the mode of the VFO in use only"),
+        // Nothing seen or set on VFO B yet. (No "unknown" in the text: Hamlib's FLRig backend
+        // takes a fault with that word for a method flrig lacks.)
+        CallCase{"mode_of_the_other_vfo_never_seen", hamlib_post("rig.get_modeB"),
+                 knowing_modes(ts440(), '2', std::nullopt),
+                 flrig_fault("rig.get_modeB: VFO B's mode has not been seen yet: the radio shows "
+                             "the mode of the VFO in use only"),
                  {}},
-        CallCase{"set_mode_of_the_other_vfo", hamlib_post("rig.set_modeA", "CW"), on_vfo_b(),
-                 flrig_fault("rig.set_modeA: the radio sets the mode of the VFO in use only"), {}},
+        CallCase{"set_mode_of_a_vfo_in_memory", hamlib_post("rig.set_modeB", "USB"), in_memory(),
+                 flrig_fault("rig.set_modeB: in memory operation the radio sets the channel's "
+                             "mode only (rig.set_mode)"),
+                 {}},
+        CallCase{"mode_of_the_other_vfo_not_the_radios", hamlib_post("rig.set_modeB", "PKTUSB"),
+                 ts440(),
+                 flrig_fault("rig.set_modeB: the radio's modes are LSB USB CW FM AM FSK, not "
+                             "\"PKTUSB\""),
+                 {}},
+        // A level set is read as any other, though nothing is sent for it (flrig takes one
+        // without a value).
+        CallCase{"level_as_text", hamlib_post("rig.set_volume", "50"), ts440(),
+                 flrig_fault("rig.set_volume: type error: a number is needed"), {}},
+        CallCase{"level_without_value", hamlib_post("rig.set_power"), ts440(),
+                 flrig_fault("rig.set_power: the call carries no value"), {}},
         CallCase{"bad_vfo_name", hamlib_post("rig.set_AB", "C"), ts440(),
                  flrig_fault("rig.set_AB: the VFO is \"A\" or \"B\", not \"C\""), {}},
         // flrig's 20 from its own keyer would become fldigi's CW speed at every poll.
@@ -306,9 +371,8 @@ TEST(FlrigCall, SetsGoByTheKnownVfoWithoutAskingTheStatus) {
                      RadioFunction::vfo_b, flrig_value(one), {"FB00007074000;"}},
            KnownCase{hamlib_post("rig.set_modeB", "LSB"), RadioFunction::vfo_b, flrig_value(one),
                      {"MD1;"}},
-           KnownCase{hamlib_post("rig.set_modeA", "LSB"), RadioFunction::vfo_b,
-                     flrig_fault("rig.set_modeA: the radio sets the mode of the VFO in use only"),
-                     {}},
+           KnownCase{hamlib_post("rig.set_modeA", "LSB"), RadioFunction::vfo_b, flrig_value(one),
+                     {"FN0;", "MD1;", "FN1;"}},
            KnownCase{hamlib_post("rig.set_frequency", "<double>7074000</double>"),
                      RadioFunction::memory,
                      flrig_fault("rig.set_frequency: in memory operation the radio tunes no "

@@ -90,6 +90,29 @@ TEST(HamlibFlrig, OpensReadsAndSetsTheTs440s) {
   EXPECT_EQ(methods[1], "rig.get_xcvr");
 }
 
+// Hamlib's FLRig backend closes the rig on a level flrig does not answer: rigctl's "f" after
+// it would never run.
+TEST(HamlibFlrig, ReadsAndSetsTheLevelsTheRadioLacksAndGoesOn) {
+  if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(flrig_protocol(radio));
+  const std::vector<std::string> got =
+      rigctl(server, "l RFPOWER l AF l RF l MICGAIN L RFPOWER 0.5 L AF 0.3 f");
+  const std::vector<std::string> expected = {"0.000000", "0.200000", "2.500000", "0.100000",
+                                             "14250000"};
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(radio.sent.empty());
+}
+
+// WSJT-X's split "Rig": VFO B's mode is set by going over to it and back.
+TEST(HamlibFlrig, SetsTheTransmitVfosMode) {
+  if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
+  SimulatedRadio radio(RadioModelKind::ts440s);
+  LoopbackServer server(flrig_protocol(radio));
+  rigctl(server, "S 1 VFOB X LSB 0");
+  EXPECT_EQ(radio.sent, (std::vector<std::string>{"SP1;", "FN1;", "MD1;", "FN0;"}));
+}
+
 TEST(HamlibFlrig, FindsNoTransmitterInTheR5000) {
   if (!rigctl_installed()) GTEST_SKIP() << "rigctl is not installed (libhamlib-utils)";
   SimulatedRadio radio(RadioModelKind::r5000);
@@ -120,8 +143,9 @@ try:
     rig.rig.set_vfo(50000.0)
 except xmlrpc.client.Fault as fault:
     print(fault.faultCode, fault.faultString)
+print(rig.rig.get_volume())
 try:
-    rig.rig.get_volume()
+    rig.rig.no_such_method()
 except xmlrpc.client.Fault as fault:
     print(fault.faultCode, fault.faultString)
 print("rig.set_vfoB_fast" in rig.system.listMethods())
@@ -136,7 +160,8 @@ print("rig.set_vfoB_fast" in rig.system.listMethods())
       "[['Bandwidth', 'NONE']]",
       "0",
       "-1 rig.set_vfo: the radio tunes 100 kHz to 30 MHz",
-      "-1 rig.get_volume: unknown method name",
+      "20",
+      "-1 rig.no_such_method: unknown method name",
       "True"};
   EXPECT_EQ(got, expected);
   EXPECT_EQ(radio.sent, (std::vector<std::string>{"FA00007074000;"}));

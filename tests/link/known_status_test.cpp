@@ -130,6 +130,88 @@ TEST(KnownStatus, EachPartStandsForItsAgeFromItsOwnAnswerOrCommand) {
   EXPECT_EQ(known_of(status, heard_at + 1601ms), nothing);
 }
 
+// Each VFO's mode, for the VFO the radio does not report: what a status answer showed on it, or
+// the "MD" sent while the radio was known to be on it.
+struct ModeStep {
+  const char* line;        // a command line sent, or
+  std::string status;      // a status answer taken
+};
+struct ModeCase {
+  const char* name;
+  std::vector<ModeStep> steps;
+  std::optional<char> mode_a;
+  std::optional<char> mode_b;
+};
+
+class KnownModes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(KnownModes, AreWhatWasLastSeenOrSetOnEachVfo) {
+  KnownStatus status;
+  Clock::time_point at = heard_at;
+  for (const ModeStep& step : GetParam().steps) {
+    at += 100ms;
+    if (step.line != nullptr) {
+      status.line_sent(step.line, at);
+    } else {
+      status.answer_taken("IF;", step.status, at);
+    }
+  }
+  EXPECT_EQ(status.mode_on(a), GetParam().mode_a);
+  EXPECT_EQ(status.mode_on(b), GetParam().mode_b);
+  EXPECT_EQ(status.mode_on(memory), std::nullopt);
+}
+
+const std::string cw_on_vfo_a = if_answer({.mode = '3', .function = '0'});
+const std::string usb_on_vfo_b = if_answer({.mode = '2', .function = '1'});
+const std::string fm_in_memory = if_answer({.mode = '4', .function = '2'});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KnownModes,
+    ::testing::Values(
+        ModeCase{"NothingHeard", {}, std::nullopt, std::nullopt},
+        ModeCase{"StatusTellsItsVfosOnly", {{nullptr, cw_on_vfo_a}}, '3', std::nullopt},
+        // rigctld's X and flrig's set_modeB from VFO A.
+        ModeCase{"SetOnTheOtherVfo",
+                 {{nullptr, cw_on_vfo_a}, {"FN1;", ""}, {"MD1;", ""}, {"FN0;", ""}}, '3', '1'},
+        ModeCase{"BothVfosSeen", {{nullptr, cw_on_vfo_a}, {"FN1;", ""}, {nullptr, usb_on_vfo_b}},
+                 '3', '2'},
+        // Outlives the function's going back, and frequency sets.
+        ModeCase{"KeptOnTheOtherVfo",
+                 {{nullptr, usb_on_vfo_b}, {"FN0;", ""}, {"FA00007074000;", ""},
+                  {nullptr, cw_on_vfo_a}},
+                 '3', '2'},
+        // Not known which VFO the radio is on: the mode set is no VFO's.
+        ModeCase{"SetWithTheFunctionUnknown", {{"MD1;", ""}}, std::nullopt, std::nullopt},
+        // In memory operation a mode set is the channel's.
+        ModeCase{"SetInMemory", {{nullptr, usb_on_vfo_b}, {"FN2;", ""}, {"MD3;", ""}}, std::nullopt,
+                 '2'},
+        ModeCase{"StatusInMemory", {{nullptr, fm_in_memory}}, std::nullopt, std::nullopt},
+        ModeCase{"ForgottenWithTheRest", {{nullptr, usb_on_vfo_b}, {"UP;", ""}}, std::nullopt,
+                 std::nullopt},
+        ModeCase{"ForgottenAtSilence", {{nullptr, usb_on_vfo_b}, {nullptr, ""}}, std::nullopt,
+                 std::nullopt}),
+    tq27::testing::CaseName());
+
+TEST(KnownModes, ASetCountsForTheVfoOnlyWhileItIsFresh) {
+  // The panel may have gone over to VFO A since the status answer: a mode set sent blindly then
+  // (rigctld's M) is no VFO's.
+  KnownStatus status;
+  status.answer_taken("IF;", usb_on_vfo_b, heard_at);
+  status.line_sent("MD1;", heard_at + mode_set_function_age);
+  EXPECT_EQ(status.mode_on(b), '1');
+  status.line_sent("MD3;", heard_at + mode_set_function_age + 1ms);
+  EXPECT_EQ(status.mode_on(b), '1');
+}
+
+TEST(KnownModes, AnAnswerWholeBeforeAModeSetDoesNotUndoIt) {
+  // The status was whole in the receive buffer when "MD1;" went out inside the poll's pause.
+  KnownStatus status;
+  status.answer_taken("IF;", usb_on_vfo_b, heard_at);
+  status.line_sent("MD1;", heard_at + 150ms);
+  status.answer_taken_before_sets("IF;", usb_on_vfo_b, heard_at + 100ms);
+  EXPECT_EQ(status.mode_on(b), '1');
+}
+
 TEST(KnownStatus, ForgetLeavesNothing) {
   KnownStatus status;
   status.answer_taken("IF;", split_on_vfo_b, heard_at);

@@ -403,9 +403,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitModeCase{"SetWhileSplit", "+X CW 0", ts440({.split = '1'}),
                       "set_split_mode: CW 0\nRPRT 0\n", {"IF;", "FN1;", "MD3;", "FN0;"}},
         SplitModeCase{"SetWithFrequency", "K 7050000 USB 0", ts440(), rprt0,
-                      {"IF;", "FN1;", "FB00007050000;", "MD2;", "FN0;"}},
+                      {"IF;", "FN1;", "MD2;", "FN0;", "FB00007050000;"}},
         SplitModeCase{"SetWithFrequencyFromB", "\\set_split_freq_mode 14074000.000000 RTTY 0",
-                      on_vfo_b(), rprt0, {"IF;", "FN0;", "FA00014074000;", "MD6;", "FN1;"}},
+                      on_vfo_b(), rprt0, {"IF;", "FN0;", "MD6;", "FN1;", "FA00014074000;"}},
         SplitModeCase{"ListModes", "X ?", ts440(), "AM CW USB LSB RTTY FM \nRPRT 0\n", {}},
         SplitModeCase{"ModeTheRadioLacks", "X PKTUSB 0", ts440(), not_available, {}},
         SplitModeCase{"UnknownMode", "X usb 0", ts440(), invalid, {}},
@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
         KnownCase{"SplitFrequencyOnA", "I 7076000", RadioFunction::vfo_a, rprt0,
                   {"FB00007076000;"}},
         KnownCase{"SplitFrequencyAndModeOnB", "K 14074000 RTTY 0", RadioFunction::vfo_b, rprt0,
-                  {"FN0;", "FA00014074000;", "MD6;", "FN1;"}},
+                  {"FN0;", "MD6;", "FN1;", "FA00014074000;"}},
         KnownCase{"SplitModeInMemory", "X USB 0", RadioFunction::memory, not_available, {}}),
     tq27::testing::CaseName());
 

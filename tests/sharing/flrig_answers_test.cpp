@@ -55,8 +55,38 @@ INSTANTIATE_TEST_SUITE_P(
                   false, "<value></value>", {"FA00007074000;"}},
         FlrigCase{"FaultSendsNothing", post("rig.set_vfoA", "<double>50000</double>"), true,
                   "100 kHz to 30 MHz", {}},
-        FlrigCase{"UnknownMethod", post("rig.get_volume"), true, "unknown method name", {}}),
+        FlrigCase{"UnknownMethod", post("rig.no_such_method"), true, "unknown method name", {}},
+        FlrigCase{"LevelTheRadioLacks", post("rig.get_rfgain"), true, "<i4>250</i4>", {}},
+        FlrigCase{"LevelSetSendsNothing", post("rig.set_power", "<i4>50</i4>"), true,
+                  "<value></value>", {}},
+        // Hamlib's split from VFO A: VFO B's mode as rigctld's X sets it.
+        FlrigCase{"ModeOfVfoBGoesOverAndBack", post("rig.set_modeB", "USB"), false,
+                  "<i4>1</i4>", {"FN1;", "MD2;", "FN0;"}},
+        FlrigCase{"ModeOfVfoBNeverSeen", post("rig.get_modeB"), true, "has not been seen yet",
+                  {}}),
     testing::CaseName());
+
+// VFO B's mode, once tq27 set it, is read from what the line knows: nothing goes over to VFO B,
+// and the status the radio gives on VFO A does not stand for it.
+TEST(FlrigModeOfVfoB, IsTheModeLastSetThere) {
+  PolledLine polled([](const std::string& text) -> std::string {
+    if (text == "IF;") return "IF00014250000     +000000 0003000    ;";  // CW on VFO A
+    return {};
+  });
+  FlrigHandler handler(polled.line);
+  handler.answer_with_line(post("rig.set_modeB", "LSB"), polled.use.link());
+  ASSERT_EQ(polled.sent(), (std::vector<std::string>{"FN1;", "MD1;", "FN0;"}));
+  for (const char* method : {"rig.get_modeB", "rig.get_modeA"}) {
+    std::optional<ClientAnswer> reply = handler.answer_now(post(method));
+    if (!reply) reply = handler.answer_with_line(post(method), polled.use.link());
+    EXPECT_NE(reply->bytes.find(method == std::string("rig.get_modeB") ? "<value>LSB</value>"
+                                                                        : "<value>CW</value>"),
+              std::string::npos)
+        << method << ": " << reply->bytes;
+  }
+  // VFO A's mode needed the status again (the sets made the poll's old); no FN to read either.
+  EXPECT_EQ(polled.sent(), (std::vector<std::string>{"FN1;", "MD1;", "FN0;", "IF;"}));
+}
 
 TEST(FlrigTimedOut, IsAFaultThatKeepsTheClient) {
   RadioLine line;

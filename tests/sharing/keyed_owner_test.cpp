@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Its frequency for VFO B is not sent either.
                       RefusedCase{"RigctlTransmitFrequencyAndMode", false, "K 7074000 LSB 0\n"},
                       RefusedCase{"FlrigVfo", true, post("rig.set_AB", "B")},
-                      RefusedCase{"FlrigMode", true, post("rig.set_mode", "LSB")}),
+                      RefusedCase{"FlrigMode", true, post("rig.set_mode", "LSB")},
+                      RefusedCase{"FlrigOtherVfosMode", true, post("rig.set_modeB", "LSB")}),
     testing::CaseName());
 
 // The transmit VFO's mode, set by "X" before the key, is read back while keyed without going

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fake_server_clock.h"
+#include "served_line.h"
 #include "link/radio_line.h"
 #include "sharing/rigctl_handler.h"
 #include "sharing/sharing_server.h"
@@ -27,23 +28,6 @@ namespace tq27 {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The server as the line's pause server, as RadioSharing is once it serves.
-class ServerPauses : public PauseServer {
- public:
-  bool serve_pause(std::chrono::microseconds length,
-                   const std::function<void()>& on_interrupt) override {
-    return serve_pause_until(length, on_interrupt, {});
-  }
-  bool serve_pause_until(std::chrono::microseconds length,
-                         const std::function<void()>& on_interrupt,
-                         const std::function<bool()>& come_back) override {
-    if (server == nullptr) return false;
-    server->pause(length, on_interrupt, come_back);
-    return true;
-  }
-  SharingServer* server = nullptr;
-};
 
 class SetInPollPauseServer : public ::testing::Test {
  protected:
@@ -65,12 +49,7 @@ class SetInPollPauseServer : public ::testing::Test {
 
   // A client connected and taken in, its requests written but not yet read by the server.
   void client_writes(const std::string& requests) {
-    const std::string name = listener.name();
-    const std::size_t colon = name.rfind(':');
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(name.substr(colon + 1))));
-    ::inet_pton(AF_INET, name.substr(0, colon).c_str(), &address.sin_addr);
+    sockaddr_in address = loopback_address(listener.name());
     client = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     for (int i = 0; i < 5000 && server->clients() == 0; ++i) {
@@ -95,12 +74,7 @@ class SetInPollPauseServer : public ::testing::Test {
       answers.append(buffer, static_cast<std::size_t>(got));
     }
   }
-  // The status display's poll: "IF;", its pause, its take.
-  RadioAnswer poll(RadioExchange& link) {
-    link.send_line("IF;");
-    link.settle(150);
-    return link.take_answer();
-  }
+  RadioAnswer poll(RadioExchange& link) { return poll_status(link); }
   void TearDown() override {
     if (client >= 0) ::close(client);
   }

@@ -28,7 +28,8 @@ TEST(CommandLine, HelpNamesThePortsAndSaysThereAreNoOtherArguments) {
     for (const char* part : {"usage: tq27 ", "TQ27_COM1", "TQ27_COM2", "4800 baud",
                              "no other arguments", "--version", "PVN440.MEM", "--rigctld",
                              "127.0.0.1:4532", "Hamlib NET rigctl",
-                             "--flrig", "127.0.0.1:12345", "\"FLRig\", model 4", "--port 1|2"}) {
+                             "--flrig", "127.0.0.1:12345", "\"FLRig\", model 4", "--port 1|2",
+                             "--trace=FILE", "FILE.1", "- for standard error"}) {
       EXPECT_NE(line.text.find(part), std::string::npos) << part << " missing from\n" << line.text;
     }
   }
@@ -98,6 +99,47 @@ TEST(CommandLine, BothServersInEitherOrder) {
   }
 }
 
+struct TraceCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* file;
+  bool rigctld;
+};
+
+class TraceOption : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(TraceOption, RunsWithTheFileNamedAloneOrBesideTheServers) {
+  const CommandLine line = read_command_line(GetParam().args);
+  ASSERT_EQ(line.action, CommandLineAction::run) << line.text;
+  EXPECT_EQ(line.trace, std::optional<std::string>(GetParam().file));
+  EXPECT_EQ(line.rigctld.has_value(), GetParam().rigctld);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TraceOption,
+    ::testing::Values(TraceCase{"Alone", {"--trace=/var/log/tq27.trace"}, "/var/log/tq27.trace",
+                                false},
+                      TraceCase{"StandardError", {"--trace=-"}, "-", false},
+                      TraceCase{"First", {"--trace=t", "--rigctld"}, "t", true},
+                      TraceCase{"AfterAServer", {"--rigctld", "--trace=t"}, "t", true},
+                      TraceCase{"BetweenServers", {"--rigctld", "--trace=t", "--flrig"}, "t", true},
+                      // The rest is the file's name, "=" and blanks included.
+                      TraceCase{"NameWithEquals", {"--trace=a=b c"}, "a=b c", false}),
+    tq27::testing::CaseName());
+
+TEST(CommandLine, NoTraceOptionTracesNothing) { EXPECT_FALSE(read_command_line({}).trace); }
+
+TEST(CommandLine, TraceWithoutItsFileSaysHowToGiveOne) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--trace"}, std::vector<std::string>{"--trace="},
+        std::vector<std::string>{"--rigctld", "--trace", "t"}}) {
+    const CommandLine line = read_command_line(args);
+    EXPECT_EQ(line.action, CommandLineAction::refuse) << ::testing::PrintToString(args);
+    EXPECT_NE(line.text.find("--trace=FILE"), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find("see tq27 --help"), std::string::npos) << line.text;
+  }
+}
+
 struct Refused {
   std::vector<std::string> args;
   const char* names;  // the argument as the message shows it
@@ -133,7 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{{"--rigctld", "--flrig", "COM1"}, "COM1"},
                       // Twice would leave one address unserved.
                       Refused{{"--flrig", "--flrig=12346"}, "--flrig=12346"},
-                      Refused{{"--rigctld=4533", "--flrig", "--rigctld"}, "--rigctld"}),
+                      Refused{{"--rigctld=4533", "--flrig", "--rigctld"}, "--rigctld"},
+                      // Twice would leave one of the files untraced.
+                      Refused{{"--trace=a", "--trace=b"}, "--trace=b"},
+                      Refused{{"--tracex=a"}, "--tracex=a"},
+                      Refused{{"--trace=a", "COM1"}, "COM1"}),
     tq27::testing::CaseName(&Refused::args));
 
 // --port answers the port question, alone or beside the servers, written either way.
@@ -160,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PortCase{{"--port", "1"}, "1", false}, PortCase{{"--port=2"}, "2", false},
                       PortCase{{"--port", "1", "--rigctld", "--flrig"}, "1", true},
                       PortCase{{"--rigctld", "--port", "2"}, "2", true},
-                      PortCase{{"--rigctld=4533", "--port=1"}, "1", true}),
+                      PortCase{{"--rigctld=4533", "--port=1"}, "1", true},
+                      PortCase{{"--trace=line.txt", "--port", "2", "--rigctld"}, "2", true}),
     tq27::testing::CaseName(&PortCase::args));
 
 TEST(CommandLine, NoPortOptionLeavesTheQuestionToTheOperator) {
@@ -194,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "tq27: --rigctld takes its address after \"=\": write --rigctld=4533"},
         RefusedText{{"--flrig", "0.0.0.0:12345"},
                     "tq27: --flrig takes its address after \"=\": write --flrig=0.0.0.0:12345"},
+        RefusedText{{"--trace=-", "--rigctld", "4533"},
+                    "tq27: --rigctld takes its address after \"=\": write --rigctld=4533"},
         RefusedText{{"--port", "1", "--flrig", "[::1]:12346"},
                     "tq27: --flrig takes its address after \"=\": write --flrig=[::1]:12346"},
         RefusedText{{"--port", "3"}, "tq27: --port: \"3\" is no port; give 1 or 2"},

@@ -25,6 +25,9 @@ struct FakeRadioAccess : RadioAccess {
   std::string other_vfo_status;
   // What the server knows of the radio's function without asking.
   std::optional<RadioFunction> known;
+  // The mode last seen or set on each VFO, as the server knows it.
+  std::optional<char> known_mode_a;
+  std::optional<char> known_mode_b;
   Failure reads_fail = Failure::none;
   Failure sends_fail = Failure::none;
 
@@ -38,6 +41,9 @@ struct FakeRadioAccess : RadioAccess {
     return vfo == Vfo::a ? read("FA;", vfo_a) : read("FB;", vfo_b);
   }
   std::optional<RadioFunction> known_function() override { return known; }
+  std::optional<char> known_mode(Vfo vfo) override {
+    return vfo == Vfo::a ? known_mode_a : known_mode_b;
+  }
   void send(std::string_view command) override {
     fail(sends_fail);
     sent.emplace_back(command);
