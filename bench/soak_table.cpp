@@ -658,7 +658,9 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
     for (const auto& [kind, by_phase] : counts.errors) {
       std::string figure;
       for (const long n : by_phase) figure += (figure.empty() ? "" : ", ") + std::to_string(n);
-      row(shown(kind).substr(0, 60), figure, kind == "RPRT -5" ? "allowed" : "");
+      // A time-out is the late radio's; any other error is an answer tq27 took for another's.
+      const bool time_out = kind == "RPRT -5" || kind.find("does not answer") != std::string::npos;
+      row(shown(kind).substr(0, 60), figure, time_out ? "allowed" : "0");
     }
     row("  sets refused with their command on the line", std::to_string(sets.refused_sent), "0");
     row("RPRT 0 to a set whose command never reached the line",
