@@ -30,8 +30,6 @@ bool read_after_set_in_step(const std::vector<long long>& line_sets, long long s
   return set != line_sets.end() && std::find(set + 1, line_sets.end(), read_hz) != line_sets.end();
 }
 
-namespace {
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -42,14 +40,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-}  // namespace
-
-int damaged_lines(const std::string& saved, const std::string& radio) {
+std::vector<std::size_t> damaged_lines(const std::string& saved, const std::string& radio) {
   const std::vector<std::string> have = lines_of(saved);
   const std::vector<std::string> want = lines_of(radio);
-  int damaged = 0;
+  std::vector<std::size_t> damaged;
   for (std::size_t i = 0; i < want.size(); ++i) {
-    if (i >= have.size() || have[i] != want[i]) ++damaged;
+    if (i >= have.size() || have[i] != want[i]) damaged.push_back(i);
   }
   return damaged;
 }

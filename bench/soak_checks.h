@@ -2,6 +2,7 @@
 // How the soak judges a read that follows a client's own set: against the frequencies the radio
 // was set to on its line, in the order they went out.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@ std::vector<long long> vfo_a_sets(const std::string& received);
 bool read_after_set_in_step(const std::vector<long long>& line_sets, long long set_hz,
                             long long read_hz);
 
-// The saved memory file's lines that differ from the radio's (110 when nothing was saved).
-int damaged_lines(const std::string& saved, const std::string& radio);
+// The saved memory file's lines (from 0) that differ from the radio's: every line when nothing
+// was saved.
+std::vector<std::size_t> damaged_lines(const std::string& saved, const std::string& radio);
+
+// A file's lines without their line ends (CR LF or LF).
+std::vector<std::string> lines_of(const std::string& text);
 
 }  // namespace tq27::bench

@@ -155,6 +155,19 @@ std::string error_kind(const std::string& text) {
   return "flrig " + (method_end == std::string::npos ? text : "fault: " + text.substr(method_end + 2));
 }
 
+// A time-out is the late radio's; any other error is an answer tq27 took for another's.
+bool is_time_out(const std::string& kind) {
+  return kind == "RPRT -5" || kind.find("does not answer") != std::string::npos;
+}
+
+// A request worth a look, with the stretch of the simulator's log from its sending to its
+// answer.
+struct LoggedSample {
+  std::string what;
+  std::size_t log_from;
+  std::size_t log_to;
+};
+
 // What every client counted; shared by the clients' threads.
 struct Counts {
   std::mutex mutex;
@@ -172,10 +185,13 @@ struct Counts {
   std::vector<PlainRead> plain_reads;
   // The first few requests answered out of shape or not at all, with what came.
   std::vector<std::string> samples;
+  // The first few errors other than a time-out.
+  std::vector<LoggedSample> error_samples;
 
-  // why: the client's word on a missing answer.
+  // why: the client's word on a missing answer; log_from: the log's size when it was sent.
   void note(const std::string& client, const std::string& request,
-            const std::optional<Reply>& reply, bool in_shape, const std::string& why) {
+            const std::optional<Reply>& reply, bool in_shape, const std::string& why,
+            std::size_t log_from) {
     std::lock_guard<std::mutex> lock(mutex);
     ++requests;
     const std::string where = client + " at the " + phase_names[phase] + ": " + request;
@@ -188,7 +204,12 @@ struct Counts {
       ++out_of_shape;
       if (samples.size() < 8) samples.push_back(where + " -> " + reply->text);
     }
-    if (reply->error) ++errors[error_kind(reply->text)][phase];
+    if (!reply->error) return;
+    const std::string kind = error_kind(reply->text);
+    ++errors[kind][phase];
+    if (!is_time_out(kind) && error_samples.size() < 4) {
+      error_samples.push_back({where + " -> " + shown(reply->text), log_from, log_size(log_path)});
+    }
   }
   void note_set(long long hz, const std::optional<Reply>& reply) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -208,11 +229,12 @@ class CountedRigctl {
       std::lock_guard<std::mutex> lock(counts_.mutex);
       ++counts_.connections;
     }
+    const std::size_t from = log_size(counts_.log_path);
     const auto answer = client_->ask(request);
     std::optional<Reply> reply;
     if (answer) reply = Reply{answer->text, answer->text.rfind("RPRT -", 0) == 0};
     counts_.note(name_, request, reply, !answer || rigctl_in_shape(request, answer->text),
-                 client_->failure());
+                 client_->failure(), from);
     if (!answer) client_.reset();
     return reply;
   }
@@ -237,12 +259,13 @@ class CountedFlrig {
       std::lock_guard<std::mutex> lock(counts_.mutex);
       ++counts_.connections;
     }
+    const std::size_t from = log_size(counts_.log_path);
     const auto answer = client_->call(method, params);
     std::optional<Reply> reply;
     if (answer) reply = Reply{answer->reply.text, !answer->reply.ok};
     counts_.note(name_, method, reply,
                  !answer || !answer->reply.ok || flrig_in_shape(method, answer->reply.text),
-                 "no whole answer within 5 s, or the connection closed");
+                 "no whole answer within 5 s, or the connection closed", from);
     if (!answer) client_.reset();
     return reply;
   }
@@ -421,15 +444,18 @@ std::set<long long> frequencies_held(const std::string& log_text) {
   return held;
 }
 
-// The log's lines from byte `from` to `to`, each as its time, direction and bytes as text.
-std::vector<std::string> log_lines(const std::string& log_text, std::size_t from, std::size_t to) {
-  std::vector<std::string> lines;
-  for (const auto& chunk : logged_chunks(log_text.substr(from, to - from))) {
+// The log's lines from byte `from` to `to`, each on a line of its own as its time, direction
+// and bytes as text; the first 24 of them.
+std::string log_excerpt(const std::string& log_text, std::size_t from, std::size_t to) {
+  const auto chunks = logged_chunks(log_text.substr(from, to - from));
+  std::string text;
+  for (std::size_t i = 0; i < chunks.size() && i < 24; ++i) {
     char time[32];
-    std::snprintf(time, sizeof time, "%.6f", chunk.seconds);
-    lines.push_back(std::string(time) + " " + chunk.kind + " " + shown(chunk.bytes));
+    std::snprintf(time, sizeof time, "%.6f", chunks[i].seconds);
+    text += "\n      " + std::string(time) + " " + chunks[i].kind + " " + shown(chunks[i].bytes);
   }
-  return lines;
+  if (chunks.size() > 24) text += "\n      ... " + std::to_string(chunks.size() - 24) + " more";
+  return text;
 }
 
 // The "MW" lines of what the radio received, each with its byte 13, in order.
@@ -478,10 +504,7 @@ ReadFigures check_reads_after_sets(const std::vector<ReadAfterSet>& reads,
     std::string sample = read.client + " at the " + phase_names[read.phase] + ": set " +
                          std::to_string(read.set_hz) + " answered OK, then read " +
                          shown(read.read) + "; the radio's log from the set to the read:";
-    const auto lines = log_lines(log_text, read.log_from, read.log_to);
-    for (std::size_t i = 0; i < lines.size() && i < 24; ++i) sample += "\n      " + lines[i];
-    if (lines.size() > 24) sample += "\n      ... " + std::to_string(lines.size() - 24) + " more";
-    figures.samples.push_back(sample);
+    figures.samples.push_back(sample + log_excerpt(log_text, read.log_from, read.log_to));
   }
   return figures;
 }
@@ -541,6 +564,7 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
   SetFigures sets;
   ReadFigures after_sets;
   ReadFigures plain;
+  std::vector<std::string> error_samples;
   std::string saved;
   std::string writes_seen;
   bool loaded = false;
@@ -637,6 +661,10 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
     sets = check_sets(counts.sets, line);
     after_sets = check_reads_after_sets(counts.reads_after_sets, log_text);
     plain = check_plain_reads(counts.plain_reads, log_text);
+    for (const LoggedSample& sample : counts.error_samples) {
+      error_samples.push_back(sample.what + "; the radio's log from the request to its answer:" +
+                              log_excerpt(log_text, sample.log_from, sample.log_to));
+    }
 
     long stale = 0;
     long wrong = 0;
@@ -658,9 +686,7 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
     for (const auto& [kind, by_phase] : counts.errors) {
       std::string figure;
       for (const long n : by_phase) figure += (figure.empty() ? "" : ", ") + std::to_string(n);
-      // A time-out is the late radio's; any other error is an answer tq27 took for another's.
-      const bool time_out = kind == "RPRT -5" || kind.find("does not answer") != std::string::npos;
-      row(shown(kind).substr(0, 60), figure, time_out ? "allowed" : "0");
+      row(shown(kind).substr(0, 60), figure, is_time_out(kind) ? "allowed" : "0");
     }
     row("  sets refused with their command on the line", std::to_string(sets.refused_sent), "0");
     row("RPRT 0 to a set whose command never reached the line",
@@ -677,8 +703,8 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
   char took[64];
   std::snprintf(took, sizeof took, "%.1f s, %.1f s", read_out_s, load_s);
   row("the read-out to its pages, the load to its end", took, "");
-  row("damaged channels of the read-out's file, of 110", std::to_string(damaged_lines(saved, first)),
-      "0");
+  const std::vector<std::size_t> damaged = damaged_lines(saved, first);
+  row("damaged channels of the read-out's file, of 110", std::to_string(damaged.size()), "0");
   row("the load's writes on the line are the file's",
       loaded && writes_seen == expected_writes(second) ? "exact" : "differ", "exact");
   row("the radio's memory after the load is the file",
@@ -688,6 +714,15 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
   }
   for (const std::string& sample : after_sets.samples) std::printf("  stale read: %s\n", sample.c_str());
   for (const std::string& sample : plain.samples) std::printf("  wrong read: %s\n", sample.c_str());
+  for (const std::string& sample : error_samples) std::printf("  error: %s\n", sample.c_str());
+  const std::vector<std::string> saved_lines = lines_of(saved);
+  const std::vector<std::string> radio_lines = lines_of(first);
+  for (std::size_t i = 0; i < damaged.size() && i < 5; ++i) {
+    const std::size_t at = damaged[i];
+    std::printf("  damaged: line %zu saved %s, the radio holds %s\n", at + 1,
+                at < saved_lines.size() ? shown(saved_lines[at]).c_str() : "nothing",
+                shown(radio_lines[at]).c_str());
+  }
 }
 
 }  // namespace tq27::bench

@@ -52,12 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"unsent_set_read_back", 14000030, 14000030, true}),
     tq27::testing::CaseName());
 
-TEST(SoakDamagedLines, CountsEachLineThatDiffersAndAMissingFileWhole) {
+TEST(SoakDamagedLines, NamesEachLineThatDiffersAndAMissingFileWhole) {
   const std::string radio = "\"MR0 00;\"\r\n\"MR0 01;\"\r\n\"MR0 02;\"\r\n";
-  EXPECT_EQ(damaged_lines(radio, radio), 0);
-  EXPECT_EQ(damaged_lines("\"MR0 00;\"\r\n\"\"\r\n\"MR0 02;\"\r\n", radio), 1);
-  EXPECT_EQ(damaged_lines("\"MR0 00;\"\r\n", radio), 2);
-  EXPECT_EQ(damaged_lines("", radio), 3);
+  using Lines = std::vector<std::size_t>;
+  EXPECT_EQ(damaged_lines(radio, radio), Lines{});
+  EXPECT_EQ(damaged_lines("\"MR0 00;\"\n\"MR0 01;\"\n\"MR0 02;\"\n", radio), Lines{});
+  EXPECT_EQ(damaged_lines("\"MR0 00;\"\r\n\"\"\r\n\"MR0 02;\"\r\n", radio), Lines{1});
+  EXPECT_EQ(damaged_lines("\"MR0 00;\"\r\n", radio), (Lines{1, 2}));
+  EXPECT_EQ(damaged_lines("", radio), (Lines{0, 1, 2}));
 }
 
 }  // namespace
