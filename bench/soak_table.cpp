@@ -627,6 +627,7 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
     from = read_file(run.sim.log_path()).size();
     std::this_thread::sleep_for(length - 2 * (length / 12) - length / 3);
     const double soaked_ms = cycle_ms_since(run.sim, from);
+    const long rss_soaked = process_status_kib(run.session.pid(), "VmRSS");
 
     // With the clients still at it: the read-out, then the load of another file.
     // Each channel's boundary carries the clients' work, so both take longer than alone.
@@ -695,10 +696,11 @@ void print_soak_table(std::chrono::seconds length, const SoakRadio& radio) {
     std::snprintf(pace, sizeof pace, "%.0f ms against %.0f (%.3fx)", soaked_ms, alone_ms,
                   alone_ms > 0 ? soaked_ms / alone_ms : 0.0);
     row("the poll cycle's pace, soaked against none", pace, "within 1.5x");
-    row("tq27's resident memory, 8 clients' start, the menu's end, the end",
+    row("tq27's resident memory: 8 clients' start, the menu's end, the status display's end",
         std::to_string(rss_start) + ", " + std::to_string(rss_middle) + ", " +
-            std::to_string(rss_end) + " KiB",
+            std::to_string(rss_soaked) + " KiB",
         "no growth");
+    row("  and after the read-out and the load", std::to_string(rss_end) + " KiB", "");
   }
   char took[64];
   std::snprintf(took, sizeof took, "%.1f s, %.1f s", read_out_s, load_s);
