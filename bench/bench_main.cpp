@@ -174,12 +174,24 @@ void print_prompt_radio_table() {
 
 // Every table; with --late-radio, --bridge, --large-csv or --shared only that one (--shared
 // with flrig's rows, which --flrig runs alone). The soak
-// runs only when asked for, with --soak [SECONDS] (600 unless given).
+// runs only when asked for, with --soak [SECONDS] (600 unless given) on a prompt radio, or
+// --soak-late [SECONDS [SIMULATOR OPTIONS]] on one that answers late and jittery behind a USB
+// adapter (unless other options of tq27-sim's are given).
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
-  if (only == "--soak") {
+  if (only == "--soak" || only == "--soak-late") {
     const long seconds = argc > 2 ? std::stol(argv[2]) : 600;
-    tq27::bench::print_soak_table(std::chrono::seconds(seconds));
+    tq27::bench::SoakRadio radio{{}, "a prompt radio"};
+    if (only == "--soak-late") {
+      // As a radio was measured answering: 5 ms and up to 450 ms more, with an FTDI adapter's
+      // 16 ms latency timer.
+      radio.sim_args = {"--latency", "5", "--jitter", "450", "--adapter", "16"};
+      if (argc > 3) radio.sim_args.assign(argv + 3, argv + argc);
+      radio.words = "a late radio (tq27-sim";
+      for (const std::string& arg : radio.sim_args) radio.words += " " + arg;
+      radio.words += ")";
+    }
+    tq27::bench::print_soak_table(std::chrono::seconds(seconds), radio);
     return 0;
   }
   if (only.empty()) print_prompt_radio_table();
