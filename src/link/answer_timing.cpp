@@ -59,15 +59,18 @@ RadioAnswer AnswerTiming::finish_answer(ReceiveBuffer& input, RadioAnswer answer
   return answer;
 }
 
-void AnswerTiming::drain_line(ReceiveBuffer& input) {
+RadioAnswer AnswerTiming::drain_line(ReceiveBuffer& input) {
   clock_.before_pause();
   const auto start = clock_.now();
+  RadioAnswer dropped;
   while (clock_.now() - start < drain_line_limit) {
-    if (!wait_for_input(input, quiet_gap)) return;
-    RadioAnswer dropped;
-    input.take_onto(dropped);
-    if (!dropped.empty()) unanswered_ = 0;
+    if (!wait_for_input(input, quiet_gap)) break;
+    RadioAnswer more;
+    input.take_onto(more);
+    if (!more.empty()) unanswered_ = 0;
+    dropped += more;
   }
+  return dropped;
 }
 
 RadioAnswer AnswerTiming::take_following(ReceiveBuffer& input, std::chrono::microseconds gap) {

@@ -68,8 +68,8 @@ class AnswerTiming {
   RadioAnswer take_answer_when_whole(ReceiveBuffer& input, std::chrono::microseconds pause);
   // Waits until the line has been quiet for quiet_gap (drain_line_limit at most) and drops
   // what came: the rest of a late answer, or one that nobody asked for, so that it is never
-  // taken for the answer to the next command.
-  void drain_line(ReceiveBuffer& input);
+  // taken for the answer to the next command. Returns what it dropped.
+  RadioAnswer drain_line(ReceiveBuffer& input);
   // What follows an answer taken whole: up to `gap` for more to begin, then taken as
   // take_answer takes what has begun. Empty when nothing began in time. For a shared line
   // after an answer was given up on: that late answer may have been the one taken, with the

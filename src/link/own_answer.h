@@ -11,8 +11,12 @@
 
 namespace tq27 {
 
-// The last whole answer in `taken` that begins with the two letters of `command` ("IF;" for
-// "IF;", "MR0005;" for "MR..."); nullopt when there is none.
+// True when the whole answer `piece` is one `command` is answered with: it begins with the
+// command's two letters, and a memory answer tells the command's channel ("MR0 05..." for
+// "MR0005;"), so a late one never stands for another channel.
+bool answers_command(std::string_view piece, std::string_view command);
+
+// The last whole answer in `taken` that answers `command`; nullopt when there is none.
 std::optional<RadioAnswer> own_answer(std::string_view taken, std::string_view command);
 
 // True when `taken` holds at least one whole answer (something ending with ";").

@@ -9,6 +9,7 @@
 #include "base/keyed_port.h"
 #include "link/line_trace.h"
 #include "link/messages.h"
+#include "link/owed_answers.h"
 #include "link/own_answer.h"
 #include "link/termios_port.h"
 
@@ -73,7 +74,9 @@ struct RadioLink::Impl : ReceiveBuffer {
   RadioAnswer kept;       // read by answer_so_far, not yet taken
   // A shared line keeps every answer with its own command (resynchronise).
   bool resynchronises = false;
-  bool owed = false;  // the last answer was given up on: it may still come
+  OwedAnswers owed;  // answers given up on that may still come
+  // The last exchange paid a late answer and got none of its own: see hear_out_debts.
+  bool unsure = false;
   // When the bytes written so far are off the line, counted at the line's speed.
   Clock::time_point out_at{};
 
@@ -177,36 +180,97 @@ struct RadioLink::Impl : ReceiveBuffer {
   }
 
   // Whatever waits before a command goes out answers nothing asked since: it is dropped, with
-  // the receive errors it brought. A whole answer among it was the one given up on.
+  // the receive errors it brought, and the late answers among it pay their debts.
   void drop_waiting() {
     kept.clear();
     try {
       const int waiting = port->bytes_waiting();
-      if (waiting > 0 && holds_whole_answer(port->read(waiting))) owed = false;
+      if (waiting > 0) owed.pay_from(port->read(waiting), now());
       port->receive_errors();
     } catch (const PortError& error) {
       throw failure_from(error, ErrorCode::device_io_error);
     }
   }
 
-  // The answer a take gives on a shared line: the command's own, from what came. After an
-  // answer given up on, the late one may come first, with the command's own close behind.
+  // After an exchange that paid a late answer and got none of its own, counting cannot tell
+  // whether the answer it paid was the late one (its own still to come) or its own (the late
+  // one lost). Rather than let every exchange after it pay the next one's answer, the line is
+  // heard until the debts are paid or lapse, before another command goes out.
+  void hear_out_debts() {
+    if (std::exchange(unsure, false)) hear_debts(false);
+  }
+
+  // Hears the line while debts are owed (for_own: while last_line's own is, with its answer
+  // to be kept), each answer heard paying its debt. For_own, the first answer for last_line
+  // is returned: the kept one, or its own (one that settles nothing).
+  struct Heard {
+    RadioAnswer answer;
+    bool own = false;
+  };
+  std::optional<Heard> hear_debts(bool for_own) {
+    RadioAnswer heard;
+    clock.before_pause();
+    while (for_own ? owed.owes_keepable(last_line, now()) : owed.any(now())) {
+      if (!bytes_waiting()) {
+        clock.sleep(std::chrono::milliseconds(1));
+        continue;
+      }
+      take_onto(heard);
+      const OwedAnswers::Paid paid = owed.pay_from(heard, now());
+      if (for_own) {
+        if (auto late = owed.take_late_answer(last_line, now())) return Heard{*late};
+        if (auto own = own_answer(paid.left, last_line)) return Heard{*own, true};
+      }
+      heard = paid.left.substr(paid.left.rfind(';') + 1);  // what is whole paid what it could
+    }
+    return std::nullopt;
+  }
+
+  // The answer a take gives on a shared line: the command's own, from what came. The radio
+  // answers in order, so the answers still owed come first and pay their debts; after one,
+  // the command's own may be close behind.
   RadioAnswer own_of(RadioAnswer answer) {
     if (!resynchronises) return answer;
-    const bool was_owed = std::exchange(owed, false);
-    if (was_owed && holds_whole_answer(answer)) {
-      answer += timing.take_following(*this, following_gap);
-    }
-    std::optional<RadioAnswer> own = own_answer(answer, last_line);
+    const bool was_owed = owed.any(now());
+    OwedAnswers::Paid paid = owed.pay_from(answer, now());
+    int paid_answers = paid.answers;
+    std::optional<RadioAnswer> own = own_answer(paid.left, last_line);
+    const auto take_more = [&](RadioAnswer more) {
+      paid = owed.pay_from(paid.left + more, now());
+      paid_answers += paid.answers;
+      own = own_answer(paid.left, last_line);
+    };
     if (!own && was_owed && holds_whole_answer(answer)) {
-      // Only the late answer came so far: the command's own is waited for as any answer.
-      answer += timing.take_answer(*this);
-      own = own_answer(answer, last_line);
+      take_more(timing.take_following(*this, following_gap));
+      // Only late answers came so far: the command's own is waited for as any answer.
+      if (!own) take_more(timing.take_answer(*this));
     }
     if (own) return *own;
-    // Nothing, a cut answer, or only a late one: this command's answer may still come.
-    owed = was_owed || answer.empty() || answer.back() != ';';
-    return answer;
+    // The same question's late answer, kept or just come, stands in for its own.
+    std::optional<RadioAnswer> stand_in = owed.take_late_answer(last_line, now());
+    // The same question asked before and still owed: its answer is this one's, however late,
+    // unless the radio counts as off.
+    if (!stand_in && !timing.radio_silent()) {
+      if (const std::optional<Heard> heard = hear_debts(true)) {
+        if (heard->own) return heard->answer;
+        stand_in = heard->answer;
+      }
+    }
+    if (stand_in) {
+      // This question's own answer is still to come.
+      owed.owe_last();
+      return *stand_in;
+    }
+    // With nothing owed, whatever came (cut, garbled, "?;") was this command's answer; after
+    // a debt, only a begun answer with its letters is. Else its answer may still come.
+    const std::string_view cut = std::string_view(paid.left).substr(paid.left.rfind(';') + 1);
+    const bool answered = was_owed ? !cut.empty() && last_line.starts_with(cut.substr(0, 2))
+                                   : !paid.left.empty();
+    if (!answered) {
+      owed.owe_last();
+      unsure = paid_answers > 0;
+    }
+    return paid.left;
   }
 
   // The bytes of one line (its text and byte 13) are counted onto the line's time.
@@ -250,7 +314,8 @@ void RadioLink::open(const LineChoice& line) {
     link.kept.clear();
     link.timing.forget_radio();
     link.stop_bits = line.stop_bits;
-    link.owed = false;
+    link.owed.forget();
+    link.unsure = false;
     link.out_at = link.now();
   } catch (const PortError& error) {
     link.release();
@@ -284,9 +349,14 @@ void RadioLink::write_line(std::string_view text, bool answered_next) {
   if (link.sharing != nullptr) link.sharing->before_line(text);
   if (!link.port) throw link.failure(ErrorCode::device_unavailable, "the link is not open");
   if (answered_next) {
-    if (link.resynchronises) link.drop_waiting();
+    if (link.resynchronises) {
+      link.hear_out_debts();
+      link.drop_waiting();
+    }
     link.last_line = text;
+    link.owed.asked(text, link.now());
   }
+  link.owed.sent(text);
   // From "TX;" on, until "RX;" is out, a crash puts the radio back to receive itself.
   if (text == command::transmit) note_keyed_port(link.port->descriptor());
   std::string line(text);
@@ -325,7 +395,8 @@ void RadioLink::write_line(std::string_view text, bool answered_next) {
 
 void RadioLink::resynchronise(bool on) {
   impl_->resynchronises = on;
-  impl_->owed = false;
+  impl_->owed.forget();
+  impl_->unsure = false;
 }
 
 void RadioLink::wait_for_output() {
@@ -383,7 +454,9 @@ RadioAnswer RadioLink::take_answer_when_whole(int most_counts) {
 
 void RadioLink::drain_line() {
   Impl& link = *impl_;
-  if (link.port) link.timing.drain_line(link);
+  if (!link.port) return;
+  const RadioAnswer dropped = link.timing.drain_line(link);
+  if (link.resynchronises) link.owed.pay_from(dropped, link.now());
 }
 
 void RadioLink::note_unanswered() { impl_->timing.note_unanswered(); }

@@ -106,5 +106,66 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"NeverCame", true, {{700ms, own}}, own}),
     testing::CaseName());
 
+// The radio answers each question once, in order, however late: an answer that comes after
+// its exchange gave up is that exchange's, never a later one's. The first question is out at
+// 9 ms and given up near 490 ms; the second goes out at 600 ms, after `set_between` if any,
+// and its pause ends near 780 ms.
+struct OwedCase {
+  const char* name;
+  std::string first;
+  std::string set_between;
+  std::string second;
+  std::vector<std::pair<milliseconds, std::string>> arrivals;
+  std::string second_take;
+  friend void PrintTo(const OwedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OwedAnswerOnTheLink : public ::testing::TestWithParam<OwedCase> {};
+
+TEST_P(OwedAnswerOnTheLink, ALateAnswerIsNeverALaterQuestionsOwn) {
+  const OwedCase& c = GetParam();
+  testing::FakeSerial serial;
+  serial.line->keep_events = false;
+  serial.line->arrivals = c.arrivals;
+  RadioLink link(serial.hooks());
+  link.open({"COM1", 2});
+  link.resynchronise(true);
+  EXPECT_EQ(tq27::exchange(link, c.first), "");
+  serial.clock.now = serial.line->opened_at + 600ms;
+  if (!c.set_between.empty()) link.send_set_beside(c.set_between);
+  EXPECT_EQ(tq27::exchange(link, c.second), c.second_take);
+}
+
+const std::string before_set = "IF00014250000     +000000 0012000    ;";
+const std::string after_set = "IF00007074000     +000000 0012000    ;";
+const std::string channel_04 = "MR0 040000703000030    ;";
+const std::string channel_05 = "MR0 050001425000020    ;";
+const std::string set_a = "FA00007074000;";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwedAnswerOnTheLink,
+    ::testing::Values(
+        // The late answer alone in the read after a set: it tells of the radio before the
+        // set, so the read times out rather than take it.
+        OwedCase{"AloneAfterASet", "IF;", set_a, "IF;", {{700ms, before_set}}, ""},
+        OwedCase{"AfterASetWithItsSuccessorClose", "IF;", set_a, "IF;",
+                 {{700ms, before_set}, {730ms, after_set}}, after_set},
+        OwedCase{"AfterASetWithItsSuccessorPastTheFollowing", "IF;", set_a, "IF;",
+                 {{700ms, before_set}, {1000ms, after_set}}, after_set},
+        // The first answer lost: the second question's own pays the first's debt, as the
+        // late one would. A time-out, never an earlier value.
+        OwedCase{"FirstLostAfterASet", "IF;", set_a, "IF;", {{700ms, after_set}}, ""},
+        // The same question again with nothing between: the late answer is as good as its own.
+        OwedCase{"SameQuestionAgain", "IF;", "", "IF;", {{700ms, before_set}}, before_set},
+        // A read-out's channel asked again; a set to the VFO changes no channel.
+        OwedCase{"SameChannelAgain", "MR0005;", set_a, "MR0005;", {{700ms, channel_05}},
+                 channel_05},
+        // Another channel's late answer never lands in this one.
+        OwedCase{"AnotherChannelsLateAnswer", "MR0004;", "", "MR0005;", {{700ms, channel_04}},
+                 ""},
+        OwedCase{"AnotherChannelsLateAnswerThenItsOwn", "MR0004;", "", "MR0005;",
+                 {{700ms, channel_04}, {730ms, channel_05}}, channel_05}),
+    testing::CaseName());
+
 }  // namespace
 }  // namespace tq27

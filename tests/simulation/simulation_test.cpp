@@ -22,8 +22,9 @@ struct Shard {
 };
 
 // The profiles the program keeps every rule on: a prompt radio, alone or behind a USB
-// adapter, one that loses answers and garbles one, one with a silent spell; all with calm
-// clients. (Harsher ones are run by hand: tq27-simulate --profile harsh.)
+// adapter, with calm clients or every kind; one that loses answers and garbles one, one with
+// a silent spell, one answer past the wait, a radio up to 1 s late; and any of these together
+// with every kind of client. (Longer runs by hand: tq27-simulate --profile harsh --seeds 1000.)
 std::vector<Shard> shards() {
   std::vector<Shard> all;
   const auto add = [&all](const std::string& profile, int count) {
@@ -36,6 +37,10 @@ std::vector<Shard> shards() {
   add("adapter", 2);
   add("lossy", 2);
   add("silent", 2);
+  add("prompt", 2);
+  add("late-once", 4);
+  add("jittery", 2);
+  add("harsh", 2);
   return all;
 }
 
@@ -85,7 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
         KeptSeed{"ReadOutSavedThenLoaded", "calm", 33},
         // A channel asked three times, its answer lost twice and garbled once: the read-out
         // keeps its last try as taken.
-        KeptSeed{"ChannelLostTwiceThenGarbled", "lossy", 2866}),
+        KeptSeed{"ChannelLostTwiceThenGarbled", "lossy", 2866},
+        // A radio later than the wait: a read after a set once took the answer asked before
+        // the set, which came inside the read's own exchange.
+        KeptSeed{"ReadAfterASetOnALateRadio", "jittery", 2},
+        KeptSeed{"ReadAfterASetOnALateRadioWithEveryClient", "harsh", 3},
+        KeptSeed{"ReadAfterASetOnALateLossyRadio", "harsh", 4},
+        // A set in the pause of a late question: its answer tells of the radio before the set.
+        KeptSeed{"SetInTheLateQuestionsPause", "jittery", 257},
+        // One memory answer 1.3-1.5 s late: the read-out once saved "" for the channel.
+        KeptSeed{"ReadOutWithOneAnswerLate", "late-once", 75},
+        KeptSeed{"ReadOutWithOneAnswerLateOnceMore", "late-once", 761},
+        // A late radio's read-out with clients' reads between its channels' tries.
+        KeptSeed{"ReadOutOfALateRadioWithReadsBetween", "jittery", 21},
+        // A channel's answer lost twice, with the keyer's "RX;" between the tries.
+        KeptSeed{"ChannelLostWithASetBetweenTries", "lossy", 75},
+        KeptSeed{"ChannelLostTwiceInARow", "lossy", 99}),
     tq27::testing::CaseName());
 
 // The same seed gives the same run, to the last request and the radio's last command.
