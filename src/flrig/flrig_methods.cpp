@@ -9,6 +9,7 @@
 
 #include "flrig/quoted_text.h"
 #include "link/messages.h"
+#include "link/radio_modes.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
 #include "link/vfo_mode_set.h"
@@ -16,8 +17,6 @@
 namespace tq27::flrig {
 namespace {
 
-// flrig's names for the radio's modes, by the mode digit "1" to "6".
-constexpr std::string_view mode_names[] = {"LSB", "USB", "CW", "FM", "AM", "FSK"};
 
 // flrig's version whose methods these are: Hamlib's FLRig backend uses set_vfoA and the
 // verifying sets from 1.3.54 on.
@@ -86,7 +85,7 @@ class Call {
   }
   static Value modes() {
     Value::List list;
-    for (const auto name : mode_names) list.emplace_back(std::string(name));
+    for (const RadioMode& mode : radio_modes) list.emplace_back(std::string(mode.flrig));
     return list;
   }
 
@@ -148,8 +147,9 @@ class Call {
   static char vfo_letter(Vfo vfo) { return vfo == Vfo::a ? 'A' : 'B'; }
   std::string xcvr_name() const { return receiver() ? "R-5000" : "TS-440"; }
   static std::string mode_name(char digit) {
-    if (digit < '1' || digit > '6') throw GarbledAnswer();
-    return std::string(mode_names[digit - '1']);
+    const RadioMode* mode = radio_mode_of(digit);
+    if (!mode) throw GarbledAnswer();
+    return std::string(mode->flrig);
   }
   static std::string mode_name(const StatusReading& s) { return mode_name(s.mode); }
   static Value hertz_text(long long hz) { return std::to_string(hz); }
@@ -186,9 +186,7 @@ class Call {
   }
   char mode_parameter() const {
     const std::string name = text_parameter();
-    for (std::size_t i = 0; i < std::size(mode_names); ++i) {
-      if (name == mode_names[i]) return static_cast<char>('1' + i);
-    }
+    if (const char digit = radio_mode_digit(&RadioMode::flrig, name)) return digit;
     fail("the radio's modes are LSB USB CW FM AM FSK, not \"" + quoted_text(name) + "\"");
   }
   void send_frequency(Vfo vfo, long long hz) {
