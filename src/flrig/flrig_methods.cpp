@@ -178,8 +178,7 @@ class Call {
   }
   long long frequency_parameter() const {
     const double hz = number_parameter();
-    if (!std::isfinite(hz) || hz < static_cast<double>(lowest_tuned_hz) ||
-        hz > static_cast<double>(highest_tuned_hz)) {
+    if (!in_tuning_range(hz)) {
       fail("the radio tunes 100 kHz to 30 MHz");
     }
     return std::llround(hz);

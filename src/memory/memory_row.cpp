@@ -99,7 +99,7 @@ AnswerReading read_answer(std::string_view answer, int channel, MemoryData data)
   const char mode = character_at(answer, at::mode).front();
   if (hz == 0 && mode == '0') return {AnswerReading::Kind::empty, {}, {}};
   if (!mode_name(mode)) return odd("unknown mode digit " + std::string(1, mode));
-  if (hz < lowest_tuned_hz || hz > highest_tuned_hz) {
+  if (!in_tuning_range(hz)) {
     return odd("frequency " + megahertz_text(hz) + " MHz outside 0.1-30 MHz");
   }
   return {AnswerReading::Kind::tuned, {hz, mode}, {}};

@@ -145,7 +145,7 @@ class RequestAnswer {
   // The argument as a frequency the radio tunes.
   static std::optional<long long> tunable(std::string_view text) {
     const auto hz = whole_hertz(text);
-    if (!hz || *hz < lowest_tuned_hz || *hz > highest_tuned_hz) return std::nullopt;
+    if (!hz || !in_tuning_range(*hz)) return std::nullopt;
     return hz;
   }
   void send_frequency(Vfo vfo, long long hz) {
