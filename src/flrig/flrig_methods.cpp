@@ -28,9 +28,7 @@ class Call {
       : name_(name), params_(params), radio_(radio) {}
 
   Value get_vfo() {
-    const StatusReading s = status();
-    const bool shows_other = s.split && s.transmitting && s.function != RadioFunction::memory;
-    return hertz_text(shows_other ? frequency_of(current_vfo(s)) : s.hz);
+    return hertz_text(tuned_frequency(radio_, status()));
   }
   Value get_vfo_of(Vfo vfo) { return hertz_text(frequency_of(vfo)); }
 
@@ -124,26 +122,9 @@ class Call {
   [[noreturn]] void fail(const std::string& why) const { throw CallFault(name_ + ": " + why); }
   bool receiver() const { return receiver_only(radio_.kind()); }
 
-  StatusReading status() {
-    const auto reading = read_status(radio_.status_answer());
-    if (!reading) throw GarbledAnswer();
-    return *reading;
-  }
-  long long frequency_of(Vfo vfo) {
-    const auto hz = read_vfo_answer(radio_.vfo_answer(vfo), vfo);
-    if (!hz) throw GarbledAnswer();
-    return *hz;
-  }
-  // Which VFO (or memory) the radio is on: what the line knows of it without asking (the
-  // latest status or "FN" sent), else the status; a set then puts only its own command out.
-  RadioFunction function() {
-    if (const auto known = radio_.known_function()) return *known;
-    return status().function;
-  }
-  static Vfo current_vfo(RadioFunction function) {
-    return function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
-  }
-  static Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
+  StatusReading status() { return current_status(radio_); }
+  long long frequency_of(Vfo vfo) { return vfo_frequency(radio_, vfo); }
+  RadioFunction function() { return current_function(radio_); }
   static char vfo_letter(Vfo vfo) { return vfo == Vfo::a ? 'A' : 'B'; }
   std::string xcvr_name() const { return receiver() ? "R-5000" : "TS-440"; }
   static std::string mode_name(char digit) {
