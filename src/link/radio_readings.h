@@ -33,6 +33,8 @@ inline Vfo other_vfo(RadioFunction function) {
 }
 inline Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
 inline Vfo other_vfo(const StatusReading& s) { return other_vfo(s.function); }
+// The VFO it transmits on: the other one while split.
+inline Vfo transmit_vfo(const StatusReading& s) { return s.split ? other_vfo(s) : current_vfo(s); }
 
 // The frequency the radio is tuned to on the VFO (or channel) it is on. While it transmits
 // split its status shows the other VFO's, so the VFO it is on is then read on its own.

@@ -200,11 +200,9 @@ class RequestAnswer {
 
   Reply get_split_vfo() {
     const StatusReading s = status();
-    std::string transmit_vfo = "MEM";
-    if (s.function != RadioFunction::memory) {
-      transmit_vfo = (s.split ? other_vfo(s) : current_vfo(s)) == Vfo::a ? "VFOA" : "VFOB";
-    }
-    return values({{"Split", s.split ? "1" : "0"}, {"TX VFO", transmit_vfo}});
+    std::string tx_vfo = "MEM";
+    if (s.function != RadioFunction::memory) tx_vfo = transmit_vfo(s) == Vfo::a ? "VFOA" : "VFOB";
+    return values({{"Split", s.split ? "1" : "0"}, {"TX VFO", tx_vfo}});
   }
 
   Reply set_split_vfo() {
@@ -394,7 +392,7 @@ class RequestAnswer {
       case VfoName::current: return in_memory ? std::nullopt : std::optional(current_vfo(s));
       case VfoName::transmit:
         if (in_memory) return std::nullopt;
-        return s.split ? other_vfo(s) : current_vfo(s);
+        return transmit_vfo(s);
       case VfoName::other: return in_memory ? std::nullopt : std::optional(other_vfo(s));
       default: return std::nullopt;
     }

@@ -75,5 +75,17 @@ TEST(RadioReadings, TheOtherVfoOfAChannelIsB) {
   EXPECT_EQ(other_vfo(RadioFunction::memory), Vfo::b);
 }
 
+TEST(RadioReadings, ASplitRadioTransmitsOnTheOtherVfo) {
+  const struct {
+    char function, split;
+    Vfo transmits;
+  } cases[] = {{'0', '0', Vfo::a}, {'0', '1', Vfo::b}, {'1', '0', Vfo::b}, {'1', '1', Vfo::a}};
+  for (const auto& c : cases) {
+    const auto s = read_status(if_answer({.function = c.function, .split = c.split}));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(transmit_vfo(*s), c.transmits) << c.function << c.split;
+  }
+}
+
 }  // namespace
 }  // namespace tq27
