@@ -17,7 +17,6 @@
 namespace tq27::flrig {
 namespace {
 
-
 // flrig's version whose methods these are: Hamlib's FLRig backend uses set_vfoA and the
 // verifying sets from 1.3.54 on.
 constexpr std::string_view flrig_version = "1.4.7";
