@@ -9,15 +9,13 @@
 
 #include "flrig/quoted_text.h"
 #include "link/messages.h"
+#include "link/radio_modes.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
 #include "link/vfo_mode_set.h"
 
 namespace tq27::flrig {
 namespace {
-
-// flrig's names for the radio's modes, by the mode digit "1" to "6".
-constexpr std::string_view mode_names[] = {"LSB", "USB", "CW", "FM", "AM", "FSK"};
 
 // flrig's version whose methods these are: Hamlib's FLRig backend uses set_vfoA and the
 // verifying sets from 1.3.54 on.
@@ -29,9 +27,7 @@ class Call {
       : name_(name), params_(params), radio_(radio) {}
 
   Value get_vfo() {
-    const StatusReading s = status();
-    const bool shows_other = s.split && s.transmitting && s.function != RadioFunction::memory;
-    return hertz_text(shows_other ? frequency_of(current_vfo(s)) : s.hz);
+    return hertz_text(tuned_frequency(radio_, status()));
   }
   Value get_vfo_of(Vfo vfo) { return hertz_text(frequency_of(vfo)); }
 
@@ -86,7 +82,7 @@ class Call {
   }
   static Value modes() {
     Value::List list;
-    for (const auto name : mode_names) list.emplace_back(std::string(name));
+    for (const RadioMode& mode : radio_modes) list.emplace_back(std::string(mode.flrig));
     return list;
   }
 
@@ -125,31 +121,15 @@ class Call {
   [[noreturn]] void fail(const std::string& why) const { throw CallFault(name_ + ": " + why); }
   bool receiver() const { return receiver_only(radio_.kind()); }
 
-  StatusReading status() {
-    const auto reading = read_status(radio_.status_answer());
-    if (!reading) throw GarbledAnswer();
-    return *reading;
-  }
-  long long frequency_of(Vfo vfo) {
-    const auto hz = read_vfo_answer(radio_.vfo_answer(vfo), vfo);
-    if (!hz) throw GarbledAnswer();
-    return *hz;
-  }
-  // Which VFO (or memory) the radio is on: what the line knows of it without asking (the
-  // latest status or "FN" sent), else the status; a set then puts only its own command out.
-  RadioFunction function() {
-    if (const auto known = radio_.known_function()) return *known;
-    return status().function;
-  }
-  static Vfo current_vfo(RadioFunction function) {
-    return function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
-  }
-  static Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
+  StatusReading status() { return current_status(radio_); }
+  long long frequency_of(Vfo vfo) { return vfo_frequency(radio_, vfo); }
+  RadioFunction function() { return current_function(radio_); }
   static char vfo_letter(Vfo vfo) { return vfo == Vfo::a ? 'A' : 'B'; }
   std::string xcvr_name() const { return receiver() ? "R-5000" : "TS-440"; }
   static std::string mode_name(char digit) {
-    if (digit < '1' || digit > '6') throw GarbledAnswer();
-    return std::string(mode_names[digit - '1']);
+    const RadioMode* mode = radio_mode_of(digit);
+    if (!mode) throw GarbledAnswer();
+    return std::string(mode->flrig);
   }
   static std::string mode_name(const StatusReading& s) { return mode_name(s.mode); }
   static Value hertz_text(long long hz) { return std::to_string(hz); }
@@ -178,17 +158,14 @@ class Call {
   }
   long long frequency_parameter() const {
     const double hz = number_parameter();
-    if (!std::isfinite(hz) || hz < static_cast<double>(lowest_tuned_hz) ||
-        hz > static_cast<double>(highest_tuned_hz)) {
+    if (!in_tuning_range(hz)) {
       fail("the radio tunes 100 kHz to 30 MHz");
     }
     return std::llround(hz);
   }
   char mode_parameter() const {
     const std::string name = text_parameter();
-    for (std::size_t i = 0; i < std::size(mode_names); ++i) {
-      if (name == mode_names[i]) return static_cast<char>('1' + i);
-    }
+    if (const char digit = radio_mode_digit(&RadioMode::flrig, name)) return digit;
     fail("the radio's modes are LSB USB CW FM AM FSK, not \"" + quoted_text(name) + "\"");
   }
   void send_frequency(Vfo vfo, long long hz) {

@@ -36,6 +36,7 @@
 
 #include "flrig/xml_answer.h"
 #include "link/radio_access.h"
+#include "link/radio_readings.h"
 
 namespace tq27::flrig {
 
@@ -43,12 +44,6 @@ namespace tq27::flrig {
 class CallFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// Thrown for an answer from the radio that is not of its layout.
-class GarbledAnswer : public std::runtime_error {
- public:
-  GarbledAnswer() : std::runtime_error("the radio's answer is not of its layout") {}
 };
 
 // The methods, by name, in order (system.listMethods answers this list).

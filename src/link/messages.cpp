@@ -1,5 +1,7 @@
 #include "link/messages.h"
 
+#include "link/radio_modes.h"
+
 namespace tq27 {
 
 std::string characters(std::string_view text, int first, int last) {
@@ -34,13 +36,10 @@ std::string decimal_text(long long number) {
 }
 
 std::optional<std::string> ModeTable::label(std::string_view digit) {
-  if (digit == "1") return "LSB";
-  if (digit == "2") return "USB";
-  if (digit == "3") return " CW";
-  if (digit == "4") return " FM";
-  if (digit == "5") return " AM";
-  if (digit == "6") return "FSK";
-  return std::nullopt;
+  if (digit.size() != 1) return std::nullopt;
+  const RadioMode* mode = radio_mode_of(digit.front());
+  if (!mode) return std::nullopt;
+  return std::string(mode->screen);
 }
 
 std::optional<std::string> FunctionTable::label(std::string_view digit) {

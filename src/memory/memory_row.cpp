@@ -1,20 +1,13 @@
 #include "memory/memory_row.h"
 
-#include <array>
 #include <cstdio>
 
 #include "link/messages.h"
+#include "link/radio_modes.h"
 #include "memory/memory_answer.h"
 
 namespace tq27 {
 namespace {
-
-struct ModeName {
-  char digit;
-  std::string_view name;
-};
-constexpr std::array<ModeName, 6> mode_names{{
-    {'1', "LSB"}, {'2', "USB"}, {'3', "CW"}, {'4', "FM"}, {'5', "AM"}, {'6', "FSK"}}};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -69,16 +62,14 @@ std::optional<std::uint64_t> parse_megahertz(std::string_view text) {
 }
 
 std::optional<std::string_view> mode_name(char digit) {
-  for (const ModeName& mode : mode_names) {
-    if (mode.digit == digit) return mode.name;
-  }
+  if (const RadioMode* mode = radio_mode_of(digit)) return mode->memory;
   return std::nullopt;
 }
 
 std::optional<char> mode_digit(std::string_view name) {
-  if (same_letters(name, "RTTY")) return '6';
-  for (const ModeName& mode : mode_names) {
-    if (same_letters(name, mode.name)) return mode.digit;
+  // Hamlib's names are other radios' names too: "RTTY" is the radio's FSK.
+  for (const RadioMode& mode : radio_modes) {
+    if (same_letters(name, mode.memory) || same_letters(name, mode.hamlib)) return mode.digit;
   }
   return std::nullopt;
 }
@@ -108,7 +99,7 @@ AnswerReading read_answer(std::string_view answer, int channel, MemoryData data)
   const char mode = character_at(answer, at::mode).front();
   if (hz == 0 && mode == '0') return {AnswerReading::Kind::empty, {}, {}};
   if (!mode_name(mode)) return odd("unknown mode digit " + std::string(1, mode));
-  if (hz < lowest_tuned_hz || hz > highest_tuned_hz) {
+  if (!in_tuning_range(hz)) {
     return odd("frequency " + megahertz_text(hz) + " MHz outside 0.1-30 MHz");
   }
   return {AnswerReading::Kind::tuned, {hz, mode}, {}};

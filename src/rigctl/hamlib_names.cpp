@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "link/radio_modes.h"
 #include "rigctl/hamlib_settings.h"
 
 namespace tq27::rigctl {
 namespace {
-
-struct ModeName {
-  char digit;
-  std::string_view name;
-};
-
-constexpr ModeName radio_modes[] = {{'1', "LSB"}, {'2', "USB"}, {'3', "CW"},
-                                    {'4', "FM"},  {'5', "AM"},  {'6', "RTTY"}};
 
 // Hamlib 4.5.4's other mode names, its aliases among them; the names are case-sensitive there.
 constexpr std::string_view other_hamlib_modes[] = {
@@ -44,16 +37,12 @@ constexpr VfoEntry vfo_names[] = {
 }  // namespace
 
 std::optional<char> mode_digit(std::string_view hamlib_mode) {
-  for (const ModeName& mode : radio_modes) {
-    if (mode.name == hamlib_mode) return mode.digit;
-  }
+  if (const char digit = radio_mode_digit(&RadioMode::hamlib, hamlib_mode)) return digit;
   return std::nullopt;
 }
 
 std::optional<std::string_view> hamlib_mode_of(char digit) {
-  for (const ModeName& mode : radio_modes) {
-    if (mode.digit == digit) return mode.name;
-  }
+  if (const RadioMode* mode = radio_mode_of(digit)) return mode->hamlib;
   return std::nullopt;
 }
 

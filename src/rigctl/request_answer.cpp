@@ -13,6 +13,7 @@
 #include "rigctl/rig_description.h"
 #include "rigctl/rig_lists.h"
 #include "link/recent_answers.h"
+#include "link/radio_readings.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
 #include "link/vfo_mode_set.h"
@@ -21,7 +22,6 @@ namespace tq27::rigctl {
 namespace {
 
 // An answer from the radio that is not of its layout.
-struct Garbled {};
 
 Reply failed(int code) {
   Reply reply;
@@ -115,37 +115,14 @@ class RequestAnswer {
   const std::string& argument(std::size_t index) const { return request_.arguments.at(index); }
   bool receiver() const { return receiver_only(radio_.kind()); }
 
-  StatusReading status() {
-    const auto reading = read_status(radio_.status_answer());
-    if (!reading) throw Garbled{};
-    return *reading;
-  }
-  long long frequency_of(Vfo vfo) {
-    const auto hz = read_vfo_answer(radio_.vfo_answer(vfo), vfo);
-    if (!hz) throw Garbled{};
-    return *hz;
-  }
-  // Which VFO (or memory) the radio is on: what is known of it without asking, else the status.
-  RadioFunction function() {
-    if (const auto known = radio_.known_function()) return *known;
-    return status().function;
-  }
-  static Vfo current_vfo(RadioFunction function) {
-    return function == RadioFunction::vfo_b ? Vfo::b : Vfo::a;
-  }
-  static Vfo other_vfo(RadioFunction function) {
-    return function == RadioFunction::vfo_b ? Vfo::a : Vfo::b;
-  }
-  static RadioFunction function_of(Vfo vfo) {
-    return vfo == Vfo::a ? RadioFunction::vfo_a : RadioFunction::vfo_b;
-  }
-  static Vfo current_vfo(const StatusReading& s) { return current_vfo(s.function); }
-  static Vfo other_vfo(const StatusReading& s) { return other_vfo(s.function); }
+  StatusReading status() { return current_status(radio_); }
+  long long frequency_of(Vfo vfo) { return vfo_frequency(radio_, vfo); }
+  RadioFunction function() { return current_function(radio_); }
 
   // The argument as a frequency the radio tunes.
   static std::optional<long long> tunable(std::string_view text) {
     const auto hz = whole_hertz(text);
-    if (!hz || *hz < lowest_tuned_hz || *hz > highest_tuned_hz) return std::nullopt;
+    if (!hz || !in_tuning_range(*hz)) return std::nullopt;
     return hz;
   }
   void send_frequency(Vfo vfo, long long hz) {
@@ -155,11 +132,7 @@ class RequestAnswer {
   }
 
   Reply get_freq() {
-    const StatusReading s = status();
-    // While transmitting split the status shows the other VFO.
-    const bool shows_other = s.split && s.transmitting && s.function != RadioFunction::memory;
-    const long long hz = shows_other ? frequency_of(current_vfo(s)) : s.hz;
-    return values({{"Frequency", std::to_string(hz)}});
+    return values({{"Frequency", std::to_string(tuned_frequency(radio_, status()))}});
   }
 
   Reply set_freq() {
@@ -174,7 +147,7 @@ class RequestAnswer {
   Reply get_mode() {
     const StatusReading s = status();
     const auto mode = hamlib_mode_of(s.mode);
-    if (!mode) throw Garbled{};
+    if (!mode) throw GarbledAnswer();
     return values({{"Mode", std::string(*mode)},
                    {"Passband", std::to_string(normal_passband(s.mode, radio_.kind()))}});
   }
@@ -227,11 +200,9 @@ class RequestAnswer {
 
   Reply get_split_vfo() {
     const StatusReading s = status();
-    std::string transmit_vfo = "MEM";
-    if (s.function != RadioFunction::memory) {
-      transmit_vfo = (s.split ? other_vfo(s) : current_vfo(s)) == Vfo::a ? "VFOA" : "VFOB";
-    }
-    return values({{"Split", s.split ? "1" : "0"}, {"TX VFO", transmit_vfo}});
+    std::string tx_vfo = "MEM";
+    if (s.function != RadioFunction::memory) tx_vfo = transmit_vfo(s) == Vfo::a ? "VFOA" : "VFOB";
+    return values({{"Split", s.split ? "1" : "0"}, {"TX VFO", tx_vfo}});
   }
 
   Reply set_split_vfo() {
@@ -289,12 +260,12 @@ class RequestAnswer {
       throw;
     }
     radio_.send(radio_command::select(s.function));
-    if (!there) throw Garbled{};
+    if (!there) throw GarbledAnswer();
     return split_mode_reply(there->mode, there->hz, with_frequency);
   }
   Reply split_mode_reply(char digit, long long hz, bool with_frequency) const {
     const auto mode = hamlib_mode_of(digit);
-    if (!mode) throw Garbled{};
+    if (!mode) throw GarbledAnswer();
     const std::string passband = std::to_string(normal_passband(digit, radio_.kind()));
     if (!with_frequency) return values({{"TX Mode", std::string(*mode)}, {"TX Passband", passband}});
     return values({{"TX Frequency", std::to_string(hz)},
@@ -421,7 +392,7 @@ class RequestAnswer {
       case VfoName::current: return in_memory ? std::nullopt : std::optional(current_vfo(s));
       case VfoName::transmit:
         if (in_memory) return std::nullopt;
-        return s.split ? other_vfo(s) : current_vfo(s);
+        return transmit_vfo(s);
       case VfoName::other: return in_memory ? std::nullopt : std::optional(other_vfo(s));
       default: return std::nullopt;
     }
@@ -496,7 +467,7 @@ std::string respond(const Request& request, RadioAccess& radio) {
     reply = RequestAnswer(request, radio).carry_out();
   } catch (const RadioNotAnswering&) {
     reply = failed(rprt::timeout);
-  } catch (const Garbled&) {
+  } catch (const GarbledAnswer&) {
     reply = failed(rprt::protocol);
   } catch (const SwitchRefused&) {
     reply = failed(rprt::rejected);

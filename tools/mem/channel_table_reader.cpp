@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csv_table.h"
+#include "link/tuning_range.h"
 #include "memory/memory_row.h"
 #include "raw_line.h"
 #include "raw_text.h"
@@ -226,7 +227,7 @@ class ChannelTableReader::Rows {
             "malformed number " + quoted(text) + "; write MHz with at most 6 decimals, as 14.250000");
       return std::nullopt;
     }
-    if (*hz < lowest_tuned_hz || *hz > highest_tuned_hz) {
+    if (!in_tuning_range(*hz)) {
       fault(line, column,
             text + " MHz is outside what the TS-440S tunes (0.100000-30.000000 MHz)");
       return std::nullopt;
@@ -276,7 +277,7 @@ class ChannelTableReader::Rows {
         return;
       }
       const std::uint64_t to = duplex == "+" ? *hz + *offset : (*offset > *hz ? 0 : *hz - *offset);
-      if (to < lowest_tuned_hz || to > highest_tuned_hz) {
+      if (!in_tuning_range(to)) {
         fault(line, offset_,
               "transmits on " + megahertz_text(to) +
                   " MHz, outside what the TS-440S tunes (0.100000-30.000000 MHz)");
