@@ -11,7 +11,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool has_shape(Argument argument, std::string_view text) {
   switch (argument) {
-    case Argument::none: return text.empty();
+    case Argument::bare: return text.empty();
     case Argument::hertz: return text.size() == 11 && all_digits(text);
     case Argument::digit: return text.size() == 1 && is_digit(text[0]);
     case Argument::channel:
@@ -31,7 +31,7 @@ std::string on_off(std::string_view letters, bool on) {
 
 const RadioCommand* radio_command(std::string_view letters, bool with_argument) {
   for (const RadioCommand& row : radio_commands) {
-    if (row.letters == letters && (row.argument != Argument::none) == with_argument) return &row;
+    if (row.letters == letters && (row.argument != Argument::bare) == with_argument) return &row;
   }
   return nullptr;
 }

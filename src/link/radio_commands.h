@@ -4,7 +4,8 @@
 // "FA00014250000;") has a row for each. A line is a row's when it begins with the row's
 // letters, ends with ";", and carries something between them exactly when the row has an
 // argument; where the radio's reading of the argument matters (a set that goes out beside a
-// waiting answer, the mode a set gives), the argument must also be of the row's shape.
+// waiting answer, a query whose pause a set shares, the mode a set gives), the argument must
+// also be of the row's shape.
 
 #include <array>
 #include <optional>
@@ -19,7 +20,7 @@ namespace tq27 {
 
 // What stands between a command's letters and its ";".
 enum class Argument {
-  none,            // "IF;"
+  bare,            // nothing: "IF;"
   hertz,           // eleven digits: "FA00014250000;"
   digit,           // one digit: "MD3;"
   channel,         // a blank (the bank's column) or a digit, then two digits: "MC 05;"
@@ -28,7 +29,8 @@ enum class Argument {
 };
 
 // What a command going out does to what tq27 knows of the radio's status (KnownStatus): its
-// function (VFO A, B, memory), split and transmitter, and each VFO's mode.
+// function (VFO A, B, memory), split and transmitter, and each VFO's mode. Any but a query
+// also makes the radio's recent answers stale (RecentAnswers).
 enum class StatusEffect {
   asks,      // a query: changes nothing
   keeps,     // a frequency, channel or memory write: leaves the function, split and transmitter
@@ -42,7 +44,7 @@ enum class StatusEffect {
 
 // How a command takes part in sharing a pause (RadioLine's sets inside a settle).
 enum class PauseSharing {
-  none,
+  alone,  // neither
   hosts,  // a query in whose settle, once its answer is whole, a set may go out
   joins,  // a set that may go out there: the radio never answers it
 };
@@ -57,40 +59,41 @@ struct RadioCommand {
   PauseSharing sharing;
 };
 
-// The builders below make each line; the status poll's "MR" pauses as the poll's other
-// queries do (pause_counts::status_query), the read-out's as its row says.
-inline constexpr std::array<RadioCommand, 19> radio_commands{{
-    // letters argument answered pause status poll sharing
-    {"ID", Argument::none, true, pause_counts::identification, StatusEffect::asks, false,
-     PauseSharing::none},
-    {"IF", Argument::none, true, pause_counts::status_query, StatusEffect::asks, true,
-     PauseSharing::hosts},
-    {"FA", Argument::none, true, pause_counts::status_query, StatusEffect::asks, true,
-     PauseSharing::hosts},
-    {"FB", Argument::none, true, pause_counts::status_query, StatusEffect::asks, true,
-     PauseSharing::hosts},
-    {"MR", Argument::memory_address, true, pause_counts::memory_query, StatusEffect::asks, false,
-     PauseSharing::hosts},
-    {"FA", Argument::hertz, false, 0, StatusEffect::keeps, false, PauseSharing::joins},
-    {"FB", Argument::hertz, false, 0, StatusEffect::keeps, false, PauseSharing::joins},
-    {"MC", Argument::channel, false, 0, StatusEffect::keeps, false, PauseSharing::joins},
-    {"MW", Argument::memory_data, false, pause_counts::memory_write, StatusEffect::keeps, false,
-     PauseSharing::none},
-    {"MD", Argument::digit, false, 0, StatusEffect::mode, false, PauseSharing::joins},
-    {"FN", Argument::digit, false, 0, StatusEffect::function, false, PauseSharing::joins},
-    {"SP", Argument::digit, false, 0, StatusEffect::split, false, PauseSharing::joins},
-    {"TX", Argument::none, false, 0, StatusEffect::transmit, false, PauseSharing::joins},
-    {"RX", Argument::none, false, 0, StatusEffect::receive, false, PauseSharing::joins},
-    {"RT", Argument::digit, false, 0, StatusEffect::forgets, false, PauseSharing::joins},
-    {"XT", Argument::digit, false, 0, StatusEffect::forgets, false, PauseSharing::joins},
-    {"LK", Argument::digit, false, 0, StatusEffect::forgets, false, PauseSharing::joins},
-    {"UP", Argument::none, false, 0, StatusEffect::forgets, false, PauseSharing::joins},
-    {"DN", Argument::none, false, 0, StatusEffect::forgets, false, PauseSharing::joins},
+// The rows, with the builder of each line (command:: below). The status poll's "MR" pauses as
+// the poll's other queries do (pause_counts::status_query), the read-out's as its row says.
+namespace radio_command_rows {
+using enum Argument;
+using enum StatusEffect;
+using enum PauseSharing;
+using namespace pause_counts;
+inline constexpr std::array<RadioCommand, 19> rows{{
+    // letters, argument, answered, pause, status, poll query, sharing; and the builder
+    {"ID", bare,           true,  identification, asks,     false, alone},  // identification
+    {"IF", bare,           true,  status_query,   asks,     true,  hosts},  // status_query
+    {"FA", bare,           true,  status_query,   asks,     true,  hosts},  // vfo_query
+    {"FB", bare,           true,  status_query,   asks,     true,  hosts},  // vfo_query
+    {"MR", memory_address, true,  memory_query,   asks,     false, hosts},  // *_memory_query
+    {"FA", hertz,          false, 0,              keeps,    false, joins},  // vfo_frequency
+    {"FB", hertz,          false, 0,              keeps,    false, joins},  // vfo_frequency
+    {"MC", channel,        false, 0,              keeps,    false, joins},  // memory_channel
+    {"MW", memory_data,    false, memory_write,   keeps,    false, alone},  // memory_write
+    {"MD", digit,          false, 0,              mode,     false, joins},  // set_mode
+    {"FN", digit,          false, 0,              function, false, joins},  // select_function
+    {"SP", digit,          false, 0,              split,    false, joins},  // split
+    {"TX", bare,           false, 0,              transmit, false, joins},  // transmit
+    {"RX", bare,           false, 0,              receive,  false, joins},  // receive
+    {"RT", digit,          false, 0,              forgets,  false, joins},  // rit
+    {"XT", digit,          false, 0,              forgets,  false, joins},  // xit
+    {"LK", digit,          false, 0,              forgets,  false, joins},  // lock
+    {"UP", bare,           false, 0,              forgets,  false, joins},  // step_up
+    {"DN", bare,           false, 0,              forgets,  false, joins},  // step_down
 }};
+}  // namespace radio_command_rows
+inline constexpr const auto& radio_commands = radio_command_rows::rows;
 
 // The row of a command line (see the top of this file); nullptr for a line of none.
 const RadioCommand* radio_command_of(std::string_view line);
-// The row with these letters, bare (Argument::none) or not; nullptr for none.
+// The row with these letters, bare (Argument::bare) or not; nullptr for none.
 const RadioCommand* radio_command(std::string_view letters, bool with_argument);
 // What stands between the line's letters and its last character.
 std::string_view argument_of(std::string_view line);

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RadioCommandTable, EachRowIsFoundByItsLettersAndForm) {
   for (const RadioCommand& row : radio_commands) {
     SCOPED_TRACE(std::string(row.letters));
-    EXPECT_EQ(radio_command(row.letters, row.argument != Argument::none), &row);
+    EXPECT_EQ(radio_command(row.letters, row.argument != Argument::bare), &row);
   }
   EXPECT_EQ(radio_command("FA", false)->answered, true);
   EXPECT_EQ(radio_command("FA", true)->answered, false);
@@ -162,7 +162,7 @@ TEST(RadioCommandTable, EachRowIsFoundByItsLettersAndForm) {
 std::string sample_line(const RadioCommand& row) {
   std::string argument;
   switch (row.argument) {
-    case Argument::none: break;
+    case Argument::bare: break;
     case Argument::hertz: argument = "00014250000"; break;
     case Argument::digit: argument = "1"; break;
     case Argument::channel: argument = " 05"; break;
