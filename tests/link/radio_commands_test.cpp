@@ -115,7 +115,7 @@ void PrintTo(const OddCase& c, std::ostream* out) { *out << c.name << " \"" << c
 
 class OddLine : public ::testing::TestWithParam<OddCase> {};
 
-TEST_P(OddLine, IsClassifiedAsBefore) {
+TEST_P(OddLine, IsClassifiedByItsLettersAndShape) {
   const OddCase& c = GetParam();
   EXPECT_EQ(radio_command_of(c.line) != nullptr, c.has_row) << c.line;
   EXPECT_EQ(status_effect(c.line), c.status) << c.line;
