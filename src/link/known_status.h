@@ -5,8 +5,8 @@
 // of radio_commands says (its StatusEffect): "FN0;" to "FN2;" the function, "SP0;"/"SP1;"
 // split, "TX;"/"RX;" transmitting. A frequency, mode, channel or memory write ("FA...",
 // "FB...", "MD n", "MC..", "MW...") changes none of them; any other command, an empty answer
-// or one of the wrong kind forgets everything. Each part stands for
-// the age given from its answer or its command: the front panel may change it unseen.
+// or one of the wrong kind forgets everything. Each part stands for the age given from its
+// answer or its command: the front panel may change it unseen.
 //
 // Each VFO's mode is kept too, for the other VFO's that the radio does not report: the mode a
 // whole status answer showed on that VFO, or the "MD n" tq27 sent while the radio was known to
