@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "flrig/quoted_text.h"
-#include "link/messages.h"
+#include "link/radio_commands.h"
 #include "link/radio_modes.h"
 #include "link/status_reading.h"
 #include "link/tuning_range.h"
@@ -69,7 +69,7 @@ class Call {
   }
   void set_mode() {
     const char digit = mode_parameter();
-    radio_.send(command::set_mode(std::string(1, digit)));
+    radio_.send(command::set_mode(digit));
   }
   // The other VFO's as rigctld's X sets it, by going over to it and back.
   void set_mode_of(Vfo vfo) {
@@ -100,7 +100,7 @@ class Call {
   void set_split() {
     const bool on = number_parameter() != 0;
     if (receiver()) fail("the R-5000 is a receiver");
-    radio_.send(on ? "SP1;" : "SP0;");
+    radio_.send(command::split(on));
   }
 
   // A level the line has no command for: the value is read as any set's, and nothing sent.
@@ -168,11 +168,7 @@ class Call {
     if (const char digit = radio_mode_digit(&RadioMode::flrig, name)) return digit;
     fail("the radio's modes are LSB USB CW FM AM FSK, not \"" + quoted_text(name) + "\"");
   }
-  void send_frequency(Vfo vfo, long long hz) {
-    std::string digits = std::to_string(hz);
-    digits.insert(0, 11 - digits.size(), '0');
-    radio_.send((vfo == Vfo::a ? "FA" : "FB") + digits + ";");
-  }
+  void send_frequency(Vfo vfo, long long hz) { radio_.send(command::vfo_frequency(vfo, hz)); }
 
   const std::string& name_;
   const xmlrpc_c::paramList& params_;

@@ -1,51 +1,43 @@
 #include "link/known_status.h"
 
-#include "link/messages.h"
+#include "link/radio_commands.h"
 #include "link/radio_link.h"
 #include "link/status_reading.h"
 
 namespace tq27 {
 namespace {
 
-// Lines that only ask: they change nothing.
-bool only_asks(std::string_view text) {
-  return text == command::status_query || text == command::vfo_a_query ||
-         text == command::vfo_b_query || text == command::identification ||
-         text.starts_with("MR");
-}
-
-// "MD1;" to "MD9;": the mode digit set, else nothing.
-std::optional<char> mode_set(std::string_view text) {
-  if (text.size() != 4 || !text.starts_with("MD") || text[3] != ';') return std::nullopt;
-  if (text[2] < '0' || text[2] > '9') return std::nullopt;
-  return text[2];
-}
-
 int vfo_index(RadioFunction function) { return function == RadioFunction::vfo_b ? 1 : 0; }
-
-// Sets that leave the function, split and transmitting as they were.
-bool keeps_status(std::string_view text) {
-  if (text.size() <= 3) return false;  // "FA;" is a query, "MD;" none of these
-  return text.starts_with("FA") || text.starts_with("FB") || text.starts_with("MD") ||
-         text.starts_with("MC") || text.starts_with("MW");
-}
 
 }  // namespace
 
 void KnownStatus::line_sent(std::string_view text, Clock::time_point at) {
-  // A mode set is the VFO's the radio is known to be on (the channel's in memory operation).
-  const auto mode = mode_set(text);
-  const auto on = function_.known(mode_set_function_age, at);
-  if (mode && on && *on != RadioFunction::memory) modes_[vfo_index(*on)].learn(*mode, at);
-  if (only_asks(text) || keeps_status(text)) return;
-  for (const RadioFunction function :
-       {RadioFunction::vfo_a, RadioFunction::vfo_b, RadioFunction::memory}) {
-    if (text == command::select_function(function)) return function_.learn(function, at);
+  const StatusEffect effect = status_effect(text);
+  if (effect == StatusEffect::mode && well_formed(*radio_command_of(text), text)) {
+    // A mode set is the VFO's the radio is known to be on (the channel's in memory operation).
+    const auto on = function_.known(mode_set_function_age, at);
+    if (on && *on != RadioFunction::memory) modes_[vfo_index(*on)].learn(argument_of(text)[0], at);
   }
-  if (text == command::split(true)) return split_.learn(true, at);
-  if (text == command::split(false)) return split_.learn(false, at);
-  if (text == command::transmit) return transmitting_.learn(true, at);
-  if (text == command::receive) return transmitting_.learn(false, at);
+  switch (effect) {
+    case StatusEffect::asks:
+    case StatusEffect::keeps:
+    case StatusEffect::mode:
+      return;
+    case StatusEffect::function:
+      for (const RadioFunction function :
+           {RadioFunction::vfo_a, RadioFunction::vfo_b, RadioFunction::memory}) {
+        if (text == command::select_function(function)) return function_.learn(function, at);
+      }
+      break;
+    case StatusEffect::split:
+      if (text == command::split(true)) return split_.learn(true, at);
+      if (text == command::split(false)) return split_.learn(false, at);
+      break;
+    case StatusEffect::transmit: return transmitting_.learn(true, at);
+    case StatusEffect::receive: return transmitting_.learn(false, at);
+    case StatusEffect::forgets: break;
+  }
+  // What else the radio is told, or a set it cannot take, may change anything.
   forget();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // What is known of the radio's state that a network client's set needs (which VFO or memory it
 // is on, split, transmitting), so that a set need not ask "IF;" first. Built from the latest
-// whole status answer and kept up to date by the commands tq27 itself sends: "FN0;" to "FN2;"
-// the function, "SP0;"/"SP1;" split, "TX;"/"RX;" transmitting. A frequency, mode, channel or
-// memory write ("FA...", "FB...", "MD n", "MC..", "MW...") changes none of them; any other
-// command, an empty answer or one of the wrong kind forgets everything. Each part stands for
-// the age given from its answer or its command: the front panel may change it unseen.
+// whole status answer and kept up to date by the commands tq27 itself sends, as each one's row
+// of radio_commands says (its StatusEffect): "FN0;" to "FN2;" the function, "SP0;"/"SP1;"
+// split, "TX;"/"RX;" transmitting. A frequency, mode, channel or memory write ("FA...",
+// "FB...", "MD n", "MC..", "MW...") changes none of them; any other command, an empty answer
+// or one of the wrong kind forgets everything. Each part stands for the age given from its
+// answer or its command: the front panel may change it unseen.
 //
 // Each VFO's mode is kept too, for the other VFO's that the radio does not report: the mode a
 // whole status answer showed on that VFO, or the "MD n" tq27 sent while the radio was known to

@@ -1,7 +1,7 @@
 #pragma once
-// Every command the program sends and every answer field it reads. Positions in an answer
-// count from 1 at the first letter of its two-letter prefix; a piece beyond the answer's end
-// is shorter or empty, never an error.
+// Every answer field the program reads (the commands it sends are link/radio_commands.h's).
+// Positions in an answer count from 1 at the first letter of its two-letter prefix; a piece
+// beyond the answer's end is shorter or empty, never an error.
 
 #include <optional>
 #include <string>
@@ -51,38 +51,5 @@ std::string memory_payload(std::string_view answer);
 // Three horizontal lines (code page 437, 196): the label of an unknown mode on the memory
 // screens.
 inline const std::string no_mode_label = "\xC4\xC4\xC4";
-
-namespace command {
-inline constexpr std::string_view identification = "ID;";
-inline constexpr std::string_view status_query = "IF;";
-inline constexpr std::string_view vfo_a_query = "FA;";
-inline constexpr std::string_view vfo_b_query = "FB;";
-// Transmit and receive (a TS-440S; status_layout::transmitting tells which).
-inline constexpr std::string_view transmit = "TX;";
-inline constexpr std::string_view receive = "RX;";
-// "MR00" + the status answer's channel + ";".
-std::string status_memory_query(std::string_view if_answer);
-// "MR00" + channel_text + ";" for channels 0-99.
-std::string receive_memory_query(int channel);
-// "MR10" + channel_text + ";" for channels 90-99.
-std::string transmit_memory_query(int channel);
-// "F" + vfo_text + "000" + hz_digits + ";", vfo_text as typed.
-std::string set_frequency(std::string_view vfo_text, std::string_view hz_digits);
-// "MD" + mode_key + ";".
-std::string set_mode(std::string_view mode_key);
-// "SP1;" split on, "SP0;" off.
-std::string split(bool on);
-// "SP1;" when the status answer shows split off ("0"), "SP0;" when on ("1"), else nothing.
-std::optional<std::string> toggle_split(std::string_view if_answer);
-// "FN0;" VFO A, "FN1;" VFO B, "FN2;" memory.
-std::string select_function(RadioFunction function);
-// The next function after the status answer's: "FN1;", "FN2;", "FN0;" from "0", "1", "2", else
-// nothing.
-std::optional<std::string> step_function(std::string_view if_answer);
-// "MW" + memory_payload(field), ending at the payload's first ";" so that one field is never
-// more than one command, and with a ";" added where it has none, so that it never runs into
-// the next command either.
-std::string memory_write(std::string_view field);
-}  // namespace command
 
 }  // namespace tq27

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/messages.h"
-#include "link/unanswered_sets.h"
+#include "link/radio_commands.h"
 
 namespace tq27 {
 namespace {
 
 // How often the receive buffer is looked at while a set waits for the answer to be whole.
 constexpr std::chrono::microseconds answer_look{2000};
-
-// The queries whose settle a set may share: the status display's poll ("IF;", "FA;", "FB;") and
-// the memory queries ("MR0005;": the status's channel, or the read-out's, whose shorter pause
-// leaves no room at 4800 baud). Their answers begin with the query's letters.
-bool set_may_share_settle(std::string_view text) {
-  return is_poll_query(text) || (text.starts_with("MR") && text.size() == 7 && text.back() == ';');
-}
 
 // Queued work's use of the link: a set is done once its bytes are off the line (counted at the
 // line's speed, and the port's queue empty), so that its client hears it is done no sooner
@@ -150,7 +142,10 @@ void RadioLine::before_line(std::string_view text) {
   // A screen's next command: the boundary where queued work goes first.
   if (!running_work_) {
     run_work(true);
-    settle_query_ = set_may_share_settle(text) ? std::string(text) : std::string();
+    // The queries whose settle a set may share (hosts_sets): the status display's poll and the
+    // memory queries (the status's channel, or the read-out's, whose shorter pause leaves no
+    // room at 4800 baud).
+    settle_query_ = hosts_sets(text) ? std::string(text) : std::string();
     whole_at_.reset();
     set_in_pause_ = false;
     sets_out_at_ = {};

@@ -8,9 +8,9 @@
 #include "base/failure.h"
 #include "base/keyed_port.h"
 #include "link/line_trace.h"
-#include "link/messages.h"
 #include "link/owed_answers.h"
 #include "link/own_answer.h"
+#include "link/radio_commands.h"
 #include "link/termios_port.h"
 
 namespace tq27 {

@@ -1,31 +1,15 @@
 #include "link/recent_answers.h"
 
 #include <algorithm>
-#include <iterator>
 
-#include "link/messages.h"
+#include "link/radio_commands.h"
 #include "link/radio_link.h"
 
 namespace tq27 {
-namespace {
-
-constexpr std::string_view poll_queries[] = {"IF;", "FA;", "FB;"};
-
-// Lines that only ask: the identification and the memory queries change nothing the status
-// answers tell.
-bool only_asks(std::string_view text) {
-  return is_poll_query(text) || text == command::identification || text.starts_with("MR");
-}
-
-}  // namespace
-
-bool is_poll_query(std::string_view text) {
-  return std::find(std::begin(poll_queries), std::end(poll_queries), text) !=
-         std::end(poll_queries);
-}
 
 void RecentAnswers::line_sent(std::string_view text) {
-  if (only_asks(text)) return;
+  // The identification and the queries change nothing the status answers tell.
+  if (status_effect(text) == StatusEffect::asks) return;
   screens_.clear();
   servers_.clear();
   at_boundary_.clear();

@@ -19,9 +19,6 @@ namespace tq27 {
 // that a change at the radio's front panel is seen within half a second.
 inline constexpr std::chrono::milliseconds servers_answer_age{500};
 
-// "IF;", "FA;", "FB;": the status poll's queries.
-bool is_poll_query(std::string_view text);
-
 class RecentAnswers {
  public:
   using Clock = std::chrono::steady_clock;

@@ -8,6 +8,7 @@
 #include "base/failure.h"
 #include "link/messages.h"
 #include "link/pause_counts.h"
+#include "link/radio_commands.h"
 #include "memory/field_reader.h"
 #include "memory/memory_file.h"
 #include "memory/plain_file.h"

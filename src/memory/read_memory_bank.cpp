@@ -4,6 +4,7 @@
 
 #include "link/messages.h"
 #include "link/pause_counts.h"
+#include "link/radio_commands.h"
 #include "memory/memory_answer.h"
 
 namespace tq27 {

@@ -4,12 +4,11 @@
 #include <variant>
 #include <string_view>
 
-#include "link/messages.h"
+#include "link/radio_commands.h"
 #include "rigctl/answer.h"
 #include "rigctl/arguments.h"
 #include "rigctl/hamlib_names.h"
 #include "rigctl/hamlib_settings.h"
-#include "rigctl/radio_commands.h"
 #include "rigctl/rig_description.h"
 #include "rigctl/rig_lists.h"
 #include "link/recent_answers.h"
@@ -125,11 +124,7 @@ class RequestAnswer {
     if (!hz || !in_tuning_range(*hz)) return std::nullopt;
     return hz;
   }
-  void send_frequency(Vfo vfo, long long hz) {
-    std::string digits = std::to_string(hz);
-    digits.insert(0, 8 - digits.size(), '0');
-    radio_.send(command::set_frequency(vfo == Vfo::a ? "A" : "B", digits));
-  }
+  void send_frequency(Vfo vfo, long long hz) { radio_.send(command::vfo_frequency(vfo, hz)); }
 
   Reply get_freq() {
     return values({{"Frequency", std::to_string(tuned_frequency(radio_, status()))}});
@@ -160,7 +155,7 @@ class RequestAnswer {
     if (!digit) return is_hamlib_mode(argument(first)) ? rprt::not_available : rprt::invalid_parameter;
     return *digit;
   }
-  void send_mode(char digit) { radio_.send(command::set_mode(std::string(1, digit))); }
+  void send_mode(char digit) { radio_.send(command::set_mode(digit)); }
 
   Reply set_mode() {
     if (argument(0) == "?") return lines(std::string(hamlib_mode_list) + "\n");
@@ -179,9 +174,9 @@ class RequestAnswer {
     if (argument(0) == "?") return lines(std::string(hamlib_vfo_list) + "\n");
     const VfoName name = read_vfo_name(argument(0));
     switch (name) {
-      case VfoName::vfo_a: radio_.send(radio_command::select(RadioFunction::vfo_a)); break;
-      case VfoName::vfo_b: radio_.send(radio_command::select(RadioFunction::vfo_b)); break;
-      case VfoName::memory: radio_.send(radio_command::select(RadioFunction::memory)); break;
+      case VfoName::vfo_a: radio_.send(command::select_function(RadioFunction::vfo_a)); break;
+      case VfoName::vfo_b: radio_.send(command::select_function(RadioFunction::vfo_b)); break;
+      case VfoName::memory: radio_.send(command::select_function(RadioFunction::memory)); break;
       case VfoName::current: break;
       case VfoName::transmit:
       case VfoName::other: {
@@ -189,7 +184,7 @@ class RequestAnswer {
         const std::optional<Vfo> vfo = named_vfo(name, s);
         if (!vfo) return failed(rprt::not_available);
         // Not split, the radio transmits on the VFO it is on: nothing to do.
-        if (*vfo != current_vfo(s)) radio_.send(radio_command::select(function_of(*vfo)));
+        if (*vfo != current_vfo(s)) radio_.send(command::select_function(function_of(*vfo)));
         break;
       }
       case VfoName::unknown: return failed(rprt::invalid_parameter);
@@ -218,7 +213,7 @@ class RequestAnswer {
       default: return failed(rprt::not_available);
     }
     if (receiver()) return failed(rprt::not_available);
-    radio_.send(radio_command::split(split == "1"));
+    radio_.send(command::split(split == "1"));
     return done();
   }
 
@@ -251,15 +246,15 @@ class RequestAnswer {
       return split_mode_reply(*known, with_frequency ? frequency_of(other_vfo(s)) : 0,
                               with_frequency);
     }
-    radio_.send(radio_command::select(function_of(other_vfo(s))));
+    radio_.send(command::select_function(function_of(other_vfo(s))));
     std::optional<StatusReading> there;
     try {
       there = read_status(radio_.status_answer());
     } catch (const RadioNotAnswering&) {
-      radio_.send(radio_command::select(s.function));  // back, whatever the radio does
+      radio_.send(command::select_function(s.function));  // back, whatever the radio does
       throw;
     }
-    radio_.send(radio_command::select(s.function));
+    radio_.send(command::select_function(s.function));
     if (!there) throw GarbledAnswer();
     return split_mode_reply(there->mode, there->hz, with_frequency);
   }
@@ -329,11 +324,11 @@ class RequestAnswer {
     const auto on = whole_number(argument(1));
     if (!on) return failed(rprt::invalid_parameter);
     switch (read_switch_name(argument(0))) {
-      case SwitchName::lock: radio_.send(radio_command::lock(*on != 0)); return done();
-      case SwitchName::rit: radio_.send(radio_command::rit(*on != 0)); return done();
+      case SwitchName::lock: radio_.send(command::lock(*on != 0)); return done();
+      case SwitchName::rit: radio_.send(command::rit(*on != 0)); return done();
       case SwitchName::xit:
         if (receiver()) break;
-        radio_.send(radio_command::xit(*on != 0));
+        radio_.send(command::xit(*on != 0));
         return done();
       default: break;
     }
@@ -343,7 +338,7 @@ class RequestAnswer {
   Reply set_mem() {
     const auto channel = whole_number(argument(0));
     if (!channel || *channel < 0 || *channel > 99) return failed(rprt::invalid_parameter);
-    radio_.send(radio_command::memory_channel(static_cast<int>(*channel)));
+    radio_.send(command::memory_channel(static_cast<int>(*channel)));
     return done();
   }
 
@@ -351,9 +346,9 @@ class RequestAnswer {
   Reply vfo_op() {
     if (argument(0) == "?") return lines("UP DOWN \n");
     if (argument(0) == "UP") {
-      radio_.send(radio_command::step_up);
+      radio_.send(command::step_up);
     } else if (argument(0) == "DOWN") {
-      radio_.send(radio_command::step_down);
+      radio_.send(command::step_down);
     } else {
       return failed(is_hamlib_vfo_op(argument(0)) ? rprt::not_available
                                                  : rprt::invalid_parameter);
@@ -372,7 +367,7 @@ class RequestAnswer {
     const auto ptt = whole_number(argument(0));
     if (!ptt || *ptt < 0 || *ptt > 3) return failed(rprt::invalid_parameter);
     if (receiver()) return failed(rprt::not_available);
-    radio_.send(*ptt == 0 ? radio_command::receive : radio_command::transmit);
+    radio_.send(*ptt == 0 ? command::receive : command::transmit);
     return done();
   }
 

@@ -1,15 +1,10 @@
 #include "sharing/line_accesses.h"
 
-#include "link/messages.h"
 #include "link/pause_counts.h"
-#include "link/unanswered_sets.h"
+#include "link/radio_commands.h"
 
 namespace tq27 {
 namespace {
-
-std::string_view query_for(Vfo vfo) {
-  return vfo == Vfo::a ? command::vfo_a_query : command::vfo_b_query;
-}
 
 void refuse_switching(bool refused, std::string_view command_text) {
   if (refused && switches_vfo_or_mode(command_text)) throw SwitchRefused();
@@ -18,8 +13,9 @@ void refuse_switching(bool refused, std::string_view command_text) {
 }  // namespace
 
 bool switches_vfo_or_mode(std::string_view command_text) {
-  return command_text.size() == 4 && command_text.back() == ';' &&
-         (command_text.starts_with("FN") || command_text.starts_with("MD"));
+  const StatusEffect effect = status_effect(command_text);
+  return command_text.size() == 4 &&
+         (effect == StatusEffect::function || effect == StatusEffect::mode);
 }
 
 RadioAnswer ask_radio(RadioExchange& link, std::string_view query) {
@@ -29,7 +25,7 @@ RadioAnswer ask_radio(RadioExchange& link, std::string_view query) {
 }
 
 std::string KnownAccess::status_answer() { return known(command::status_query); }
-std::string KnownAccess::vfo_answer(Vfo vfo) { return known(query_for(vfo)); }
+std::string KnownAccess::vfo_answer(Vfo vfo) { return known(command::vfo_query(vfo)); }
 
 void KnownAccess::send(std::string_view command_text) {
   refuse_switching(switching_refused_, command_text);
@@ -82,7 +78,7 @@ std::optional<std::vector<std::string>> SetPlanAccess::planned() const {
 }
 
 std::string LineAccess::status_answer() { return ask(command::status_query); }
-std::string LineAccess::vfo_answer(Vfo vfo) { return ask(query_for(vfo)); }
+std::string LineAccess::vfo_answer(Vfo vfo) { return ask(command::vfo_query(vfo)); }
 
 void LineAccess::send(std::string_view command_text) {
   refuse_switching(switching_refused_, command_text);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "link/line_trace.h"
-#include "link/messages.h"
+#include "link/radio_commands.h"
 #include "sharing/line_accesses.h"
 
 namespace tq27 {

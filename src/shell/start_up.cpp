@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "link/messages.h"
 #include "link/pause_counts.h"
+#include "link/radio_commands.h"
 
 namespace tq27 {
 namespace {
@@ -103,7 +104,7 @@ std::string no_communications_detail(const RunState& run) {
   if (run.id_answer.empty()) {
     detail += "nothing came back to \"ID;\" (check the port, the cable, and that the radio "
               "and its interface unit are on)";
-  } else if (run.id_answer.starts_with("ID")) {
+  } else if (has_prefix(run.id_answer, command::identification)) {
     detail += "the radio answered " + answer +
               ", which is neither a TS-440S (\"ID004;\") nor an R-5000 (\"ID005;\")";
   } else {

@@ -1,7 +1,7 @@
 #include "status/operator_commands.h"
 
 #include "console/keys.h"
-#include "link/messages.h"
+#include "link/radio_commands.h"
 #include "status/numeric_value.h"
 
 namespace tq27 {

@@ -4,6 +4,7 @@
 
 #include "link/messages.h"
 #include "link/pause_counts.h"
+#include "link/radio_commands.h"
 #include "status/operator_commands.h"
 #include "status/status_fields.h"
 
@@ -44,15 +45,18 @@ void field(Console& console, StatusField which, std::string_view text) {
 
 namespace {
 
+// One query of the cycle: true when its answer begins with the query's letters.
+bool asked(RadioExchange& link, std::string_view query, RadioAnswer& answer) {
+  answer = exchange(link, query);
+  return has_prefix(answer, query);
+}
+
+// The cycle stops at the first answer that is not its query's.
 bool query_all(RadioExchange& link, StatusState& state) {
-  state.if_answer = exchange(link, command::status_query);
-  if (!has_prefix(state.if_answer, "IF")) return false;
-  state.fa_answer = exchange(link, command::vfo_a_query);
-  if (!has_prefix(state.fa_answer, "FA")) return false;
-  state.fb_answer = exchange(link, command::vfo_b_query);
-  if (!has_prefix(state.fb_answer, "FB")) return false;
-  state.mr_answer = exchange(link, command::status_memory_query(state.if_answer));
-  return has_prefix(state.mr_answer, "MR");
+  return asked(link, command::status_query, state.if_answer) &&
+         asked(link, command::vfo_a_query, state.fa_answer) &&
+         asked(link, command::vfo_b_query, state.fb_answer) &&
+         asked(link, command::status_memory_query(state.if_answer), state.mr_answer);
 }
 
 }  // namespace

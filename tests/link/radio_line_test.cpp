@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "link/messages.h"
+#include "link/radio_commands.h"
 #include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "link/radio_line.h"
-#include "link/unanswered_sets.h"
+#include "link/radio_commands.h"
 #include "support/case_names.h"
 #include "support/fake_serial_port.h"
 #include "support/status_answer.h"
