@@ -32,6 +32,7 @@
 #include "e2e/served_radio.h"
 #include "e2e/x_display.h"
 #include "support/process.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 namespace {
@@ -43,28 +44,16 @@ constexpr auto program_start_deadline = 45s;
 // One XML-RPC call on a connection of its own to a server on 127.0.0.1: the answer's XML, or
 // empty when no whole answer came within 10 s.
 std::string xmlrpc_call(int port, const std::string& method, const std::string& param = "") {
-  const int fd = connect_local(port);
-  if (fd < 0) return {};
+  testing::WaitingPeer client(port);
+  if (!client.connected()) return {};
   std::string xml = "<?xml version=\"1.0\"?>\r\n<methodCall><methodName>" + method +
                     "</methodName>\r\n";
   if (!param.empty()) xml += "<params><param><value>" + param + "</value></param></params>";
   xml += "</methodCall>\r\n";
   const std::string request = "POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
                               std::to_string(xml.size()) + "\r\n\r\n" + xml;
-  timeval limit{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  std::string answer;
-  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-      static_cast<ssize_t>(request.size())) {
-    char buffer[4096];
-    ssize_t got = 0;
-    while (answer.find("</methodResponse>") == std::string::npos &&
-           (got = receive_some(fd, buffer, sizeof buffer)) > 0) {
-      answer.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fd);
-  return answer.find("</methodResponse>") == std::string::npos ? std::string() : answer;
+  if (!client.send(request)) return {};
+  return client.through("</methodResponse>").value_or("");
 }
 
 // The text between the first `open` and the `close` after it; empty without them.
@@ -421,9 +410,7 @@ TEST_F(FlrigPrograms, GrigOnRigctldOfTheFlrigPortFollowsTheRadio) {
   }
   const auto listening = [](const std::string& port) {
     return wait_until(default_deadline, [&] {
-      const int fd = connect_local(std::stoi(port));
-      if (fd >= 0) ::close(fd);
-      return fd >= 0;
+      return testing::WaitingPeer(std::stoi(port)).connected();
     });
   };
   const std::string hamlib_port = std::to_string(free_local_port());
