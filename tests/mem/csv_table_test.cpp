@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEndCase{"lf", "a,1\nb,\"two\nlines\"\n\nc,\nd\n"},
                       LineEndCase{"cr", "a,1\rb,\"two\nlines\"\r\rc,\rd\r"},
                       LineEndCase{"mixed", "a,1\rb,\"two\nlines\"\n \t\r\nc,\r\nd"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 struct QuotingCase {
   const char* name;
