@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -452,9 +451,6 @@ TEST_F(FlrigPrograms, GrigOnRigctldOfTheFlrigPortFollowsTheRadio) {
 class Js8callApi {
  public:
   explicit Js8callApi(int port) : port_(port) {}
-  ~Js8callApi() { disconnect(); }
-  Js8callApi(const Js8callApi&) = delete;
-  Js8callApi& operator=(const Js8callApi&) = delete;
 
   // The dial of the first RIG.FREQ within a second of asking for it; nullopt without one (or
   // before JS8Call takes connections).
@@ -475,17 +471,15 @@ class Js8callApi {
   long long last_dial() const { return last_dial_; }
   // Sends one message, connecting first when there is no connection; false when none is taken.
   bool send(const std::string& message) {
-    if (fd_ < 0) {
-      fd_ = connect_local(port_);
-      if (fd_ < 0) return false;
-      timeval limit{0, 200'000};
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (!connection_) {
+      connection_.emplace(port_, 200ms);
+      if (!connection_->connected()) {
+        connection_.reset();
+        return false;
+      }
     }
-    const std::string line = message + "\n";
-    if (::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-      return true;
-    }
-    disconnect();
+    if (connection_->send(message + "\n")) return true;
+    connection_.reset();
     return false;
   }
 
@@ -493,28 +487,14 @@ class Js8callApi {
   // The next whole line, waiting up to 200 ms for more; nullopt when none came or the
   // connection ended (it is made again at the next send).
   std::optional<std::string> next_line() {
-    std::size_t end = pending_.find('\n');
-    while (end == std::string::npos) {
-      char buffer[4096];
-      const ssize_t got = receive_some(fd_, buffer, sizeof buffer);
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) disconnect();
-      if (got <= 0) return std::nullopt;
-      pending_.append(buffer, static_cast<std::size_t>(got));
-      end = pending_.find('\n');
-    }
-    std::string line = pending_.substr(0, end);
-    pending_.erase(0, end + 1);
+    if (!connection_) return std::nullopt;
+    std::optional<std::string> line = connection_->line();
+    if (!line && connection_->closed_within(0ms)) connection_.reset();
     return line;
-  }
-  void disconnect() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    pending_.clear();
   }
 
   int port_;
-  int fd_ = -1;
-  std::string pending_;
+  std::optional<testing::WaitingPeer> connection_;
   long long last_dial_ = -1;
 };
 
