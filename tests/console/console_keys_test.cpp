@@ -16,6 +16,7 @@
 #include "base/failure.h"
 #include "console/keys.h"
 #include "console/signals.h"
+#include "support/case_names.h"
 #include "support/fake_terminal.h"
 
 namespace tq27 {
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         HiddenKeysCase{"WaitKey", [](Console& console) { return console.wait_key(); }, "A", "A"},
         HiddenKeysCase{"LineInput",
                        [](Console& console) { return console.input_line(true); }, "2\r", "2"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 TEST(DiscardKeys, DropsQueuedKeysWaitingBytesAndAHalfSequence) {
   FakeTerminal terminal;

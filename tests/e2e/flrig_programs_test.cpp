@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +31,7 @@
 #include "e2e/served_radio.h"
 #include "e2e/x_display.h"
 #include "support/process.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 namespace {
@@ -43,28 +43,16 @@ constexpr auto program_start_deadline = 45s;
 // One XML-RPC call on a connection of its own to a server on 127.0.0.1: the answer's XML, or
 // empty when no whole answer came within 10 s.
 std::string xmlrpc_call(int port, const std::string& method, const std::string& param = "") {
-  const int fd = connect_local(port);
-  if (fd < 0) return {};
+  testing::WaitingPeer client(port);
+  if (!client.connected()) return {};
   std::string xml = "<?xml version=\"1.0\"?>\r\n<methodCall><methodName>" + method +
                     "</methodName>\r\n";
   if (!param.empty()) xml += "<params><param><value>" + param + "</value></param></params>";
   xml += "</methodCall>\r\n";
   const std::string request = "POST /RPC2 HTTP/1.1\r\nContent-Type: text/xml\r\nContent-Length: " +
                               std::to_string(xml.size()) + "\r\n\r\n" + xml;
-  timeval limit{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  std::string answer;
-  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-      static_cast<ssize_t>(request.size())) {
-    char buffer[4096];
-    ssize_t got = 0;
-    while (answer.find("</methodResponse>") == std::string::npos &&
-           (got = receive_some(fd, buffer, sizeof buffer)) > 0) {
-      answer.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fd);
-  return answer.find("</methodResponse>") == std::string::npos ? std::string() : answer;
+  if (!client.send(request)) return {};
+  return client.through("</methodResponse>").value_or("");
 }
 
 // The text between the first `open` and the `close` after it; empty without them.
@@ -421,9 +409,7 @@ TEST_F(FlrigPrograms, GrigOnRigctldOfTheFlrigPortFollowsTheRadio) {
   }
   const auto listening = [](const std::string& port) {
     return wait_until(default_deadline, [&] {
-      const int fd = connect_local(std::stoi(port));
-      if (fd >= 0) ::close(fd);
-      return fd >= 0;
+      return testing::WaitingPeer(std::stoi(port)).connected();
     });
   };
   const std::string hamlib_port = std::to_string(free_local_port());
@@ -465,9 +451,6 @@ TEST_F(FlrigPrograms, GrigOnRigctldOfTheFlrigPortFollowsTheRadio) {
 class Js8callApi {
  public:
   explicit Js8callApi(int port) : port_(port) {}
-  ~Js8callApi() { disconnect(); }
-  Js8callApi(const Js8callApi&) = delete;
-  Js8callApi& operator=(const Js8callApi&) = delete;
 
   // The dial of the first RIG.FREQ within a second of asking for it; nullopt without one (or
   // before JS8Call takes connections).
@@ -488,17 +471,15 @@ class Js8callApi {
   long long last_dial() const { return last_dial_; }
   // Sends one message, connecting first when there is no connection; false when none is taken.
   bool send(const std::string& message) {
-    if (fd_ < 0) {
-      fd_ = connect_local(port_);
-      if (fd_ < 0) return false;
-      timeval limit{0, 200'000};
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (!connection_) {
+      connection_.emplace(port_, 200ms);
+      if (!connection_->connected()) {
+        connection_.reset();
+        return false;
+      }
     }
-    const std::string line = message + "\n";
-    if (::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-      return true;
-    }
-    disconnect();
+    if (connection_->send(message + "\n")) return true;
+    connection_.reset();
     return false;
   }
 
@@ -506,28 +487,14 @@ class Js8callApi {
   // The next whole line, waiting up to 200 ms for more; nullopt when none came or the
   // connection ended (it is made again at the next send).
   std::optional<std::string> next_line() {
-    std::size_t end = pending_.find('\n');
-    while (end == std::string::npos) {
-      char buffer[4096];
-      const ssize_t got = receive_some(fd_, buffer, sizeof buffer);
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) disconnect();
-      if (got <= 0) return std::nullopt;
-      pending_.append(buffer, static_cast<std::size_t>(got));
-      end = pending_.find('\n');
-    }
-    std::string line = pending_.substr(0, end);
-    pending_.erase(0, end + 1);
+    if (!connection_) return std::nullopt;
+    std::optional<std::string> line = connection_->line();
+    if (!line && connection_->closed_within(0ms)) connection_.reset();
     return line;
-  }
-  void disconnect() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    pending_.clear();
   }
 
   int port_;
-  int fd_ = -1;
-  std::string pending_;
+  std::optional<testing::WaitingPeer> connection_;
   long long last_dial_ = -1;
 };
 

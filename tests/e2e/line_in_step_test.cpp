@@ -4,9 +4,6 @@
 // read-out, waits its turn on the line, so the read-out's queries never sit behind a queue of
 // them and every channel is read whole.
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -15,39 +12,11 @@
 
 #include "e2e/harness.h"
 #include "e2e/served_radio.h"
+#include "support/case_names.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 namespace {
-
-// One client's lines, each request written when the one before has its answer.
-class LineClient {
- public:
-  explicit LineClient(int port) : fd_(connect_local(port)) {
-    // Far beyond the server's time-out (900 ms), for a loaded machine.
-    timeval limit{10, 0};
-    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  }
-  ~LineClient() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  LineClient(const LineClient&) = delete;
-  LineClient& operator=(const LineClient&) = delete;
-  bool connected() const { return fd_ >= 0; }
-  // The answer's line without its end; nullopt when none came in time.
-  std::optional<std::string> ask(const std::string& request) {
-    if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) < 0) return std::nullopt;
-    std::string line;
-    char c = 0;
-    while (receive_some(fd_, &c, 1) == 1) {
-      if (c == '\n') return line;
-      line += c;
-    }
-    return std::nullopt;
-  }
-
- private:
-  int fd_;
-};
 
 // The simulator's answers start 5 to 455 ms after their query, at random: some come past the
 // exchange's wait, and the one after them is queued behind them.
@@ -61,9 +30,11 @@ class JitteryRadio : public ServedRadio {
   int port = 0;
 };
 
-// A client sets and reads back at the main menu, 40 times.
+// A client sets and reads back at the main menu, 40 times, each request written when the one
+// before has its answer.
 TEST_F(JitteryRadio, EveryReadAfterASetTellsThatSetOrTheTimeOut) {
-  LineClient client(port);
+  // Its patience is far beyond the server's time-out (900 ms), for a loaded machine.
+  testing::WaitingPeer client(port);
   ASSERT_TRUE(client.connected());
   std::vector<std::string> out_of_step;
   int told = 0;
@@ -84,14 +55,20 @@ TEST_F(JitteryRadio, EveryReadAfterASetTellsThatSetOrTheTimeOut) {
   EXPECT_GT(told, 20);
 }
 
-class SetsBeforeTheReadOut : public ServedRadio, public ::testing::WithParamInterface<int> {
+// A burst of sets written at once.
+struct Burst {
+  const char* name;
+  int sets;
+};
+
+class SetsBeforeTheReadOut : public ServedRadio, public ::testing::WithParamInterface<Burst> {
  protected:
   void SetUp() override {
     port = free_local_port();
     start(sim, " --rigctld=127.0.0.1:" + std::to_string(port));
   }
   void TearDown() override {
-    if (client >= 0) ::close(client);
+    client.reset();
     ServedRadio::TearDown();
   }
 
@@ -99,17 +76,16 @@ class SetsBeforeTheReadOut : public ServedRadio, public ::testing::WithParamInte
   TempDir dump_folder;
   Simulator sim{{"--dump", dump_folder.file("radio.dump")}};
   int port = 0;
-  int client = -1;
+  std::optional<testing::WaitingPeer> client;
 };
 
 // 100 sets are 3.4 s of line time, 600 are 21 s; both written at once, then Alt M and Alt S.
 TEST_P(SetsBeforeTheReadOut, LoseNoChannel) {
   std::string sets;
-  for (int i = 0; i < GetParam(); ++i) sets += "F " + std::to_string(14'000'000 + i * 10) + "\n";
-  client = connect_local(port);
-  ASSERT_GE(client, 0);
-  ASSERT_EQ(::send(client, sets.data(), sets.size(), MSG_NOSIGNAL),
-            static_cast<ssize_t>(sets.size()));
+  for (int i = 0; i < GetParam().sets; ++i) sets += "F " + std::to_string(14'000'000 + i * 10) + "\n";
+  client.emplace(port);
+  ASSERT_TRUE(client->connected());
+  ASSERT_TRUE(client->send(sets));
   ASSERT_TRUE(sim.wait_received("FA00014000000;\r"));
   ASSERT_TRUE(read_out_and_save(*session));
   ASSERT_TRUE(session->wait_for("ALT D for Display", 60s));  // the save is done by then
@@ -121,8 +97,9 @@ TEST_P(SetsBeforeTheReadOut, LoseNoChannel) {
       << "the read-out did not take every channel whole";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bursts, SetsBeforeTheReadOut, ::testing::Values(100, 600),
-                         [](const auto& burst) { return std::to_string(burst.param) + "Sets"; });
+INSTANTIATE_TEST_SUITE_P(Bursts, SetsBeforeTheReadOut,
+                         ::testing::Values(Burst{"100Sets", 100}, Burst{"600Sets", 600}),
+                         tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27::e2e

@@ -3,10 +3,6 @@
 // radio's control bytes are written escaped; standard error carries it when it is no
 // terminal; and a trace that cannot be had ends the program before its screen.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +12,7 @@
 #include "e2e/harness.h"
 #include "support/case_names.h"
 #include "support/trace_lines.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 namespace {
@@ -46,36 +43,6 @@ std::string all_lines(const std::vector<TraceEntry>& entries) {
   return text;
 }
 
-// A rigctl client on its own connection: its name in the trace, and its requests' answers.
-class Client {
- public:
-  explicit Client(int port) : fd_(connect_local(port)) {
-    sockaddr_in own{};
-    socklen_t length = sizeof own;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&own), &length);
-    who_ = "rigctld 127.0.0.1:" + std::to_string(ntohs(own.sin_port));
-    timeval limit{10, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  }
-  ~Client() { ::close(fd_); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-  bool connected() const { return fd_ >= 0; }
-  const std::string& who() const { return who_; }
-  // The request's answer line, without its end.
-  std::string ask(const std::string& request) {
-    ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string line;
-    char c = 0;
-    while (receive_some(fd_, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-
- private:
-  int fd_;
-  std::string who_;
-};
-
 TEST(LineTrace, AClientsSetAndTheScreensPollAreTracedByWhoCausedThem) {
   Simulator sim;
   const int port = free_local_port();
@@ -87,8 +54,10 @@ TEST(LineTrace, AClientsSetAndTheScreensPollAreTracedByWhoCausedThem) {
   ASSERT_TRUE(start_program_at_menu(session));
   session.key("M-d");
   ASSERT_TRUE(session.wait_for("Alt X for Main Menu")) << session.screen_text();
-  Client client(port);
+  testing::WaitingPeer client(port);
   ASSERT_TRUE(client.connected());
+  // The client's name in the trace.
+  const std::string who = "rigctld " + client.own_name();
   EXPECT_EQ(client.ask("F 14074000\n"), "RPRT 0");
   ASSERT_TRUE(sim.wait_received("FA00014074000;\r"));
   ASSERT_TRUE(session.wait_for_row(9, "14.074.00")) << session.screen_text();
@@ -101,7 +70,7 @@ TEST(LineTrace, AClientsSetAndTheScreensPollAreTracedByWhoCausedThem) {
   for (const TraceEntry& entry : entries) {
     EXPECT_FALSE(entry.time.empty()) << "not a trace line: " << entry.who;
   }
-  EXPECT_TRUE(has_entry(entries, client.who(), "sent", "FA00014074000;\r")) << shown;
+  EXPECT_TRUE(has_entry(entries, who, "sent", "FA00014074000;\r")) << shown;
   EXPECT_TRUE(has_entry(entries, "screen", "sent", "IF;\r")) << shown;
   // The radio's answer to the poll as it came, VFO A at the frequency the client set.
   const std::string new_status = "IF00014074000     +000000 0002000    ;";
@@ -114,7 +83,7 @@ TEST(LineTrace, AClientsSetAndTheScreensPollAreTracedByWhoCausedThem) {
   // what clients read).
   for (const TraceEntry& entry : entries) {
     if (entry.who == "screen" || entry.who == "refresh") continue;
-    EXPECT_EQ(entry.who, client.who()) << shown;
+    EXPECT_EQ(entry.who, who) << shown;
   }
   // The times never go back (an answer's is that of its first byte).
   for (std::size_t i = 1; i < entries.size(); ++i) {

@@ -3,16 +3,17 @@
 // the real tq27.
 
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/harness.h"
 #include "e2e/served_radio.h"
+#include "support/peer.h"
 
 namespace tq27::e2e {
 namespace {
@@ -39,28 +40,29 @@ class PlaceHolders : public ServedRadio {
     ASSERT_TRUE(start_program_at_menu(*session));
   }
   void TearDown() override {
-    for (const int fd : holders) ::close(fd);
+    holders.clear();
     ServedRadio::TearDown();
   }
 
   Simulator sim;
   int rigctld_port = 0;
   int flrig_port = 0;
-  std::vector<int> holders;
+  std::vector<std::unique_ptr<testing::Peer>> holders;
 };
 
 TEST_F(PlaceHolders, AThousandTricklingConnectionsShutOutNoRealClient) {
   const std::string flrig_head = "POST /RPC2 HTTP/1.1\r\nContent-Length: 500\r\n\r\n<method";
   const std::string rigctld_line = "F 14074000";
   for (int i = 0; i < 1010; ++i) {
-    const int fd = connect_local(i % 2 == 0 ? rigctld_port : flrig_port);
-    ASSERT_GE(fd, 0) << i;
-    holders.push_back(fd);
+    holders.push_back(std::make_unique<testing::Peer>(
+        testing::loopback_name(i % 2 == 0 ? rigctld_port : flrig_port)));
+    ASSERT_TRUE(holders.back()->wait_connected(std::chrono::steady_clock::now() + default_deadline))
+        << i;
   }
   for (std::size_t byte = 0; byte < 3; ++byte) {
     for (std::size_t i = 0; i < holders.size(); ++i) {
       const std::string& text = i % 2 == 0 ? rigctld_line : flrig_head;
-      (void)::send(holders[i], text.data() + byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      holders[i]->send(text.substr(byte, 1));
     }
     // A real client of each protocol meanwhile.
     EXPECT_EQ(joined_lines(run_capture("timeout 20 rigctl -m 2 -r 127.0.0.1:" +

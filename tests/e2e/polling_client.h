@@ -3,15 +3,13 @@
 // is stopped (a logger, a digital-mode program): it writes its request, reads until the answer
 // is whole, and counts the answers. For the servers' end-to-end tests of either protocol.
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "e2e/harness.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 
@@ -36,20 +34,18 @@ class PollingClient {
 
  private:
   void run(int port) {
-    const int fd = connect_local(port);
-    if (fd < 0) return;
-    // Long enough for a loaded machine: an answer that is not whole in time ends the polling.
-    timeval limit{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    // An answer that is not whole within its patience ends the polling.
+    testing::WaitingPeer client(port);
+    if (!client.connected()) return;
     while (!stop_) {
       const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-      if (::send(fd, request_.data(), request_.size(), MSG_NOSIGNAL) < 0) break;
+      if (!client.send(request_)) break;
       std::string answer;
       int ends = 0;
-      char c = 0;
-      while (ends < ends_ && receive_some(fd, &c, 1) == 1) {
-        answer += c;
-        if (answer.ends_with(answer_end_)) ++ends;
+      for (; ends < ends_; ++ends) {
+        const std::optional<std::string> part = client.through(answer_end_);
+        if (!part) break;
+        answer += *part;
       }
       if (ends < ends_) break;
       ++answers_;
@@ -59,7 +55,6 @@ class PollingClient {
       }
       std::this_thread::sleep_until(next);
     }
-    ::close(fd);
   }
 
   const std::string request_;

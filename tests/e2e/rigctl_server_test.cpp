@@ -2,11 +2,6 @@
 // rigctl") and Python's Hamlib module, while the real tq27 runs its screens in tmux against
 // tq27-sim. What reaches the radio is read from the simulator's log.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -25,6 +20,7 @@
 #include "e2e/polling_client.h"
 #include "e2e/served_radio.h"
 #include "support/case_names.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 namespace {
@@ -57,50 +53,47 @@ class StormClient {
 
  private:
   void run(int port) {
-    fd_ = connect_local(port);
-    if (fd_ < 0) {
+    testing::WaitingPeer client(port);
+    if (!client.connected()) {
       fault_ = "cannot connect";
       return;
     }
-    timeval limit{10, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     static const char* const modes[] = {"AM", "USB", "CW", "LSB", "FM"};
     for (int n = 0; !stop_ && fault_.empty() && n < 10000; ++n) {
       const long long hz = 7000000 + number_ * 100000 + n * 10;
       const std::string mode = modes[n % 5];
       const std::string batch =
           "F " + std::to_string(hz) + "\nf\nM " + mode + " 0\nm\nv\n";
-      if (::send(fd_, batch.data(), batch.size(), MSG_NOSIGNAL) < 0) {
+      if (!client.send(batch)) {
         fault_ = "send failed";
         break;
       }
       // F: a result; f: digits; M: a result; m: a mode and a passband; v: a VFO.
-      const std::string set_freq = line();
+      const std::string set_freq = line(client);
       if (!set_freq.starts_with("RPRT ")) fault_ = "F " + std::to_string(hz) + " got " + set_freq;
       (set_freq == "RPRT 0" ? done_ : not_done_).push_back(hz);
-      expect_read("f", [](const std::string& got) {
+      expect_read(client, "f", [](const std::string& got) {
         return !got.empty() && got.find_first_not_of("0123456789") == std::string::npos;
       });
-      const std::string set_mode = line();
+      const std::string set_mode = line(client);
       if (fault_.empty() && !set_mode.starts_with("RPRT ")) fault_ = "M " + mode + " got " + set_mode;
-      if (expect_read("m", [](const std::string& got) {
+      if (expect_read(client, "m", [](const std::string& got) {
             return got == "AM" || got == "USB" || got == "CW" || got == "LSB" || got == "FM";
           })) {
-        const std::string passband = line();
+        const std::string passband = line(client);
         if (fault_.empty() && (passband.empty() || passband.starts_with("RPRT"))) {
           fault_ = "m's passband got " + passband;
         }
       }
-      expect_read("v", [](const std::string& got) { return got == "VFOA" || got == "VFOB"; });
+      expect_read(client, "v", [](const std::string& got) { return got == "VFOA" || got == "VFOB"; });
       ++batches_;
       std::this_thread::sleep_for(pace_);
     }
-    ::close(fd_);
   }
   // A read's first line: its value, or an error; true when it was a value.
   template <typename Valid>
-  bool expect_read(const char* request, Valid valid) {
-    const std::string got = line();
+  bool expect_read(testing::WaitingPeer& client, const char* request, Valid valid) {
+    const std::string got = line(client);
     if (got.starts_with("RPRT ")) {
       if (got != "RPRT -5" && fault_.empty()) fault_ = std::string(request) + " got " + got;
       return false;
@@ -108,20 +101,14 @@ class StormClient {
     if (!valid(got) && fault_.empty()) fault_ = std::string(request) + " got " + got;
     return true;
   }
-  std::string line() {
-    std::string text;
-    char c = 0;
-    while (receive_some(fd_, &c, 1) == 1) {
-      if (c == '\n') return text;
-      text += c;
-    }
+  std::string line(testing::WaitingPeer& client) {
+    if (std::optional<std::string> text = client.line()) return *text;
     if (fault_.empty()) fault_ = "no answer (connection closed or 10 s without one)";
-    return text;
+    return {};
   }
 
   int number_;
   std::chrono::milliseconds pace_;
-  int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::atomic<int> batches_{0};
   std::string fault_;
@@ -224,21 +211,14 @@ std::vector<HeardLine> heard_lines(const std::string& log_text) {
 // boundary; the screen shows the last one all the same.
 TEST_F(RigctlServer, SetsAtTheStatusDisplayGoOutInsideThePollsPause) {
   ASSERT_TRUE(at_status_display());
-  const int fd = connect_local(port);
-  ASSERT_GE(fd, 0);
-  timeval limit{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  testing::WaitingPeer client(port);
+  ASSERT_TRUE(client.connected());
   constexpr int sets = 12;
   for (int n = 0; n < sets; ++n) {
-    const std::string request = "F " + std::to_string(7001000 + n * 1000) + "\n";
-    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(request.size()));
-    std::string answer;
-    char c = 0;
-    while (!answer.ends_with("\n") && receive_some(fd, &c, 1) == 1) answer += c;
-    ASSERT_EQ(answer, "RPRT 0\n") << "set " << n;
+    ASSERT_EQ(client.ask("F " + std::to_string(7001000 + n * 1000) + "\n"), "RPRT 0")
+        << "set " << n;
   }
-  ::close(fd);
+  client.close();
   EXPECT_TRUE(session->wait_for_row(9, "07.012.00")) << session->screen_text();
 
   // The poll's query before each set, and whether its answer was whole when the set came.

@@ -2,9 +2,6 @@
 // radio hears is "RX;". The end signals take the orderly way (the line let go); the crash
 // signals write "RX;" from the handler itself before the program dies by the signal.
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,7 @@
 
 #include "e2e/harness.h"
 #include "support/case_names.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 namespace {
@@ -39,11 +37,9 @@ TEST_P(SharingEnds, ARadioKeyedByAClientHearsReceiveLast) {
   TerminalSession session(program_command() + " --rigctld=" + address, program_options(sim));
   ASSERT_TRUE(start_program_at_menu(session));
   // The client stays connected to the end: one that goes is put back to receive by the server.
-  const int client = connect_local(port);
-  ASSERT_GE(client, 0);
-  const std::string key = "T 1\n";
-  ASSERT_EQ(::send(client, key.data(), key.size(), MSG_NOSIGNAL),
-            static_cast<ssize_t>(key.size()));
+  testing::WaitingPeer client(port);
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send("T 1\n"));
   ASSERT_TRUE(sim.wait_received("TX;\r"));
   ASSERT_TRUE(sim.wait_quiet());
   ASSERT_EQ(last_line(sim.received()), "TX;\r");
@@ -59,7 +55,6 @@ TEST_P(SharingEnds, ARadioKeyedByAClientHearsReceiveLast) {
   EXPECT_EQ(last_line(sim.received()), "RX;\r") << sim.received();
   // The program's screen is gone: the terminal was given back on either way.
   EXPECT_TRUE(session.wait_gone("ALT X to Exit to Dos", 5s)) << session.screen_text();
-  ::close(client);
 }
 
 INSTANTIATE_TEST_SUITE_P(

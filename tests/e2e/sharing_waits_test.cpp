@@ -2,11 +2,6 @@
 // also when it came in during the last exchange of a screen (nothing follows it on the line
 // then) and while a failure report waits for its key (the radio is gone then).
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -15,74 +10,12 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "support/waiting_peer.h"
 
 namespace tq27::e2e {
 namespace {
 
-// One client connection, read with deadlines.
-class Client {
- public:
-  explicit Client(int port) : fd_(connect_local(port)) {}
-  ~Client() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  bool connected() const { return fd_ >= 0; }
-  bool send(const std::string& text) const {
-    return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(text.size());
-  }
-  // What came up to the first line end, without it; nullopt when the deadline passed first or
-  // the server closed the connection first (closed() tells which).
-  std::optional<std::string> line(std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-      if (const std::size_t at = got_.find('\n'); at != std::string::npos) {
-        std::string line = got_.substr(0, at);
-        got_.erase(0, at + 1);
-        return line;
-      }
-      if (closed_ || !read_some(end)) return std::nullopt;
-    }
-  }
-  // True when the server closed the connection before the deadline; what it sent before that
-  // is kept for line().
-  bool closed_within(std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!closed_ && read_some(end)) {
-    }
-    return closed_;
-  }
-  bool closed() const { return closed_; }
-
- private:
-  // False when nothing more came before `end` or the connection ended.
-  bool read_some(std::chrono::steady_clock::time_point end) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{fd_, POLLIN, 0};
-    int polled = 0;
-    do {
-      polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-    } while (polled < 0 && errno == EINTR);  // a child of the test ended
-    if (polled <= 0) return false;
-    char buffer[512];
-    const ssize_t got = receive_some(fd_, buffer, sizeof buffer);
-    if (got <= 0) {
-      closed_ = true;
-      return false;
-    }
-    got_.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  int fd_;
-  std::string got_;
-  bool closed_ = false;
-};
+using testing::WaitingPeer;
 
 // Well beyond the server's own limit for a request (900 ms), for a loaded machine; a request
 // that is carried out at once answers "RPRT 0", one given up on "RPRT -5".
@@ -123,7 +56,7 @@ TEST_F(SharingWaits, ASetSentDuringTheLastExchangeOfTheStatusDisplayIsCarriedOut
   start();
   session->key("M-d");
   ASSERT_TRUE(session->wait_for("Alt X for Main Menu"));
-  Client client(port);
+  WaitingPeer client(port);
   ASSERT_TRUE(client.connected());
   ASSERT_TRUE(wait_heard_next("MR0000;"));
   session->key("M-x");
@@ -137,7 +70,7 @@ TEST_F(SharingWaits, ASetSentDuringTheLastExchangeOfTheStatusDisplayIsCarriedOut
 // after it.
 TEST_F(SharingWaits, ASetSentAtTheEndOfTheReadOutIsCarriedOutAtThePages) {
   start();
-  Client client(port);
+  WaitingPeer client(port);
   ASSERT_TRUE(client.connected());
   session->key("M-m");
   ASSERT_TRUE(sim->wait_received("MR1099;\r", 60s));
@@ -151,7 +84,7 @@ TEST_F(SharingWaits, ASetSentAtTheEndOfTheReadOutIsCarriedOutAtThePages) {
 // that was waiting for the radio is answered and closed, and a new one is closed at once.
 TEST_F(SharingWaits, WhileTheReportWaitsForItsKeyClientsAreTurnedAway) {
   start({"--drop-after", "8"});
-  Client before(port);
+  WaitingPeer before(port);
   ASSERT_TRUE(before.connected());
   // Answered without the radio: the client is in.
   ASSERT_TRUE(before.send("\\chk_vfo\n"));
@@ -160,7 +93,7 @@ TEST_F(SharingWaits, WhileTheReportWaitsForItsKeyClientsAreTurnedAway) {
   ASSERT_TRUE(session->wait_for("Hit any key to return to system"));
   EXPECT_TRUE(before.closed_within(answer_deadline));
 
-  Client after(port);
+  WaitingPeer after(port);
   ASSERT_TRUE(after.connected());  // the listener's backlog takes it; tq27 then closes it
   after.send("f\n");
   EXPECT_TRUE(after.closed_within(answer_deadline));
@@ -176,7 +109,7 @@ TEST_F(SharingWaits, WhileTheNoCommunicationsReportWaitsAClientIsClosed) {
   session->type("1");
   session->key("Enter");
   ASSERT_TRUE(session->wait_for("Any key to continue.", 30s)) << session->screen_text();
-  Client client(port);
+  WaitingPeer client(port);
   ASSERT_TRUE(client.connected());
   client.send("f\n");
   EXPECT_TRUE(client.closed_within(answer_deadline));

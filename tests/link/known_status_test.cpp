@@ -197,9 +197,10 @@ TEST(KnownModes, ASetCountsForTheVfoOnlyWhileItIsFresh) {
   // (rigctld's M) is no VFO's.
   KnownStatus status;
   status.answer_taken("IF;", usb_on_vfo_b, heard_at);
-  status.line_sent("MD1;", heard_at + mode_set_function_age);
+  // Fresh for a second.
+  status.line_sent("MD1;", heard_at + 1s);
   EXPECT_EQ(status.mode_on(b), '1');
-  status.line_sent("MD3;", heard_at + mode_set_function_age + 1ms);
+  status.line_sent("MD3;", heard_at + 1s + 1ms);
   EXPECT_EQ(status.mode_on(b), '1');
 }
 

@@ -327,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NeverAnsweredCase{"FA0001407400x;", false},
                       NeverAnsweredCase{"FN1", false}, NeverAnsweredCase{"MDx;", false},
                       NeverAnsweredCase{"MW0 0500014250000200    ;", false},
-                      NeverAnsweredCase{"", false}));
+                      NeverAnsweredCase{"", false}),
+    tq27::testing::CaseName(&NeverAnsweredCase::line));
 
 }  // namespace
 }  // namespace tq27

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEndCase{"lf", "a,1\nb,\"two\nlines\"\n\nc,\nd\n"},
                       LineEndCase{"cr", "a,1\rb,\"two\nlines\"\r\rc,\rd\r"},
                       LineEndCase{"mixed", "a,1\rb,\"two\nlines\"\n \t\r\nc,\r\nd"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 struct QuotingCase {
   const char* name;
@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
 // What a reading holds is bounded by the longest record, not by the file: a longer one ends
 // the reading before the parser holds it, named by the line it begins on.
 TEST(ReadCsv, ARecordLongerThanTheLongestEndsTheReading) {
-  const std::string longest(longest_csv_record - 3, 'x');  // with "1," and LF
+  constexpr std::size_t longest_record = 65'536;
+  const std::string longest(longest_record - 3, 'x');  // with "1," and LF
   CsvTable table = read_csv("h1,h2\n1," + longest + "\n2,\"" + longest + "\"\n3,z\n");
   ASSERT_TRUE(table.fault);
   EXPECT_EQ(table.fault->line, 3);
@@ -114,7 +115,7 @@ TEST(ReadCsv, ARecordLongerThanTheLongestEndsTheReading) {
   ASSERT_EQ(table.records.size(), 2u);
   EXPECT_EQ(table.records[1].cells, (Cells{"1", longest}));
 
-  table = read_csv("h1\n" + std::string(3 * longest_csv_record, ','));
+  table = read_csv("h1\n" + std::string(3 * longest_record, ','));
   ASSERT_TRUE(table.fault);
   EXPECT_EQ(table.fault->line, 2);
   EXPECT_EQ(table.records.size(), 1u);

@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BackupNameCase{"DotInTheFolderOnly", "dir.v2/PVN440", "dir.v2/PVN440.BAK"},
                       BackupNameCase{"AlreadyABackup", "x.BAK", "x.BAK.BAK"},
                       BackupNameCase{"AlreadyABackupInLowerCase", "x.bak", "x.bak.BAK"}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(SaveMemoryFile, IsReadableLikeAnyNewFile) {
   const mode_t previous = ::umask(022);

@@ -205,8 +205,8 @@ TEST_P(ProtocolLineInStep, ASetIsAnsweredOnlyOnceTheRadioHasHeardIt) {
     return meanings.size() >= 400;
   })) << meanings.size();
   EXPECT_EQ(most_ahead, 0u);
-  // 400 lines of 15 characters at 4800 baud cannot have gone out sooner.
-  EXPECT_GE(serial.clock.now - serial.line->opened_at, 400 * 15 * character_time);
+  // 400 lines of 15 characters, of 11 bits each at 4800 baud, cannot have gone out sooner.
+  EXPECT_GE(serial.clock.now - serial.line->opened_at, 13'750ms);
   EXPECT_EQ(ask_one(protocol_.read()), "14075000");
 }
 

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"VfoList", "\\get_vfo_list", "VFOA VFOB MEM \n", {}},
         AnswerCase{"ChkVfoByItsByte", "\xf0", "0\n", {}},
         AnswerCase{"VfoInfoSubByItsByte", "\xf3 Sub", "7050000\nUSB\n2200\n0\n0\n", {"FB;"}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
   RadioLine line;

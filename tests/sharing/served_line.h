@@ -1,10 +1,7 @@
 #pragma once
 // What the tests of the server on a shared line have in common: the server spending the line's
-// pauses, as RadioSharing does once it serves; a listener's loopback address for a client's
-// connect; and the status display's poll, as the screen makes it.
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
+// pauses, as RadioSharing does once it serves; and the status display's poll, as the screen
+// makes it.
 
 #include <chrono>
 #include <functional>
@@ -32,16 +29,6 @@ class ServerPauses : public PauseServer {
   }
   SharingServer* server = nullptr;
 };
-
-// "127.0.0.1:4532" as an IPv4 socket address.
-inline sockaddr_in loopback_address(const std::string& name) {
-  const std::size_t colon = name.rfind(':');
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(name.substr(colon + 1))));
-  ::inet_pton(AF_INET, name.substr(0, colon).c_str(), &address.sin_addr);
-  return address;
-}
 
 // The status display's poll: "IF;", its pause, its take.
 inline RadioAnswer poll_status(RadioExchange& link) {

@@ -1021,7 +1021,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnfinishedCase{"FlrigHead", true, "POST /RPC2 HTTP/1.1\r\nContent-type: "},
                       UnfinishedCase{"FlrigBody", true,
                                      "POST /RPC2 HTTP/1.1\r\nContent-length: 900\r\n\r\n<x"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 TEST_F(BothProtocolsTest, ARequestFinishedInTimeIsAnsweredAndTheNextOneHasItsOwnThirtySeconds) {
   Peer peer(listener.name());
@@ -1052,7 +1052,7 @@ TEST_F(BothProtocolsTest, AFaultToAClientThatAskedToCloseClosesItsConnection) {
                                          : post("rig.no_such_method")));
     if (waits_for_the_line) {
       ASSERT_TRUE(serve_busy_until([&] { return server->requests_waiting() == 1; }));
-      serial.clock.now += line_wait_limit;
+      serial.clock.now += 900ms;  // the server's limit on a request's wait for the line
     }
     EXPECT_TRUE(serve_busy_until([&] { return peer.closed_by_server(); })) << waits_for_the_line;
     EXPECT_NE(peer.received().find("<name>faultString</name>"), std::string::npos)
@@ -1083,14 +1083,16 @@ TEST_F(BothProtocolsTest, ClientsBeyondTheLimitNeverShutOutAWorkingOne) {
   Peer keyer(listener.name());
   keyer.send("T 1\n");
   ASSERT_TRUE(serve_until([&] { return keyer.received() == "RPRT 0\n"; }));
+  // The server takes 100 clients at most.
+  constexpr std::size_t limit = 100;
   std::vector<std::unique_ptr<Peer>> holders;
-  for (std::size_t i = 0; i < most_clients + 20; ++i) {
+  for (std::size_t i = 0; i < limit + 20; ++i) {
     holders.push_back(std::make_unique<Peer>(i % 2 == 0 ? listener.name() : flrig_listener.name()));
     if (i % 4 == 1) holders.back()->send("POST /RPC2 HTTP/1.1\r\n");
     if (i % 4 == 2) holders.back()->send("F 140");
     take_in();
   }
-  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == most_clients; }));
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == limit; }));
   // A working client of each protocol is served at once.
   Peer logger(listener.name());
   Peer fldigi(flrig_listener.name());
@@ -1100,7 +1102,7 @@ TEST_F(BothProtocolsTest, ClientsBeyondTheLimitNeverShutOutAWorkingOne) {
     return logger.received() == "14250000\n" &&
            fldigi.received().find("<value>14250000</value>") != std::string::npos;
   })) << logger.received() << fldigi.received();
-  EXPECT_LE(server->clients(), most_clients);
+  EXPECT_LE(server->clients(), limit);
   // The transmitter's owner kept its place, and the radio transmits.
   EXPECT_FALSE(keyer.closed_by_server());
   EXPECT_TRUE(line->transmitting());
@@ -1145,7 +1147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerAgeCase{"PollsAfter1001Ms", true, 1001ms, false},
                       AnswerAgeCase{"ClientsAfter499Ms", false, 499ms, true},
                       AnswerAgeCase{"ClientsAfter501Ms", false, 501ms, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

@@ -5,12 +5,11 @@
 // "RX;" sent when a keyed client goes is that client's.
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +24,8 @@
 #include "sharing/rigctl_handler.h"
 #include "sharing/sharing_server.h"
 #include "support/fake_serial_port.h"
+#include "support/following_radio.h"
+#include "support/peer.h"
 #include "support/process.h"
 #include "support/status_answer.h"
 
@@ -35,7 +36,7 @@ using namespace std::chrono_literals;
 
 // A client's connection, and its name in the trace.
 struct Client {
-  int fd = -1;
+  testing::Peer& peer;
   std::string who;
 };
 
@@ -43,11 +44,8 @@ class TracedCauses : public ::testing::Test {
  protected:
   void SetUp() override {
     serial.line->byte_time = character_time;
-    serial.line->respond = [this](const std::string& text) -> std::string {
-      if (text.starts_with("FA") && text.size() == 14) status.hz = std::stoll(text.substr(2, 11));
-      if (text == "TX;") status.transmitting = '1';
-      if (text == "RX;") status.transmitting = '0';
-      return text == "IF;" ? if_answer(status) : std::string();
+    serial.line->respond = [this](const std::string& text) {
+      return testing::following_answer(status, text);
     };
     trace = LineTrace::open(path);
     LinkHooks hooks = serial.hooks();
@@ -66,19 +64,14 @@ class TracedCauses : public ::testing::Test {
   void TearDown() override {
     // The line is let go after the server has gone: its last pauses are its own sleep.
     pauses.server = nullptr;
-    for (const Client& client : clients) ::close(client.fd);
+    peers.clear();
   }
 
   // A client of `listener` connected and taken in.
   Client connect_to(const TcpListener& listener, const char* protocol) {
-    sockaddr_in address = loopback_address(listener.name());
-    Client client{::socket(AF_INET, SOCK_STREAM, 0), {}};
-    clients.push_back(client);
-    EXPECT_EQ(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    sockaddr_in own{};
-    socklen_t length = sizeof own;
-    ::getsockname(client.fd, reinterpret_cast<sockaddr*>(&own), &length);
-    client.who = std::string(protocol) + " 127.0.0.1:" + std::to_string(ntohs(own.sin_port));
+    testing::Peer& peer = peers.emplace_back(listener.name());
+    EXPECT_TRUE(peer.wait_connected(std::chrono::steady_clock::now() + 5s));
+    const Client client{peer, std::string(protocol) + " " + peer.own_name()};
     const std::size_t before = server->clients();
     for (int i = 0; i < 5000 && server->clients() == before; ++i) {
       wait_for_server(1);
@@ -88,8 +81,7 @@ class TracedCauses : public ::testing::Test {
     return client;
   }
   void write(const Client& client, const std::string& requests) {
-    ASSERT_EQ(::send(client.fd, requests.data(), requests.size(), 0),
-              static_cast<ssize_t>(requests.size()));
+    ASSERT_EQ(client.peer.send(requests), requests.size());
     wait_for_server(5000);
   }
   void wait_for_server(int most_ms) {
@@ -133,7 +125,7 @@ class TracedCauses : public ::testing::Test {
   std::optional<RigctlHandler> rigctl;
   std::optional<FlrigHandler> flrig;
   std::optional<SharingServer> server;
-  std::vector<Client> clients;
+  std::deque<testing::Peer> peers;
 };
 
 TEST_F(TracedCauses, AClientsSetInThePollsPauseIsItsOwnAndThePollTheScreens) {
@@ -202,7 +194,7 @@ TEST_F(TracedCauses, TheReceiveSentWhenAKeyedClientGoesIsThatClients) {
   write(keyer, "T 1\n");
   ASSERT_TRUE(serve_until_traced(keyer.who + R"( sent "TX;\r")"));
   write(other, "t\n");  // another client's read changes nothing
-  ::shutdown(keyer.fd, SHUT_RDWR);
+  keyer.peer.end_sending();
   EXPECT_TRUE(serve_until_traced(keyer.who + R"( sent "RX;\r")"))
       << ::testing::PrintToString(traced());
   EXPECT_NE(keyer.who, other.who);

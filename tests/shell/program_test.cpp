@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"NoCommunications", after_no_communications(), 1},
                       StatusCase{"Report", after_report(), 1},
                       StatusCase{"Break", after_break(), 130}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 }  // namespace
 }  // namespace tq27

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "ID005;", RadioModel::r5000, 40},
         IdentificationCase{"Silent", [](testing::FakeLine&) {}, "", RadioModel::not_recognised,
                            300}),
-    [](const auto& test) { return std::string(test.param.name); });
+    tq27::testing::CaseName());
 
 struct PortFixture : ::testing::Test {
   FakeTerminal terminal;

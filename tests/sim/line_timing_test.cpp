@@ -8,16 +8,18 @@ namespace {
 using std::chrono::milliseconds;
 
 const TimePoint t0 = TimePoint{} + std::chrono::seconds(100);
+// A character's time on the line: 11 bits at 4800 baud, as the simulator has it.
+constexpr Duration character = std::chrono::microseconds(2290);
 
 TEST(LineReceiver, BytesArriveOneCharacterTimeApart) {
   LineReceiver line;
   // Four bytes read at once still take four character times on the line.
-  EXPECT_EQ(line.arrive(t0), t0 + char_time);
-  EXPECT_EQ(line.arrive(t0), t0 + 2 * char_time);
-  EXPECT_EQ(line.arrive(t0), t0 + 3 * char_time);
+  EXPECT_EQ(line.arrive(t0), t0 + character);
+  EXPECT_EQ(line.arrive(t0), t0 + 2 * character);
+  EXPECT_EQ(line.arrive(t0), t0 + 3 * character);
   // After a silence the line starts again from the moment of reading.
   const TimePoint later = t0 + milliseconds(500);
-  EXPECT_EQ(line.arrive(later), later + char_time);
+  EXPECT_EQ(line.arrive(later), later + character);
 }
 
 // The due time of each byte, by taking them one at a time.
@@ -39,7 +41,7 @@ TEST(TransmitQueue, PacesCharactersAfterTheReadyTime) {
   ASSERT_EQ(times.size(), 6u);
   EXPECT_EQ(bytes, "ID004;");
   for (std::size_t i = 0; i < times.size(); ++i) {
-    EXPECT_EQ(times[i], t0 + char_time * static_cast<long>(i + 1)) << i;
+    EXPECT_EQ(times[i], t0 + character * static_cast<long>(i + 1)) << i;
   }
 }
 
@@ -49,8 +51,8 @@ TEST(TransmitQueue, AnswersQueueBehindOneAnother) {
   queue.send("CD", t0);  // ready at once, but the line is busy
   const auto times = schedule(queue);
   ASSERT_EQ(times.size(), 4u);
-  EXPECT_EQ(times[2], t0 + 3 * char_time);
-  EXPECT_EQ(times[3], t0 + 4 * char_time);
+  EXPECT_EQ(times[2], t0 + 3 * character);
+  EXPECT_EQ(times[3], t0 + 4 * character);
 }
 
 TEST(TransmitQueue, TakesNothingEarlyAndReportsEachAnswerOnce) {
@@ -59,7 +61,7 @@ TEST(TransmitQueue, TakesNothingEarlyAndReportsEachAnswerOnce) {
   queue.send("FA;", t0 + milliseconds(100));
   EXPECT_TRUE(queue.take_due(t0).bytes.empty());
 
-  auto due = queue.take_due(t0 + 2 * char_time);
+  auto due = queue.take_due(t0 + 2 * character);
   EXPECT_EQ(due.bytes, "IF");
   EXPECT_EQ(due.begun, std::vector<std::string>{"IF;"});
   due = queue.take_due(t0 + milliseconds(200));  // late: everything due comes together

@@ -108,20 +108,15 @@ SimClient::SimClient(Protocol protocol, Role role, TimePoint start, TimePoint st
       shared_(shared),
       history_(shared.history) {}
 
-SimClient::~SimClient() {
-  if (fd_ >= 0) ::close(fd_);
-}
+SimClient::~SimClient() = default;
 
 Duration SimClient::gap(int low_ms, int high_ms) { return between(random_, low_ms, high_ms); }
 
 bool SimClient::connect(TimePoint) {
-  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  socklen_t length = 0;
-  const sockaddr_un address = abstract_address(
-      protocol_ == Protocol::rigctld ? shared_.addresses.rigctld : shared_.addresses.flrig, length);
-  if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+  peer_.emplace("@" + (protocol_ == Protocol::rigctld ? shared_.addresses.rigctld
+                                                      : shared_.addresses.flrig));
+  if (!peer_->connected) {
+    peer_.reset();
     return false;
   }
   id_ = ++shared_.connections;
@@ -130,15 +125,14 @@ bool SimClient::connect(TimePoint) {
 }
 
 void SimClient::close_connection(bool left) {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+  if (!peer_) return;
+  peer_.reset();
   for (const std::size_t index : outstanding_) history_[index].client_left = left;
   outstanding_.clear();
 }
 
 std::optional<TimePoint> SimClient::next_due() const {
-  if (fd_ >= 0 && !leaving_ && !outstanding_.empty()) return std::nullopt;  // waits for answers
+  if (peer_ && !leaving_ && !outstanding_.empty()) return std::nullopt;  // waits for answers
   if (due_ >= stop_ && !keyed_ && !leaving_) return std::nullopt;
   return due_;
 }
@@ -150,7 +144,7 @@ void SimClient::act(TimePoint now) {
     due_ = now + gap(200, 2000);
     return;
   }
-  if (fd_ < 0 && !connect(now)) {
+  if (!peer_ && !connect(now)) {
     due_ = now + std::chrono::milliseconds(100);
     return;
   }
@@ -274,41 +268,33 @@ void SimClient::write_steps(const std::vector<Step>& steps, TimePoint now) {
   }
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const ssize_t sent = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (sent <= 0) break;  // the server has closed; what is unsent is never answered
-    at += static_cast<std::size_t>(sent);
+    const std::size_t sent = peer_->send(bytes.substr(at));
+    if (sent == 0) break;  // the server has closed; what is unsent is never answered
+    at += sent;
   }
 }
 
 void SimClient::hear(TimePoint now) {
-  if (fd_ < 0) return;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got > 0) {
-      received_.append(buffer, static_cast<std::size_t>(got));
+  if (!peer_) return;
+  received_ += peer_->take_received();
+  while (std::optional<std::string> answer = take_answer()) {
+    if (outstanding_.empty()) {
+      // An answer nobody asked for: noted as a request of its own for the checker.
+      Request stray;
+      stray.client = id_;
+      stray.protocol = protocol_;
+      stray.role = role_name(role_);
+      stray.text = "(none)";
+      stray.sent_at = now;
+      history_.push_back(stray);
+      note_answer(history_.back(), *answer, now);
       continue;
     }
-    while (std::optional<std::string> answer = take_answer()) {
-      if (outstanding_.empty()) {
-        // An answer nobody asked for: noted as a request of its own for the checker.
-        Request stray;
-        stray.client = id_;
-        stray.protocol = protocol_;
-        stray.role = role_name(role_);
-        stray.text = "(none)";
-        stray.sent_at = now;
-        history_.push_back(stray);
-        note_answer(history_.back(), *answer, now);
-        continue;
-      }
-      Request& request = history_[outstanding_.front()];
-      outstanding_.pop_front();
-      note_answer(request, *answer, now);
-    }
-    if (got == 0) close_connection(false);  // the server closed it
-    return;
+    Request& request = history_[outstanding_.front()];
+    outstanding_.pop_front();
+    note_answer(request, *answer, now);
   }
+  if (peer_->ended) close_connection(false);  // the server closed it
 }
 
 std::optional<std::string> SimClient::take_answer() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "history.h"
+#include "support/peer.h"
 #include "sim_world.h"
 
 namespace tq27::simulation {
@@ -92,7 +93,7 @@ class SimClient : public Actor {
   std::mt19937_64 random_;
   ClientsShared& shared_;
   History& history_;
-  int fd_ = -1;
+  std::optional<testing::Peer> peer_;
   std::uint64_t id_ = 0;
   std::string received_;
   std::deque<std::size_t> outstanding_;  // history indexes, oldest first
