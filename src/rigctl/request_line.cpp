@@ -51,7 +51,9 @@ std::string answer_line(std::string_view line, RadioAccess& radio) {
   return answer_requests(read_requests(line), radio);
 }
 
-std::string timed_out_line(std::string_view line) { return timed_out_requests(read_requests(line)); }
+std::string timed_out_line(std::string_view line) {
+  return timed_out_requests(read_requests(line));
+}
 
 bool ends_session(std::string_view line) { return ends_session(read_requests(line)); }
 

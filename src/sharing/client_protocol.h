@@ -1,8 +1,8 @@
 #pragma once
 // What a network protocol is to the server on the shared line: how a client's bytes are cut
-// into requests and read, once, and how each is answered. The server itself knows only requests, clients and
-// the radio's line, so that several protocols (rigctld's lines, flrig's XML-RPC over HTTP) can
-// be served on the one line at once.
+// into requests and read, once, and how each is answered. The server itself knows only
+// requests, clients and the radio's line, so that several protocols (rigctld's lines, flrig's
+// XML-RPC over HTTP) can be served on the one line at once.
 
 #include <chrono>
 #include <cstddef>

@@ -148,8 +148,9 @@ TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
     ASSERT_TRUE(look.answer.has_value()) << request;
     EXPECT_EQ(look.answer->bytes, "RPRT -11\n") << request;
   }
-  EXPECT_NE(handler.first_look(*request_of(handler, "\\dump_state")).answer->bytes.find("\n2015\n"),
-            std::string::npos);
+  const FirstLook dump_state = handler.first_look(*request_of(handler, "\\dump_state"));
+  ASSERT_TRUE(dump_state.answer.has_value());
+  EXPECT_NE(dump_state.answer->bytes.find("\n2015\n"), std::string::npos);
 }
 
 // A client's own exchange at the menu, at 4800 baud: it ends when the radio's answer is whole,
