@@ -31,25 +31,32 @@ bool declares_markup(std::string_view xml) {
   return false;
 }
 
+}  // namespace
+
 struct ParsedCall {
-  std::string method;
+  std::string method;  // quoted_text: no method's name is longer, so one cut short is unknown
   xmlrpc_c::paramList params;
 };
 
-// The call, or the reason it is none.
-std::optional<ParsedCall> parse_call(const std::string& body, std::string* why) {
-  ParsedCall call;
-  if (declares_markup(body)) {
-    *why = "a call declares no document type nor entities";
-    return std::nullopt;
+namespace {
+
+CallRequest call_of(HttpRequest http) {
+  CallRequest read;
+  read.keep_alive = http.keep_alive;
+  if (declares_markup(http.body)) {
+    read.why = "a call declares no document type nor entities";
+    return read;
   }
   try {
-    xmlrpc_c::xml::parseCall(without_instructions(body), &call.method, &call.params);
-    return call;
+    auto call = std::make_shared<ParsedCall>();
+    std::string method;
+    xmlrpc_c::xml::parseCall(without_instructions(http.body), &method, &call->params);
+    call->method = quoted_text(method);
+    read.call = std::move(call);
   } catch (const std::exception& error) {
-    *why = quoted_text(error.what());
-    return std::nullopt;
+    read.why = quoted_text(error.what());
   }
+  return read;
 }
 
 Answer answer(const std::string& xml, bool keep_alive) { return Answer{http_ok(xml), !keep_alive}; }
@@ -82,24 +89,32 @@ std::string without_instructions(std::string_view xml) {
   return kept;
 }
 
-Answer respond(std::string_view request, RadioAccess& radio) {
-  const HttpRequest http = read_request(request);
-  std::string why;
-  const auto call = parse_call(http.body, &why);
-  if (!call) return fault("not an XML-RPC call: " + why, http.keep_alive);
-  // No method's name is longer: one cut short is still unknown, and its fault says so.
-  const std::string method = quoted_text(call->method);
+CallRequest read_call(std::string_view request) { return call_of(read_request(request)); }
+
+Answer respond(const CallRequest& request, RadioAccess& radio) {
+  const bool keep_alive = request.keep_alive;
+  if (!request.call) return fault("not an XML-RPC call: " + request.why, keep_alive);
+  const std::string& method = request.call->method;
   try {
-    return answer(success_xml(call_method(method, call->params, radio)), http.keep_alive);
+    return answer(success_xml(call_method(method, request.call->params, radio)), keep_alive);
   } catch (const CallFault& error) {
-    return fault(error.what(), http.keep_alive);
+    return fault(error.what(), keep_alive);
   } catch (const GarbledAnswer& error) {
-    return fault(method + ": " + error.what(), http.keep_alive);
+    return fault(method + ": " + error.what(), keep_alive);
   } catch (const RadioNotAnswering& error) {
-    return fault(method + ": " + error.what(), http.keep_alive);
+    return fault(method + ": " + error.what(), keep_alive);
   } catch (const SwitchRefused& error) {
-    return fault(method + ": " + error.what(), http.keep_alive);
+    return fault(method + ": " + error.what(), keep_alive);
   }
+}
+
+Answer timed_out(const CallRequest& request) {
+  const std::string method = request.call ? request.call->method + ": " : std::string();
+  return fault(method + RadioNotAnswering().what(), request.keep_alive);
+}
+
+Answer respond(std::string_view request, RadioAccess& radio) {
+  return respond(read_call(request), radio);
 }
 
 Answer timed_out(std::string_view request) {
@@ -108,10 +123,7 @@ Answer timed_out(std::string_view request) {
     http = read_request(request);
   } catch (const std::invalid_argument&) {
   }
-  std::string why;
-  const auto call = parse_call(http.body, &why);
-  const std::string method = call ? quoted_text(call->method) + ": " : std::string();
-  return fault(method + RadioNotAnswering().what(), http.keep_alive);
+  return timed_out(call_of(std::move(http)));
 }
 
 }  // namespace tq27::flrig

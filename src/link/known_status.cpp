@@ -78,6 +78,12 @@ std::optional<RadioFunction> KnownStatus::function(Clock::duration max_age,
   return function_.known(max_age, now);
 }
 
+std::optional<KnownStatus::Clock::time_point> KnownStatus::function_until(
+    Clock::duration max_age, Clock::time_point now) const {
+  if (!function_.known(max_age, now)) return std::nullopt;
+  return *function_.at + max_age;
+}
+
 std::optional<bool> KnownStatus::split(Clock::duration max_age, Clock::time_point now) const {
   return split_.known(max_age, now);
 }

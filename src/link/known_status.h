@@ -42,6 +42,10 @@ class KnownStatus {
   void forget() { *this = KnownStatus(); }
 
   std::optional<RadioFunction> function(Clock::duration max_age, Clock::time_point now) const;
+  // Until when function(max_age, ...) gives what it gives now (with nothing sent nor taken
+  // meanwhile); nullopt when it is not known.
+  std::optional<Clock::time_point> function_until(Clock::duration max_age,
+                                                  Clock::time_point now) const;
   std::optional<bool> split(Clock::duration max_age, Clock::time_point now) const;
   std::optional<bool> transmitting(Clock::duration max_age, Clock::time_point now) const;
   // The mode digit ("1" LSB to "6" FSK, as the status gives it) last seen or set on a VFO;

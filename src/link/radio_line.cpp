@@ -48,7 +48,7 @@ RadioLine::Use RadioLine::open(int stop_bits) {
   if (held_ && link_.is_open()) {
     if (link_.stop_bits() != stop_bits) link_.set_stop_bits(stop_bits);
   } else {
-    known_.forget();
+    forget_known();
     link_.open(choice);
   }
   in_use_ = true;
@@ -80,7 +80,7 @@ void RadioLine::hold() {
   held_ = true;
   link_.resynchronise(true);
   if (link_.is_open()) return;
-  known_.forget();
+  forget_known();
   link_.open({port_name_, 2});
 }
 
@@ -90,17 +90,17 @@ void RadioLine::let_go() noexcept {
   in_use_ = false;
   queued_.clear();
   sets_to_answer_.clear();
-  known_.forget();
+  forget_known();
   if (!link_.is_open()) return;
   if (transmitting_) {
     // A shared radio is never left transmitting: the line drains before it is closed.
     try {
-      running_work_ = true;
+      set_running_work(true);
       link_.send_line(command::receive);
     } catch (...) {
       // The line is gone; nothing more can reach the radio.
     }
-    running_work_ = false;
+    set_running_work(false);
     transmitting_ = false;
   }
   link_.close();
@@ -112,11 +112,22 @@ void RadioLine::queue_set(LineWork work, SetPlan plan) {
   queued_.push_back({std::move(work), std::move(plan)});
 }
 
+void RadioLine::forget_known() {
+  known_.forget();
+  ++known_changes_;
+}
+
+void RadioLine::set_running_work(bool runs) {
+  running_work_ = runs;
+  // The boundary's answers are the work's alone.
+  ++known_changes_;
+}
+
 bool RadioLine::run_queued() { return run_work(false); }
 
 bool RadioLine::run_work(bool only_one_exchange) {
   if (running_work_ || !link_.is_open() || queued_.empty()) return false;
-  running_work_ = true;
+  set_running_work(true);
   // What was queued by now; work that this work queues waits for the next boundary, so the
   // screen's own exchanges keep their turn.
   std::size_t count = queued_.size();
@@ -131,10 +142,10 @@ bool RadioLine::run_work(bool only_one_exchange) {
       if (only_one_exchange && lines_by_work_ != lines_before) break;
     }
   } catch (...) {
-    running_work_ = false;
+    set_running_work(false);
     throw;
   }
-  running_work_ = false;
+  set_running_work(false);
   return true;
 }
 
@@ -159,6 +170,7 @@ void RadioLine::before_line(std::string_view text) {
   if (text == command::receive) transmitting_ = false;
   answers_.line_sent(text);
   known_.line_sent(text, now());
+  ++known_changes_;
 }
 
 bool RadioLine::pause(std::chrono::microseconds length,
@@ -248,15 +260,15 @@ RadioLine::InPause RadioLine::send_set_inside(Clock::time_point pause_end) {
   if (out_at + set_margin > pause_end) return InPause::waits;
   sets_out_at_ = out_at;
   queued_.pop_front();
-  running_work_ = true;
+  set_running_work(true);
   try {
     if (planned->starting) planned->starting();
     for (const std::string& line : planned->lines) link_.send_set_beside(line);
   } catch (...) {
-    running_work_ = false;
+    set_running_work(false);
     throw;
   }
-  running_work_ = false;
+  set_running_work(false);
   set_in_pause_ = true;
   // Its client hears once its bytes are off the line (out_at + set_margin is within the pause).
   sets_to_answer_.push_back({out_at, std::move(planned->sent)});
@@ -276,6 +288,7 @@ void RadioLine::after_answer(std::string_view text, const RadioAnswer& answer) {
   } else {
     known_.answer_taken(text, answer, at);
   }
+  ++known_changes_;
 }
 
 std::optional<RadioAnswer> RadioLine::answer_at_this_boundary(std::string_view query) const {

@@ -134,6 +134,12 @@ class RadioLine : private LineSharing {
   // own answer to it no older than servers_answer_age; nullopt otherwise (RecentAnswers).
   std::optional<RadioAnswer> recent_answer(std::string_view query,
                                            Clock::duration max_age) const;
+  // Until when recent_answer gives the answer it gives now, so long as known_changes stays as
+  // it is; nullopt when it gives none.
+  std::optional<Clock::time_point> recent_answer_until(std::string_view query,
+                                                       Clock::duration max_age) const {
+    return answers_.latest_answer_until(query, max_age, now());
+  }
   // When the answer recent_answer gives was taken; nullopt when it gives none.
   std::optional<Clock::time_point> recent_answer_at(std::string_view query,
                                                     Clock::duration max_age) const {
@@ -147,15 +153,25 @@ class RadioLine : private LineSharing {
   std::optional<RadioFunction> known_function(Clock::duration max_age) const {
     return known_.function(max_age, now());
   }
+  // Until when known_function gives what it gives now, so long as known_changes stays as it is;
+  // nullopt when it gives none.
+  std::optional<Clock::time_point> known_function_until(Clock::duration max_age) const {
+    return known_.function_until(max_age, now());
+  }
   // The mode digit last seen or set on a VFO (KnownStatus), at any age.
   std::optional<char> known_mode(RadioFunction vfo) const { return known_.mode_on(vfo); }
   // True while "TX;" was the last of "TX;" and "RX;" to go out.
   bool transmitting() const { return transmitting_; }
   // How many "TX;" lines went out: work that raised it keyed the transmitter (again).
   std::uint64_t times_keyed() const { return times_keyed_; }
+  // Counts every change of what the reads above tell, but for their answers ageing: a line
+  // sent, an answer taken, queued work beginning or ending (answer_at_this_boundary), the line
+  // opened or let go. While it stands, what they told stands until the time they give.
+  std::uint64_t known_changes() const { return known_changes_; }
+  // The line's clock: the hooks' (a test's), or the monotonic clock.
+  Clock::time_point now() const { return hooks_.now ? hooks_.now() : Clock::now(); }
 
  private:
-  Clock::time_point now() const { return hooks_.now ? hooks_.now() : Clock::now(); }
   // The link's sharing: the boundary, the pauses, the answers.
   void before_line(std::string_view text) override;
   bool pause(std::chrono::microseconds length,
@@ -164,6 +180,9 @@ class RadioLine : private LineSharing {
                     const std::function<void()>& on_interrupt) override;
   void after_answer(std::string_view text, const RadioAnswer& answer) override;
   void release_use() noexcept;
+  // Each a change of what is known (known_changes).
+  void forget_known();
+  void set_running_work(bool runs);
   // Queued sets inside the settle of the screen's poll query (settle_pause).
   enum class InPause { sent, dropped, waits };
   bool set_at_front() const;
@@ -185,6 +204,7 @@ class RadioLine : private LineSharing {
   bool transmitting_ = false;
   std::uint64_t times_keyed_ = 0;
   std::uint64_t lines_by_work_ = 0;
+  std::uint64_t known_changes_ = 0;
   struct Queued {
     LineWork work;
     SetPlan plan;  // empty: not a set

@@ -78,4 +78,17 @@ std::optional<RecentAnswers::Clock::time_point> RecentAnswers::latest_answer_at(
   return taken;
 }
 
+std::optional<RecentAnswers::Clock::time_point> RecentAnswers::latest_answer_until(
+    std::string_view query, Clock::duration max_age, Clock::time_point now) const {
+  // A query has one kept answer at most, the screen's or the clients' work's.
+  for (const Heard& heard : screens_) {
+    if (heard.query == query && now - heard.at <= max_age) return heard.at + max_age;
+  }
+  const Clock::duration age = std::min<Clock::duration>(max_age, servers_answer_age);
+  for (const Heard& heard : servers_) {
+    if (heard.query == query && now - heard.at <= age) return heard.at + age;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tq27

@@ -47,6 +47,11 @@ class RecentAnswers {
   std::optional<Clock::time_point> latest_answer_at(std::string_view query,
                                                     Clock::duration max_age,
                                                     Clock::time_point now) const;
+  // Until when latest_answer gives the answer it gives at `now` (with no line sent nor answer
+  // taken meanwhile); nullopt when it gives none.
+  std::optional<Clock::time_point> latest_answer_until(std::string_view query,
+                                                       Clock::duration max_age,
+                                                       Clock::time_point now) const;
 
  private:
   struct Heard {

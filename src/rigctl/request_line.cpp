@@ -25,17 +25,17 @@ std::optional<std::string> take_last_request_line(std::string& received) {
   return line;
 }
 
-std::string answer_line(std::string_view line, RadioAccess& radio) {
+std::string answer_requests(const std::vector<Request>& requests, RadioAccess& radio) {
   std::string answer;
-  for (const Request& request : read_requests(line)) answer += respond(request, radio);
+  for (const Request& request : requests) answer += respond(request, radio);
   return answer;
 }
 
-std::string timed_out_line(std::string_view line) {
+std::string timed_out_requests(const std::vector<Request>& requests) {
   // Every request of the line gets an answer, for the client counts them: the time-out, or
   // the line's own mistake.
   std::string answer;
-  for (const Request& request : read_requests(line)) {
+  for (const Request& request : requests) {
     Reply failed;
     failed.code = request.command == Command::invalid ? request.error : rprt::timeout;
     answer += format_answer(request, failed);
@@ -43,9 +43,18 @@ std::string timed_out_line(std::string_view line) {
   return answer;
 }
 
-bool ends_session(std::string_view line) {
-  const std::vector<Request> requests = read_requests(line);
+bool ends_session(const std::vector<Request>& requests) {
   return !requests.empty() && requests.back().command == Command::quit;
 }
+
+std::string answer_line(std::string_view line, RadioAccess& radio) {
+  return answer_requests(read_requests(line), radio);
+}
+
+std::string timed_out_line(std::string_view line) {
+  return timed_out_requests(read_requests(line));
+}
+
+bool ends_session(std::string_view line) { return ends_session(read_requests(line)); }
 
 }  // namespace tq27::rigctl

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "flrig/http_request.h"
 #include "sharing/line_accesses.h"
@@ -18,17 +17,18 @@ class FlrigHandler : public LineHandler {
  public:
   using LineHandler::LineHandler;
 
-  // Bytes that can be no request (a GET, a body too large, not HTTP) are taken whole as a
-  // request that is its HTTP error: answered at once, and its client closed.
-  std::optional<std::string> take_request(std::string& received) override;
+  // A request read once, its HTTP head and its call (flrig::read_call). Bytes that can be no
+  // request (a GET, a body too large, not HTTP) are taken whole as a request that is its HTTP
+  // error: answered at once, and its client closed.
+  ClientRequestPtr take_request(std::string& received) override;
   // The cutter refuses sooner, with an answer; this only bounds a client's buffer.
   std::size_t longest_request() const override {
     return flrig::largest_head + flrig::largest_body;
   }
-  std::optional<ClientAnswer> answer_now(std::string_view request) override;
-  std::optional<PlannedRequest> plan_sets(std::string_view request) override;
-  ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) override;
-  ClientAnswer timed_out(std::string_view request) override;
+  FirstLook first_look(const ClientRequest& request) override;
+  std::optional<PlannedRequest> plan_sets(const ClientRequest& request) override;
+  ClientAnswer answer_with_line(const ClientRequest& request, RadioExchange& link) override;
+  ClientAnswer timed_out(const ClientRequest& request) override;
 };
 
 }  // namespace tq27

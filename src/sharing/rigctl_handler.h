@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "link/radio_line.h"
 #include "sharing/line_accesses.h"
@@ -19,13 +18,14 @@ class RigctlHandler : public LineHandler {
  public:
   using LineHandler::LineHandler;
 
-  std::optional<std::string> take_request(std::string& received) override;
-  std::optional<std::string> take_last_request(std::string& received) override;
+  // A request line, read once (rigctl::read_requests).
+  ClientRequestPtr take_request(std::string& received) override;
+  ClientRequestPtr take_last_request(std::string& received) override;
   std::size_t longest_request() const override { return longest_request_line; }
-  std::optional<ClientAnswer> answer_now(std::string_view request) override;
-  std::optional<PlannedRequest> plan_sets(std::string_view request) override;
-  ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) override;
-  ClientAnswer timed_out(std::string_view request) override;
+  FirstLook first_look(const ClientRequest& request) override;
+  std::optional<PlannedRequest> plan_sets(const ClientRequest& request) override;
+  ClientAnswer answer_with_line(const ClientRequest& request, RadioExchange& link) override;
+  ClientAnswer timed_out(const ClientRequest& request) override;
 };
 
 }  // namespace tq27

@@ -214,12 +214,13 @@ void SharingServer::radio_gone() {
   radio_gone_ = true;
   for (auto& [id, client] : clients_) {
     if (client->waiting) {
-      const std::string request = std::move(client->waiting->request);
+      const ClientRequestPtr request = std::move(client->waiting->request);
       client->waiting.reset();
-      send(*client, client->protocol.timed_out(request));
+      send(*client, client->protocol.timed_out(*request));
     }
     // What it wrote ahead would wait for a radio that is not there.
-    while (auto request = client->protocol.take_request(client->connection.received())) {
+    while (const ClientRequestPtr request =
+               client->protocol.take_request(client->connection.received())) {
       if (client->dropped) break;
       send(*client, client->protocol.timed_out(*request));
     }
@@ -271,7 +272,7 @@ void SharingServer::read_from(Client& client) {
 void SharingServer::answer_requests(Client& client) {
   while (!client.waiting && !client.finishing && !client.dropped) {
     std::string& received = client.connection.received();
-    std::optional<std::string> request = client.protocol.take_request(received);
+    ClientRequestPtr request = client.protocol.take_request(received);
     if (!request && client.input_ended) request = client.protocol.take_last_request(received);
     if (request) client.unfinished_since.reset();
     if (!request) {
@@ -282,17 +283,18 @@ void SharingServer::answer_requests(Client& client) {
       }
       break;
     }
-    if (request->size() > client.protocol.longest_request()) {
+    if (request->length() > client.protocol.longest_request()) {
       close_client(client.id);
       break;
     }
-    std::optional<ClientAnswer> answer = protocol_for(client).answer_now(*request);
-    if (!answer) {
-      queue_for_line(client, std::move(*request));
+    // Answered from what is known, or planned, or left to the line: one look.
+    FirstLook look = protocol_for(client).first_look(*request);
+    if (!look.answer) {
+      queue_for_line(client, std::move(request), std::move(look.planned));
       break;
     }
-    send(client, *answer);
-    if (answer->close_client) client.finishing = true;
+    send(client, *look.answer);
+    if (look.answer->close_client) client.finishing = true;
   }
   // The time of a request still coming runs from its first byte; not while one is in hand,
   // for the wait is the line's.
@@ -304,11 +306,12 @@ void SharingServer::answer_requests(Client& client) {
   update_watch(client);
 }
 
-void SharingServer::queue_for_line(Client& client, std::string request) {
+void SharingServer::queue_for_line(Client& client, ClientRequestPtr request,
+                                   std::optional<PlannedRequest> plan) {
   const std::uint64_t ticket = next_ticket_++;
   // A request that only sets, from what is known now, may go out inside a poll's pause.
-  const bool only_sets = protocol_for(client).plan_sets(request).has_value();
-  client.waiting = Waiting{std::move(request), now(), ticket};
+  const bool only_sets = plan.has_value();
+  client.waiting = Waiting{std::move(request), std::move(plan), now(), ticket};
   RadioLine::LineWork work = [this, alive = alive_, id = client.id, ticket](RadioExchange& link) {
     if (*alive) carry_out(id, ticket, link);
   };
@@ -332,10 +335,15 @@ std::optional<RadioLine::PlannedSets> SharingServer::planned_sets(std::uint64_t 
                                                                   std::uint64_t ticket) {
   Client* client = waiting_for(id, ticket);
   if (client == nullptr) return RadioLine::PlannedSets{};
-  std::optional<PlannedRequest> planned = protocol_for(*client).plan_sets(client->waiting->request);
-  if (!planned) return std::nullopt;
+  Waiting& waiting = *client->waiting;
+  ClientProtocol& protocol = protocol_for(*client);
+  if (!waiting.plan || !protocol.plan_holds(*waiting.plan)) {
+    waiting.plan = protocol.plan_sets(*waiting.request);
+  }
+  if (!waiting.plan) return std::nullopt;
   RadioLine::PlannedSets sets;
-  sets.lines = std::move(planned->lines);
+  // Kept: a plan that does not fit in this pause may still hold at the next.
+  sets.lines = waiting.plan->lines;
   // The sets are the client's in the trace from their start until they are out; should they
   // fail between, the plan goes with its cause.
   auto cause = std::make_shared<std::optional<TraceCause>>();
@@ -343,7 +351,7 @@ std::optional<RadioLine::PlannedSets> SharingServer::planned_sets(std::uint64_t 
     cause->emplace(trace(), who);
     if (Client* starting = find(id); starting != nullptr) starting->waiting->started = true;
   };
-  sets.sent = [this, id, cause, who = client->who, answer = std::move(planned->answer),
+  sets.sent = [this, id, cause, who = client->who, answer = waiting.plan->answer,
                keyed_before = line_.times_keyed()] {
     cause->reset();
     answered(id, who, answer, keyed_before);
@@ -355,20 +363,21 @@ void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExcha
   Client* client = waiting_for(id, ticket);
   if (client == nullptr) return;
   client->waiting->started = true;
-  const std::string request = client->waiting->request;
+  // Kept while the exchange serves the others, which may close this client meanwhile.
+  const ClientRequestPtr request = client->waiting->request;
   const std::string who = client->who;
   ClientProtocol& protocol = protocol_for(*client);
   const std::uint64_t keyed_before = line_.times_keyed();
   ClientAnswer answer;
   try {
     const TraceCause cause(trace(), who);
-    answer = protocol.answer_with_line(request, link);
+    answer = protocol.answer_with_line(*request, link);
   } catch (...) {
     // The line failed under the exchange: the client is told, and the fault goes on to the
     // screen that made the boundary.
     if (Client* failed = find(id); failed != nullptr && failed->waiting) {
       failed->waiting.reset();
-      send(*failed, protocol.timed_out(request));
+      send(*failed, protocol.timed_out(*request));
     }
     throw;
   }
@@ -412,9 +421,9 @@ void SharingServer::time_out_waiting() {
   for (auto& [id, client] : clients_) {
     if (!client->waiting || client->waiting->started) continue;
     if (at - client->waiting->since < line_wait_limit) continue;
-    const std::string request = std::move(client->waiting->request);
+    const ClientRequestPtr request = std::move(client->waiting->request);
     client->waiting.reset();
-    const ClientAnswer answer = client->protocol.timed_out(request);
+    const ClientAnswer answer = client->protocol.timed_out(*request);
     send(*client, answer);
     // A client that asked to close ("Connection: close") is done, time-out or not.
     if (answer.close_client) {

@@ -5,9 +5,12 @@
 //  - During a pause of the radio's line (pause) the server reads requests, answers those it can
 //    from what is known, queues the rest on the RadioLine, and sends; it puts nothing on the
 //    line itself.
-//  - At an exchange boundary the RadioLine carries out the queued work; while the program waits
-//    for a key (serve_with_line_free) that is at once. A request that only sets (the protocol's
-//    plan_sets) is queued as a set, which the line may send inside a poll's pause instead.
+//  - Each request is read once by its protocol and looked at once from what is known (the
+//    protocol's first_look): answered there, or queued on the RadioLine. At an exchange
+//    boundary the RadioLine carries out the queued work, answered then with the line; while the
+//    program waits for a key (serve_with_line_free) that is at once. A request that only sets
+//    is queued as a set with the plan its look made, which the line may send inside a poll's
+//    pause instead; the plan is made again there only when it no longer holds.
 //  - While the program waits for a key and nothing is queued, the status queries clients read
 //    lately are asked again before their answers age out (FreshReads), one exchange a serve,
 //    so that the next read is answered at once; never at a screen's boundary.
@@ -140,7 +143,10 @@ class SharingServer {
 
  private:
   struct Waiting {
-    std::string request;
+    ClientRequestPtr request;  // as its protocol read it, once
+    // A request that only sets: its plan, made when it was queued, and made again at a pause
+    // only when it no longer holds (ClientProtocol::plan_holds).
+    std::optional<PlannedRequest> plan;
     Clock::time_point since;
     std::uint64_t ticket;
     bool started = false;  // its exchange is on the line: it runs to its end
@@ -180,11 +186,13 @@ class SharingServer {
   void accept_clients(Listening& listening);
   void read_from(Client& client);
   void answer_requests(Client& client);
-  void queue_for_line(Client& client, std::string request);
+  void queue_for_line(Client& client, ClientRequestPtr request,
+                      std::optional<PlannedRequest> plan);
   // The client whose request this ticket is, still waiting for it; nullptr: the work is dropped.
   Client* waiting_for(std::uint64_t id, std::uint64_t ticket);
   void carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link);
-  // The sets of a request that only sets, for the line to send inside a pause.
+  // The sets of a request that only sets, for the line to send inside a pause: its kept plan,
+  // or the plan made again when something it was made from has changed.
   std::optional<RadioLine::PlannedSets> planned_sets(std::uint64_t id, std::uint64_t ticket);
   // The request's work is done: its answer goes out and its client's next request comes in.
   void answered(std::uint64_t id, const std::string& who, const ClientAnswer& answer,

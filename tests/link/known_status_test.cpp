@@ -130,6 +130,19 @@ TEST(KnownStatus, EachPartStandsForItsAgeFromItsOwnAnswerOrCommand) {
   EXPECT_EQ(known_of(status, heard_at + 1601ms), nothing);
 }
 
+// Until when the function stands, from the answer or command that told it last.
+TEST(KnownStatus, TheFunctionStandsUntilItsAgeFromWhatToldItLast) {
+  KnownStatus status;
+  EXPECT_EQ(status.function_until(1s, heard_at), std::nullopt);
+  status.answer_taken("IF;", split_on_vfo_b, heard_at);
+  EXPECT_EQ(status.function_until(1s, heard_at + 300ms), heard_at + 1s);
+  status.line_sent("FN0;", heard_at + 600ms);
+  EXPECT_EQ(status.function_until(1s, heard_at + 1s), heard_at + 1600ms);
+  EXPECT_TRUE(status.function(1s, heard_at + 1600ms).has_value());
+  EXPECT_EQ(status.function_until(1s, heard_at + 1601ms), std::nullopt);
+  EXPECT_FALSE(status.function(1s, heard_at + 1601ms).has_value());
+}
+
 // Each VFO's mode, for the VFO the radio does not report: what a status answer showed on it, or
 // the "MD" sent while the radio was known to be on it.
 struct ModeStep {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "support/case_names.h"
@@ -88,6 +89,50 @@ TEST(RecentAnswers, QueuedWorksAnswersLastOnlyForItsBoundary) {
   EXPECT_TRUE(answers.boundarys_answer("IF;").has_value());
   answers.boundary_begins();
   EXPECT_FALSE(answers.boundarys_answer("IF;").has_value());
+}
+
+// Until when latest_answer gives what it gives now: a plan kept on it holds no longer, and the
+// answer stands to that very time.
+struct UntilCase {
+  const char* name;
+  bool by_queued_work;
+  Clock::duration max_age;
+  Clock::duration asked_after;
+  std::optional<Clock::time_point> until;
+};
+
+class LatestAnswerUntil : public ::testing::TestWithParam<UntilCase> {};
+
+TEST_P(LatestAnswerUntil, IsTheEndOfTheAnswersAge) {
+  const UntilCase& c = GetParam();
+  RecentAnswers answers;
+  answers.answer_taken("IF;", "IF00014250000     +052010 0502000    ;", polled_at,
+                       c.by_queued_work);
+  const Clock::time_point now = polled_at + c.asked_after;
+  EXPECT_EQ(answers.latest_answer_until("IF;", c.max_age, now), c.until);
+  EXPECT_EQ(answers.latest_answer("IF;", c.max_age, now).has_value(), c.until.has_value());
+  if (!c.until) return;
+  EXPECT_TRUE(answers.latest_answer("IF;", c.max_age, *c.until).has_value());
+  EXPECT_FALSE(answers.latest_answer("IF;", c.max_age, *c.until + 1ns).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LatestAnswerUntil,
+    ::testing::Values(UntilCase{"ScreensForTheAgeAsked", false, 1s, 300ms, polled_at + 1s},
+                      UntilCase{"ScreensPastIt", false, 1s, 1001ms, std::nullopt},
+                      // A client's own answer stands for half a second however old it may be.
+                      UntilCase{"QueuedWorksForHalfASecond", true, 1s, 300ms, polled_at + 500ms},
+                      UntilCase{"QueuedWorksForAShorterAgeAsked", true, 200ms, 100ms,
+                                polled_at + 200ms},
+                      UntilCase{"QueuedWorksPastIt", true, 1s, 501ms, std::nullopt}),
+    testing::CaseName());
+
+TEST(RecentAnswers, NothingKeptHasNoEnd) {
+  RecentAnswers answers;
+  EXPECT_EQ(answers.latest_answer_until("IF;", 1s, polled_at), std::nullopt);
+  answers.answer_taken("IF;", "IF00014250000     +052010 0502000    ;", polled_at, false);
+  answers.line_sent("SP1;");
+  EXPECT_EQ(answers.latest_answer_until("IF;", 1s, polled_at), std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client_requests.h"
 #include "flrig_post.h"
 #include "polled_line.h"
 #include "sharing/flrig_handler.h"
@@ -34,9 +35,10 @@ TEST_P(FlrigAnswers, FromThePollOrWithTheRadiosOwnCommands) {
   FlrigHandler handler(polled.line);
 
   const FlrigCase& c = GetParam();
-  std::optional<ClientAnswer> reply = handler.answer_now(c.request);
+  const ClientRequestPtr request = request_of(handler, c.request);
+  std::optional<ClientAnswer> reply = handler.first_look(*request).answer;
   EXPECT_EQ(reply.has_value(), c.from_the_poll);
-  if (!reply) reply = handler.answer_with_line(c.request, polled.use.link());
+  if (!reply) reply = handler.answer_with_line(*request, polled.use.link());
   EXPECT_TRUE(reply->bytes.starts_with("HTTP/1.1 200 OK\r\n"));
   EXPECT_NE(reply->bytes.find(c.value), std::string::npos) << reply->bytes;
   EXPECT_FALSE(reply->close_client);
@@ -74,11 +76,12 @@ TEST(FlrigModeOfVfoB, IsTheModeLastSetThere) {
     return {};
   });
   FlrigHandler handler(polled.line);
-  handler.answer_with_line(post("rig.set_modeB", "LSB"), polled.use.link());
+  handler.answer_with_line(*request_of(handler, post("rig.set_modeB", "LSB")), polled.use.link());
   ASSERT_EQ(polled.sent(), (std::vector<std::string>{"FN1;", "MD1;", "FN0;"}));
   for (const char* method : {"rig.get_modeB", "rig.get_modeA"}) {
-    std::optional<ClientAnswer> reply = handler.answer_now(post(method));
-    if (!reply) reply = handler.answer_with_line(post(method), polled.use.link());
+    const ClientRequestPtr request = request_of(handler, post(method));
+    std::optional<ClientAnswer> reply = handler.first_look(*request).answer;
+    if (!reply) reply = handler.answer_with_line(*request, polled.use.link());
     EXPECT_NE(reply->bytes.find(method == std::string("rig.get_modeB") ? "<value>LSB</value>"
                                                                         : "<value>CW</value>"),
               std::string::npos)
@@ -91,7 +94,7 @@ TEST(FlrigModeOfVfoB, IsTheModeLastSetThere) {
 TEST(FlrigTimedOut, IsAFaultThatKeepsTheClient) {
   RadioLine line;
   FlrigHandler handler(line);
-  const ClientAnswer reply = handler.timed_out(post("rig.get_vfoB"));
+  const ClientAnswer reply = handler.timed_out(*request_of(handler, post("rig.get_vfoB")));
   EXPECT_NE(reply.bytes.find("rig.get_vfoB: the radio does not answer"), std::string::npos);
   EXPECT_FALSE(reply.close_client);
 }
@@ -99,22 +102,31 @@ TEST(FlrigTimedOut, IsAFaultThatKeepsTheClient) {
 // How the server's bytes of one client are cut: each whole request alone, the rest kept; bytes
 // that can be no request taken whole as their HTTP error, answered at once, the client closed.
 TEST(FlrigRequests, AreCutWholeAndARefusalClosesItsClient) {
-  RadioLine line;
-  FlrigHandler handler(line);
+  PolledLine polled([](const std::string& text) -> std::string {
+    return text == "IF;" ? "IF00014250000     +000000 0002000    ;" : "";
+  });
+  FlrigHandler handler(polled.line);
   const std::string first = post("rig.get_vfo");
   const std::string second = post("rig.get_mode");
   std::string received = first + second.substr(0, 20);
-  EXPECT_EQ(handler.take_request(received), first);
+  const ClientRequestPtr taken = handler.take_request(received);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->length(), first.size());
+  // The request read is the first: its answer is the frequency the poll heard.
+  const std::optional<ClientAnswer> reply = handler.first_look(*taken).answer;
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_NE(reply->bytes.find("<value>14250000</value>"), std::string::npos) << reply->bytes;
   EXPECT_EQ(received, second.substr(0, 20));
-  EXPECT_EQ(handler.take_request(received), std::nullopt);
+  EXPECT_EQ(handler.take_request(received), nullptr);
   EXPECT_EQ(received, second.substr(0, 20));
 
   received = "GET / HTTP/1.1\r\nHost: x\r\n\r\n" + first;
-  const std::optional<std::string> refused = handler.take_request(received);
-  ASSERT_TRUE(refused.has_value());
+  const ClientRequestPtr refused = handler.take_request(received);
+  ASSERT_NE(refused, nullptr);
   EXPECT_TRUE(received.empty());
+  EXPECT_FALSE(handler.plan_sets(*refused).has_value());
   for (const ClientAnswer& answer :
-       {*handler.answer_now(*refused), handler.timed_out(*refused)}) {
+       {*handler.first_look(*refused).answer, handler.timed_out(*refused)}) {
     EXPECT_TRUE(answer.bytes.starts_with("HTTP/1.1 4")) << answer.bytes;
     EXPECT_TRUE(answer.close_client);
   }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "client_requests.h"
 #include "link/radio_line.h"
 #include "sharing/rigctl_handler.h"
 #include "support/case_names.h"
@@ -73,8 +74,9 @@ TEST_P(RigctlAnswers, AreRigctldsBytesAndTheRadiosOwnCommands) {
   use.link().take_answer();
   const std::size_t heard_before = serial.line->heard.size();
 
-  std::optional<ClientAnswer> reply = handler.answer_now(GetParam().request);
-  if (!reply) reply = handler.answer_with_line(GetParam().request, use.link());
+  const ClientRequestPtr request = request_of(handler, GetParam().request);
+  std::optional<ClientAnswer> reply = handler.first_look(*request).answer;
+  if (!reply) reply = handler.answer_with_line(*request, use.link());
   EXPECT_EQ(reply->bytes, GetParam().answer);
   const std::vector<std::string> sent(serial.line->heard.begin() + heard_before,
                                       serial.line->heard.end());
@@ -128,10 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RigctlAnswersElsewhere, AReadWithoutARecentPollNeedsTheLine) {
   RadioLine line;
   RigctlHandler handler(line);
-  EXPECT_FALSE(handler.answer_now("f").has_value());
-  EXPECT_FALSE(handler.answer_now("F 7074000").has_value());
-  EXPECT_EQ(handler.timed_out("f").bytes, "RPRT -5\n");
-  EXPECT_EQ(handler.timed_out("+f").bytes, "get_freq:\nRPRT -5\n");
+  for (const char* request : {"f", "F 7074000"}) {
+    const FirstLook look = handler.first_look(*request_of(handler, request));
+    EXPECT_FALSE(look.answer.has_value()) << request;
+    EXPECT_FALSE(look.planned.has_value()) << request;
+  }
+  EXPECT_EQ(handler.timed_out(*request_of(handler, "f")).bytes, "RPRT -5\n");
+  EXPECT_EQ(handler.timed_out(*request_of(handler, "+f")).bytes, "get_freq:\nRPRT -5\n");
 }
 
 TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
@@ -139,11 +144,13 @@ TEST(RigctlAnswersElsewhere, AReceiverRefusesTransmitAndSplit) {
   RigctlHandler handler(line);
   handler.set_model(RadioModel::r5000);
   for (const char* request : {"T 1", "S 1 VFOB", "I 7074000"}) {
-    ASSERT_TRUE(handler.answer_now(request).has_value()) << request;
-    EXPECT_EQ(handler.answer_now(request)->bytes, "RPRT -11\n") << request;
+    const FirstLook look = handler.first_look(*request_of(handler, request));
+    ASSERT_TRUE(look.answer.has_value()) << request;
+    EXPECT_EQ(look.answer->bytes, "RPRT -11\n") << request;
   }
-  EXPECT_NE(handler.answer_now("\\dump_state")->bytes.find("\n2015\n"),
-            std::string::npos);
+  const FirstLook dump_state = handler.first_look(*request_of(handler, "\\dump_state"));
+  ASSERT_TRUE(dump_state.answer.has_value());
+  EXPECT_NE(dump_state.answer->bytes.find("\n2015\n"), std::string::npos);
 }
 
 // A client's own exchange at the menu, at 4800 baud: it ends when the radio's answer is whole,
@@ -165,7 +172,9 @@ TEST_P(RigctlOwnExchange, EndsWhenTheAnswerIsWhole) {
       },
       std::chrono::microseconds(2290));
   const auto before = on_line.serial.clock.slept;
-  EXPECT_EQ(on_line.handler.answer_with_line("f", on_line.use.link()).bytes, GetParam().answer);
+  EXPECT_EQ(on_line.handler.answer_with_line(*request_of(on_line.handler, "f"), on_line.use.link())
+                .bytes,
+            GetParam().answer);
   EXPECT_EQ(on_line.serial.clock.slept - before, GetParam().took);
   EXPECT_EQ(on_line.serial.line->heard, std::vector<std::string>{"IF;"});
 }

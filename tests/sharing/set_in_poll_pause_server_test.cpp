@@ -91,5 +91,37 @@ TEST_F(SetInPollPauseServer, TheSetIsAnsweredInThePauseAndTheReadAfterItAsksTheR
             (std::vector<std::string>{"IF;", "IF;", "FA00014074000;", "IF;", "IF;"}));
 }
 
+// A set planned when it was read, from the poll that showed VFO A, waits behind another
+// client's "V VFOB"; the boundary sends that one, and the plan no longer holds: in the poll's
+// pause the set goes out as planned again, to VFO B, the VFO the radio is on by then.
+TEST_F(SetInPollPauseServer, ASetPlannedBeforeALineWentOutIsPlannedAgain) {
+  RadioLine::Use use = line->open(2);
+  poll(use.link());  // VFO A is known
+  testing::Peer first(listener.name());
+  testing::Peer second(listener.name());
+  const auto taken_in = [this](testing::Peer& peer, const std::string& request,
+                               std::size_t waiting) {
+    ASSERT_EQ(peer.send(request), request.size());
+    for (int i = 0; i < 5000 && server->requests_waiting() < waiting; ++i) {
+      wait_for_server(1);
+      server->serve_ready();
+    }
+    ASSERT_EQ(server->requests_waiting(), waiting);
+  };
+  taken_in(first, "V VFOB\n", 1);
+  taken_in(second, "F 14074000\n", 2);
+  EXPECT_EQ(serial.line->heard, std::vector<std::string>{"IF;"});
+
+  poll(use.link());
+  EXPECT_EQ(serial.line->heard,
+            (std::vector<std::string>{"IF;", "FN1;", "IF;", "FB00014074000;"}));
+  for (int i = 0; i < 100 && (first.received().empty() || second.received().empty()); ++i) {
+    wait_for_server(10);
+    server->serve_ready();
+  }
+  EXPECT_EQ(first.received(), "RPRT 0\n");
+  EXPECT_EQ(second.received(), "RPRT 0\n");
+}
+
 }  // namespace
 }  // namespace tq27

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "client_requests.h"
 #include "link/pause_counts.h"
 #include "link/radio_line.h"
 #include "fake_server_clock.h"
@@ -184,7 +185,8 @@ TEST_F(SharingServerTest, ThousandsOfReadsWrittenAheadAtTheMenuAreEachAnswered) 
 
 TEST_F(SharingServerTest, AClientThatAsksWithoutReadingIsLetGo) {
   // Each answer is far longer than its request: the answers pile up unread.
-  const std::size_t answer_size = handler->answer_now("\\dump_state")->bytes.size();
+  const std::size_t answer_size =
+      handler->first_look(*request_of(*handler, "\\dump_state")).answer->bytes.size();
   ASSERT_GT(answer_size, 100u);
   Peer greedy(listener.name(), 4096);
   Peer polite(listener.name());
@@ -263,23 +265,23 @@ TEST_F(SharingServerTest, ARadioThatDoesNotAnswerIsTheTimeOutAndTheNextRequestGo
 // A protocol whose one request makes a long exchange, longer than the time-out.
 class SlowProtocol : public ClientProtocol {
  public:
-  std::optional<std::string> take_request(std::string& received) override {
+  ClientRequestPtr take_request(std::string& received) override {
     const std::size_t end = received.find('\n');
-    if (end == std::string::npos) return std::nullopt;
-    std::string request = received.substr(0, end);
+    if (end == std::string::npos) return nullptr;
+    auto request = std::make_shared<const TextRequest>(received.substr(0, end));
     received.erase(0, end + 1);
     return request;
   }
   std::size_t longest_request() const override { return 100; }
-  std::optional<ClientAnswer> answer_now(std::string_view) override { return std::nullopt; }
-  ClientAnswer answer_with_line(std::string_view request, RadioExchange& link) override {
+  FirstLook first_look(const ClientRequest&) override { return {}; }
+  ClientAnswer answer_with_line(const ClientRequest& request, RadioExchange& link) override {
     link.send_line("FA00007074000;");
     link.settle(1000);  // the link's pauses, which serve the others
     link.send_line("FA00007074000;");
-    return {"done " + std::string(request) + "\n", false};
+    return {"done " + text_of(request) + "\n", false};
   }
-  ClientAnswer timed_out(std::string_view request) override {
-    return {"late " + std::string(request) + "\n", false};
+  ClientAnswer timed_out(const ClientRequest& request) override {
+    return {"late " + text_of(request) + "\n", false};
   }
 };
 
@@ -888,19 +890,19 @@ TEST_F(KeyWaitTest, ASilentRadioIsAskedLessAndLessOften) {
 class BigAnswers : public ClientProtocol {
  public:
   static constexpr std::size_t answer_size = 4000;
-  std::optional<std::string> take_request(std::string& received) override {
+  ClientRequestPtr take_request(std::string& received) override {
     const std::size_t end = received.find('\n');
-    if (end == std::string::npos) return std::nullopt;
+    if (end == std::string::npos) return nullptr;
     received.erase(0, end + 1);
-    return std::string("x");
+    return std::make_shared<const TextRequest>("x");
   }
   std::size_t longest_request() const override { return 100; }
-  std::optional<ClientAnswer> answer_now(std::string_view) override {
+  FirstLook first_look(const ClientRequest&) override {
     ++answered;
-    return ClientAnswer{std::string(answer_size - 1, 'a') + "\n", false};
+    return FirstLook{ClientAnswer{std::string(answer_size - 1, 'a') + "\n", false}, {}};
   }
-  ClientAnswer answer_with_line(std::string_view, RadioExchange&) override { return {}; }
-  ClientAnswer timed_out(std::string_view) override { return {}; }
+  ClientAnswer answer_with_line(const ClientRequest&, RadioExchange&) override { return {}; }
+  ClientAnswer timed_out(const ClientRequest&) override { return {}; }
   std::size_t answered = 0;
 };
 
