@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "base/event_loop.h"
 #include "link/radio_line.h"
 #include "net/event_poll.h"
 #include "net/tcp_connection.h"
@@ -74,20 +75,13 @@ inline constexpr std::size_t descriptors_kept = 64;
 // most_clients, or fewer when the process may open too few descriptors for them.
 std::size_t client_limit();
 
-// The server's clock and its wait; tests give their own (left empty: the monotonic clock and
-// ppoll).
-struct ServerClock {
-  using Clock = std::chrono::steady_clock;
-  std::function<Clock::time_point()> now;
-  // Waits up to `length` for `fd` to be readable; false when a signal cut the wait short.
-  std::function<bool(int fd, std::chrono::nanoseconds length)> wait;
-};
-
 class SharingServer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit SharingServer(RadioLine& line, ServerClock clock = {});
+  // The server's descriptors, its deadlines (timers) and its clock are the loop's, which
+  // outlives it.
+  SharingServer(RadioLine& line, EventLoop& loop);
   // Closes every client; work still queued for them is dropped from the line.
   ~SharingServer();
   SharingServer(const SharingServer&) = delete;
@@ -113,13 +107,14 @@ class SharingServer {
   // comes back. With no work at all, asks the radio again one query that clients read and
   // whose answer is due for a refresh (at most one exchange, so a key waits no longer).
   void serve_with_line_free();
-  // Sleeps `length` while serving the clients, waking at next_deadline too; on_interrupt runs
-  // when a signal cuts the wait short (it may throw). Comes back early once come_back (may be
-  // empty) is true after a serve: work the line may carry out inside its pause was queued.
+  // The loop run for `length`: the clients are served as their descriptors get ready and as
+  // the server's timers fire, and after every wait; on_interrupt runs when a signal cuts the
+  // wait short (it may throw). Comes back early once come_back (may be empty) is true after a
+  // turn: work the line may carry out inside its pause was queued.
   void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt,
              const std::function<bool()>& come_back = {});
-  // When serve_ready must next run though nothing is ready on wake_fd: the oldest waiting
-  // request's time-out, a keyed client's idle release, the end of the listener's rest. A key
+  // The nearest of the server's timers: the oldest waiting request's time-out, an unfinished
+  // request's limit, a keyed client's idle release, the end of the listener's rest. A key
   // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
   std::optional<Clock::time_point> next_deadline() const;
   // When a key wait must next call serve_with_line_free: next_deadline, or sooner the time a
@@ -147,11 +142,13 @@ class SharingServer {
   };
   struct Client {
     Client(std::uint64_t client_id, int fd, std::string peer, ClientProtocol& client_protocol,
-           const std::string& protocol_name)
+           const std::string& protocol_name, SharingServer& server)
         : id(client_id),
           who(protocol_name + " " + peer),
           connection(fd, std::move(peer)),
-          protocol(client_protocol) {}
+          protocol(client_protocol),
+          line_wait(server.loop_, [&server] { server.time_out_waiting(); }),
+          unfinished(server.loop_, [&server] { server.let_go_unfinished(); }) {}
     std::uint64_t id;
     std::string who;  // for the line's trace: "rigctld 127.0.0.1:51234"
     TcpConnection connection;
@@ -166,6 +163,10 @@ class SharingServer {
     bool input_ended = false;  // the client sent all it will; it goes once answered
     bool finishing = false;    // it goes once its answers are out
     bool dropped = false;      // it goes at the end of this serve
+    // Its waiting request's line_wait_limit, its unfinished request's limit (update_watch
+    // sets them from the two above).
+    Timer line_wait;
+    Timer unfinished;
   };
   struct Listening {
     TcpListener& listener;
@@ -174,7 +175,14 @@ class SharingServer {
     bool watched = false;
   };
 
-  Clock::time_point now() const;
+  Clock::time_point now() const { return loop_.now(); }
+  // What a readable poll_ brings: connections, requests, room to send.
+  void take_ready();
+  // After every serve and every wait of the loop: the clients done with go, the watches and
+  // the keyed client's timer follow what the serve changed, and wake_fd tells of work waiting.
+  void tidy();
+  // The keyed client's idle release, from its last request's time; none while not keyed.
+  void watch_keyed_idle();
   // The client's protocol, told whether another keys the transmitter, for a call on its behalf.
   ClientProtocol& protocol_for(Client& client);
   void accept_clients(Listening& listening);
@@ -207,13 +215,15 @@ class SharingServer {
   Client* find(std::uint64_t id);
 
   RadioLine& line_;
-  ServerClock clock_;
+  EventLoop& loop_;
+  EventLoop::StepId tidy_step_ = 0;
   EventPoll poll_;  // the listeners and the clients
   EventPoll wake_;  // poll_, and a nudge while work waits for the line
   std::vector<Listening> listeners_;
   bool started_ = false;
   bool radio_gone_ = false;
   std::optional<Clock::time_point> listeners_rest_until_;
+  Timer listener_rest_{loop_, [this] { watch_listeners(); }};
   std::uint64_t next_id_ = 1;
   std::uint64_t next_ticket_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Client>> clients_;
@@ -221,6 +231,7 @@ class SharingServer {
   // The client whose request keyed the transmitter last.
   std::uint64_t keyed_by_ = 0;
   std::string keyed_by_who_;  // its name in the line's trace, which "RX;" is put down to
+  Timer keyed_idle_{loop_, [this] { release_idle_transmitter(); }};
   FreshReads reads_;
   // True while serve_with_line_free runs its own refresh; the refresh's work does nothing
   // anywhere else (a screen's boundary, had the line not run it at once).

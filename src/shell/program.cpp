@@ -13,6 +13,7 @@
 
 #include "console/after_screen.h"
 #include "console/curses_terminal.h"
+#include "base/event_loop.h"
 #include "base/failure.h"
 #include "console/report.h"
 #include "console/signals.h"
@@ -51,9 +52,11 @@ Afterword run_on_terminal(const std::vector<SharedListener>& listeners,
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
   hooks.trace = trace;
-  // Made before the line and so gone after it: the line's last pauses still serve.
+  // The one wait, the sharing's; made before the line and so gone after it: the line's last
+  // pauses still serve.
+  EventLoop loop;
   std::unique_ptr<RadioSharing> sharing;
-  if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners);
+  if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners, loop);
   RadioLine line(std::move(hooks), sharing.get());
   RunState run{console, line, {}, {}, {}, given_port};
   // With nobody at the keyboard, the closing prompt ends by itself, so that a service manager

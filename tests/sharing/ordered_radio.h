@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_server_clock.h"
+#include "served_hooks.h"
 #include "link/radio_line.h"
 #include "net/tcp_listener.h"
 #include "sharing/flrig_handler.h"
@@ -92,7 +92,7 @@ class OrderedRadioServer {
     line->hold();
     rigctl.emplace(*line);
     flrig.emplace(*line);
-    server.emplace(*line, fake_server_clock(serial.clock));
+    server.emplace(*line, loop);
     server->add_listener(rigctl_listener, *rigctl);
     server->add_listener(flrig_listener, *flrig);
     server->start();
@@ -117,6 +117,7 @@ class OrderedRadioServer {
   std::optional<RadioLine> line;
   std::optional<RigctlHandler> rigctl;
   std::optional<FlrigHandler> flrig;
+  EventLoop loop{testing::fake_loop_waiter(serial.clock)};
   std::optional<SharingServer> server;
 };
 

@@ -22,7 +22,7 @@
 
 #include "link/pause_counts.h"
 #include "link/radio_line.h"
-#include "fake_server_clock.h"
+#include "served_hooks.h"
 #include "flrig_post.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
@@ -55,7 +55,7 @@ class SharingServerTest : public ::testing::Test {
     line->choose_port("COM1");
     line->hold();
     handler.emplace(*line);
-    server.emplace(*line, fake_server_clock(serial.clock, &waits));
+    server.emplace(*line, loop);
     server->add_listener(listener, *handler);
     server->start();
   }
@@ -90,6 +90,7 @@ class SharingServerTest : public ::testing::Test {
   TcpListener listener{ListenAddress{"127.0.0.1", 0}};
   std::optional<RadioLine> line;
   std::optional<RigctlHandler> handler;
+  EventLoop loop{testing::fake_loop_waiter(serial.clock, &waits)};
   std::optional<SharingServer> server;
 };
 

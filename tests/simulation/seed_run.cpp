@@ -111,14 +111,16 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
   }
   SimTerminal terminal(world, std::move(keys));
   Console console(terminal);
-  ServerClock server_clock;
-  server_clock.now = [&world] { return world.now(); };
-  server_clock.wait = [&world](int fd, std::chrono::nanoseconds length) {
-    world.run_until(world.now() + std::chrono::duration_cast<Duration>(length), fd);
-    return true;
+  EventLoop::Waiter waiter;
+  waiter.now = [&world] { return world.now(); };
+  waiter.wait = [&world](const std::vector<int>& fds,
+                         std::optional<std::chrono::nanoseconds> length) {
+    if (!length) throw std::logic_error("the program waited without end");
+    return std::optional<std::vector<int>>(
+        world.run_until(world.now() + std::chrono::duration_cast<Duration>(*length), fds));
   };
-  RadioSharing sharing({{rigctld, SharedProtocol::rigctld}, {flrig, SharedProtocol::flrig}},
-                       server_clock);
+  EventLoop loop(std::move(waiter));
+  RadioSharing sharing({{rigctld, SharedProtocol::rigctld}, {flrig, SharedProtocol::flrig}}, loop);
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
   hooks.open_port = [&line](const std::string&, const LineSettings& settings) {
