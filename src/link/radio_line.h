@@ -155,7 +155,10 @@ class RadioLine : private LineSharing {
   std::uint64_t times_keyed() const { return times_keyed_; }
 
  private:
-  Clock::time_point now() const { return hooks_.now ? hooks_.now() : Clock::now(); }
+  Clock::time_point now() const {
+    if (hooks_.now) return hooks_.now();
+    return hooks_.loop != nullptr ? hooks_.loop->now() : Clock::now();
+  }
   // The link's sharing: the boundary, the pauses, the answers.
   void before_line(std::string_view text) override;
   bool pause(std::chrono::microseconds length,

@@ -49,12 +49,13 @@ Afterword run_on_terminal(const std::vector<SharedListener>& listeners,
   CursesTerminal terminal;
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
+  // The one wait, the link's and the sharing's; made before the line and so gone after it:
+  // the line's last pauses still serve.
+  EventLoop loop;
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
   hooks.trace = trace;
-  // The one wait, the sharing's; made before the line and so gone after it: the line's last
-  // pauses still serve.
-  EventLoop loop;
+  hooks.loop = &loop;
   std::unique_ptr<RadioSharing> sharing;
   if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners, loop);
   RadioLine line(std::move(hooks), sharing.get());

@@ -126,8 +126,7 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
   hooks.open_port = [&line](const std::string&, const LineSettings& settings) {
     return line.open_port(settings);
   };
-  hooks.now = [&world] { return world.now(); };
-  hooks.sleep = [&world](std::chrono::microseconds length) { world.run_for(length); };
+  hooks.loop = &loop;
   std::optional<std::string> ended_by;
   TimePoint program_ended{};
   {
