@@ -30,13 +30,11 @@ std::size_t client_limit() {
 SharingServer::SharingServer(RadioLine& line, EventLoop& loop)
     : line_(line), loop_(loop), reads_([this] { return now(); }) {
   wake_.watch(poll_.fd(), 0);
-  loop_.watch(poll_.fd(), [this] { take_ready(); });
   tidy_step_ = loop_.after_each_wait([this] { tidy(); });
 }
 
 SharingServer::~SharingServer() {
   *alive_ = false;
-  loop_.forget(poll_.fd());
   loop_.forget_step(tidy_step_);
 }
 
@@ -153,7 +151,14 @@ void SharingServer::pause(std::chrono::microseconds length,
                           const std::function<bool()>& come_back) {
   // Every wait ends in a serve (tidy), also when its time is up: requests that waited too long
   // got their answer from their timer.
-  loop_.run_until(now() + length, on_interrupt, come_back);
+  loop_.watch(poll_.fd(), [this] { take_ready(); });
+  try {
+    loop_.run_until(now() + length, on_interrupt, come_back);
+  } catch (...) {
+    loop_.forget(poll_.fd());
+    throw;
+  }
+  loop_.forget(poll_.fd());
 }
 
 std::optional<SharingServer::Clock::time_point> SharingServer::key_wait_deadline() const {

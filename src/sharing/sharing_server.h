@@ -1,10 +1,13 @@
 #pragma once
 // The network server on the radio's one line, for the programs beside tq27 (WSJT-X, fldigi,
 // loggers). It serves one or more listeners, each with its own protocol; the trust rules below
-// hold across all their clients. No threads: the program's waits serve the clients.
-//  - During a pause of the radio's line (pause) the server reads requests, answers those it can
-//    from what is known, queues the rest on the RadioLine, and sends; it puts nothing on the
-//    line itself.
+// hold across all their clients. No threads: the program's waits serve the clients, and every
+// wait is the program's one EventLoop (base/event_loop.h), where the server's deadlines are
+// timers (a waiting request's line_wait_limit, an unfinished request's limit, a keyed client's
+// idle release, the listener's rest) that fire in whichever wait they fall.
+//  - During a pause of the radio's line (pause: the loop run to the pause's end, the server's
+//    descriptor watched) the server reads requests, answers those it can from what is known,
+//    queues the rest on the RadioLine, and sends; it puts nothing on the line itself.
 //  - At an exchange boundary the RadioLine carries out the queued work; while the program waits
 //    for a key (serve_with_line_free) that is at once. A request that only sets (the protocol's
 //    plan_sets) is queued as a set, which the line may send inside a poll's pause instead.
@@ -107,10 +110,12 @@ class SharingServer {
   // comes back. With no work at all, asks the radio again one query that clients read and
   // whose answer is due for a refresh (at most one exchange, so a key waits no longer).
   void serve_with_line_free();
-  // The loop run for `length`: the clients are served as their descriptors get ready and as
-  // the server's timers fire, and after every wait; on_interrupt runs when a signal cuts the
-  // wait short (it may throw). Comes back early once come_back (may be empty) is true after a
-  // turn: work the line may carry out inside its pause was queued.
+  // The loop run for `length`, the server's descriptor watched for its length: the clients are
+  // served as it gets ready and as the server's timers fire, and after every wait (tidy);
+  // on_interrupt runs when a signal cuts the wait short (it may throw). Comes back early once
+  // come_back (may be empty) is true after a turn: work the line may carry out inside its
+  // pause was queued. (A key wait is the loop's turn too, watching wake_fd; the console serves
+  // after it, serve_with_line_free.)
   void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt,
              const std::function<bool()>& come_back = {});
   // The nearest of the server's timers: the oldest waiting request's time-out, an unfinished

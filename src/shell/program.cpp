@@ -46,12 +46,12 @@ void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
 // the radio to network clients too.
 Afterword run_on_terminal(const std::vector<SharedListener>& listeners,
                           const std::string& given_port, LineTrace* trace) {
-  CursesTerminal terminal;
+  // The one wait, the keyboard's, the link's and the sharing's; made before the terminal and
+  // the line and so gone after them: the line's last pauses still serve.
+  EventLoop loop;
+  CursesTerminal terminal(&loop);
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
-  // The one wait, the link's and the sharing's; made before the line and so gone after it:
-  // the line's last pauses still serve.
-  EventLoop loop;
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
   hooks.trace = trace;

@@ -109,8 +109,6 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
   if (std::any_of(keys.begin(), keys.end(), [](const TypedKey& k) { return k.name == "Alt L"; })) {
     write_file_to_load();
   }
-  SimTerminal terminal(world, std::move(keys));
-  Console console(terminal);
   EventLoop::Waiter waiter;
   waiter.now = [&world] { return world.now(); };
   waiter.wait = [&world](const std::vector<int>& fds,
@@ -120,6 +118,8 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
         world.run_until(world.now() + std::chrono::duration_cast<Duration>(*length), fds));
   };
   EventLoop loop(std::move(waiter));
+  SimTerminal terminal(world, loop, std::move(keys));
+  Console console(terminal);
   RadioSharing sharing({{rigctld, SharedProtocol::rigctld}, {flrig, SharedProtocol::flrig}}, loop);
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
