@@ -99,16 +99,7 @@ class OrderedRadioServer {
   }
 
   // The key wait until `done`, or five seconds of real time.
-  bool serve_until(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-      server->serve_with_line_free();
-      if (done()) return true;
-      pollfd wake{server->wake_fd(), POLLIN, 0};
-      ::poll(&wake, 1, 1);
-    }
-    return false;
-  }
+  bool serve_until(const std::function<bool()>& done) { return keep_serving(*server, done, true); }
 
   testing::FakeSerial serial;
   OrderedRadio radio;
