@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -104,7 +106,9 @@ std::vector<std::string> wrap_words(std::string_view text, int width) {
 
 }  // namespace
 
-CursesTerminal::CursesTerminal() {
+CursesTerminal::CursesTerminal(EventLoop* loop)
+    : own_loop_(loop == nullptr ? std::make_unique<EventLoop>() : nullptr),
+      loop_(loop == nullptr ? *own_loop_ : *loop) {
   try {
     take_over();
   } catch (...) {
@@ -302,22 +306,48 @@ void CursesTerminal::show(const ScreenModel& screen, bool cursor_visible) {
 }
 
 std::string CursesTerminal::read_input(int timeout_ms) {
-  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}, {also_fd_, POLLIN, 0}};
-  const nfds_t count = also_fd_ >= 0 ? 3 : fds[1].fd >= 0 ? 2 : 1;
-  if (poll(fds, count, timeout_ms) < 0) {
+  if (timeout_ms != 0) return wait_for_input(timeout_ms);
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  if (poll(fds, count, 0) < 0) {
     if (errno == EINTR) return {};
     throw Terminated{SIGHUP};
   }
-  if (count >= 2 && fds[1].fd >= 0 && fds[1].revents != 0) drain_signal_wake();
-  if ((fds[0].revents & POLLIN) != 0) {
-    char buffer[256];
-    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return {};
-    throw Terminated{SIGHUP};  // end of input, or the terminal is gone (EIO)
-  }
-  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw Terminated{SIGHUP};
+  if (count >= 2 && fds[1].revents != 0) drain_signal_wake();
+  if (fds[0].revents != 0) return read_stdin();
   return {};
+}
+
+std::string CursesTerminal::wait_for_input(int timeout_ms) {
+  bool readable = false;
+  loop_.watch(STDIN_FILENO, [&readable] { readable = true; });
+  const int wake = signal_wake_fd();
+  if (wake >= 0) loop_.watch(wake, [] { drain_signal_wake(); });
+  // It only ends the wait: the console serves what woke it once the wait is over.
+  if (also_fd_ >= 0) loop_.watch(also_fd_, [] {});
+  std::optional<EventLoop::TimePoint> until;
+  if (timeout_ms > 0) until = loop_.now() + std::chrono::milliseconds(timeout_ms);
+  const auto forget_all = [&] {
+    loop_.forget(STDIN_FILENO);
+    if (wake >= 0) loop_.forget(wake);
+    if (also_fd_ >= 0) loop_.forget(also_fd_);
+  };
+  try {
+    loop_.run_once(until);
+  } catch (...) {
+    forget_all();
+    throw;
+  }
+  forget_all();
+  return readable ? read_stdin() : std::string();
+}
+
+std::string CursesTerminal::read_stdin() {
+  char buffer[256];
+  const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return {};
+  throw Terminated{SIGHUP};  // end of input, or the terminal is gone (EIO)
 }
 
 }  // namespace tq27

@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/event_loop.h"
 #include "console/screen_model.h"
 #include "console/terminal.h"
 
@@ -25,7 +27,9 @@ namespace tq27 {
 
 class CursesTerminal : public Terminal {
  public:
-  CursesTerminal();
+  // loop: where a wait for the keyboard waits (the program's one loop, which outlives the
+  // terminal); nullptr: a loop of the terminal's own.
+  explicit CursesTerminal(EventLoop* loop = nullptr);
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -35,8 +39,10 @@ class CursesTerminal : public Terminal {
   // resized (what was typed meanwhile is dropped then, and screen_hidden() is true while it
   // stands); at 24 rows, row 25 is shown only while the cursor stands on it (rows 2-25).
   void show(const ScreenModel& screen, bool cursor_visible) override;
-  // poll(2) on stdin and the signal wake-up; empty on a signal or when the time is up. Throws
-  // Terminated{SIGHUP} when stdin has ended or the terminal hung up.
+  // A wait (timeout_ms not 0) is one turn of the loop, with stdin, the signal wake-up and the
+  // wake_also_on descriptor watched beside the loop's own (the server's, whose timers fire in
+  // it too); a look (0) only reads what stdin holds. Empty on a signal or when the time is up.
+  // Throws Terminated{SIGHUP} when stdin has ended or the terminal hung up.
   std::string read_input(int timeout_ms) override;
   bool output_redirected() const override;
   bool screen_hidden() const override { return notice_shown_; }
@@ -51,10 +57,15 @@ class CursesTerminal : public Terminal {
 
  private:
   void take_over();
+  // What stdin holds, read once it is readable; Terminated{SIGHUP} when it has gone.
+  std::string read_stdin();
+  std::string wait_for_input(int timeout_ms);
   void apply_resize();
   void draw_notice(int rows, int columns);
   void draw_cell(int row, int column, unsigned char code);
 
+  std::unique_ptr<EventLoop> own_loop_;
+  EventLoop& loop_;
   std::vector<std::function<void()>> undo_steps_;
   std::FILE* tty_ = nullptr;  // the terminal ncurses writes to
   int also_fd_ = -1;

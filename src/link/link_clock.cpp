@@ -1,8 +1,5 @@
 #include "link/link_clock.h"
 
-#include <time.h>
-
-#include <cerrno>
 #include <utility>
 
 #include "link/line_sharing.h"
@@ -10,13 +7,23 @@
 namespace tq27 {
 
 LinkClock::LinkClock(Now now, Sleep sleep, std::function<void()> before_pause,
-                     LineSharing* sharing)
+                     LineSharing* sharing, EventLoop* loop)
     : now_(std::move(now)),
       sleep_(std::move(sleep)),
       before_pause_(std::move(before_pause)),
-      sharing_(sharing) {}
+      sharing_(sharing),
+      loop_(loop) {}
 
-LinkClock::Clock::time_point LinkClock::now() const { return now_ ? now_() : Clock::now(); }
+LinkClock::Clock::time_point LinkClock::now() const {
+  if (now_) return now_();
+  return loop_ != nullptr ? loop_->now() : Clock::now();
+}
+
+EventLoop& LinkClock::loop() const {
+  if (loop_ != nullptr) return *loop_;
+  if (!own_loop_) own_loop_ = std::make_shared<EventLoop>();
+  return *own_loop_;
+}
 
 void LinkClock::before_pause() const {
   if (before_pause_) before_pause_();
@@ -38,23 +45,11 @@ void LinkClock::sleep_through(std::chrono::microseconds length) const {
 }
 
 void LinkClock::sleep_own(std::chrono::microseconds length, bool act_on_signals) const {
-  if (sleep_) {
-    sleep_(length);
-  } else {
-    sleep_real(length, act_on_signals);
-  }
-}
-
-// To an absolute deadline, so that a sleep cut short by a signal still ends on time.
-void LinkClock::sleep_real(std::chrono::microseconds length, bool act_on_signals) const {
-  timespec deadline{};
-  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-  const long long total_ns = deadline.tv_nsec + static_cast<long long>(length.count()) * 1000;
-  deadline.tv_sec += static_cast<time_t>(total_ns / 1000000000);
-  deadline.tv_nsec = static_cast<long>(total_ns % 1000000000);
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    if (act_on_signals) before_pause();
-  }
+  if (sleep_) return sleep_(length);
+  // To an absolute end, so that a sleep cut short by a signal still ends on time.
+  EventLoop& waits = loop();
+  const EventLoop::Work act = [this] { before_pause(); };
+  waits.run_until(waits.now() + length, act_on_signals ? act : EventLoop::Work{});
 }
 
 }  // namespace tq27

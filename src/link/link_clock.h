@@ -1,11 +1,16 @@
 #pragma once
 // The clock and the sleep behind every wait of the link: the settle pauses, the waits for an
 // answer and the handshake time-outs. Every sleep is first offered to the line's sharing
-// (LineSharing::pause: the network clients are served in it); else tests give their own clock
-// and sleep (LinkHooks), and left empty they are the monotonic clock and clock_nanosleep.
+// (LineSharing::pause: the network clients are served in it); else it is the event loop run
+// until the sleep's end (the program's, LinkHooks::loop, whose clock it is too; without one a
+// loop of its own on the monotonic clock). Tests may give a clock and a sleep of their own
+// instead (LinkHooks::now and sleep).
 
 #include <chrono>
 #include <functional>
+#include <memory>
+
+#include "base/event_loop.h"
 
 namespace tq27 {
 
@@ -20,7 +25,7 @@ class LinkClock {
   LinkClock() = default;
   // before_pause: the screen catches up and pending signals are acted on; it may throw.
   LinkClock(Now now, Sleep sleep, std::function<void()> before_pause,
-            LineSharing* sharing = nullptr);
+            LineSharing* sharing = nullptr, EventLoop* loop = nullptr);
 
   Clock::time_point now() const;
   void before_pause() const;
@@ -34,14 +39,16 @@ class LinkClock {
   void sleep_through(std::chrono::microseconds length) const;
 
  private:
-  // The sleep the sharing did not take: the hooks' or the real one.
+  // The sleep the sharing did not take: the hooks' or the loop's.
   void sleep_own(std::chrono::microseconds length, bool act_on_signals) const;
-  void sleep_real(std::chrono::microseconds length, bool act_on_signals) const;
+  EventLoop& loop() const;
 
   Now now_;
   Sleep sleep_;
   std::function<void()> before_pause_;
   LineSharing* sharing_ = nullptr;
+  EventLoop* loop_ = nullptr;
+  mutable std::shared_ptr<EventLoop> own_loop_;  // when no loop was given, made at its first use
 };
 
 }  // namespace tq27

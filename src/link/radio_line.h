@@ -168,8 +168,11 @@ class RadioLine : private LineSharing {
   // sent, an answer taken, queued work beginning or ending (answer_at_this_boundary), the line
   // opened or let go. While it stands, what they told stands until the time they give.
   std::uint64_t known_changes() const { return known_changes_; }
-  // The line's clock: the hooks' (a test's), or the monotonic clock.
-  Clock::time_point now() const { return hooks_.now ? hooks_.now() : Clock::now(); }
+  // The line's clock: the hooks' (a test's), the program's loop's, or the monotonic clock.
+  Clock::time_point now() const {
+    if (hooks_.now) return hooks_.now();
+    return hooks_.loop != nullptr ? hooks_.loop->now() : Clock::now();
+  }
 
  private:
   // The link's sharing: the boundary, the pauses, the answers.

@@ -60,7 +60,7 @@ struct RadioLink::Impl : ReceiveBuffer {
   Impl(LinkHooks link_hooks, LineSharing* line_sharing)
       : hooks(std::move(link_hooks)),
         sharing(line_sharing),
-        clock(hooks.now, hooks.sleep, hooks.before_pause, sharing),
+        clock(hooks.now, hooks.sleep, hooks.before_pause, sharing, hooks.loop),
         timing(clock) {}
 
   LinkHooks hooks;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/event_loop.h"
 #include "link/answer_timing.h"
 #include "link/line_sharing.h"
 #include "link/radio_exchange.h"
@@ -39,6 +40,10 @@ struct LinkHooks {
   // the real ones.
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<void(std::chrono::microseconds)> sleep;
+  // Where the link's own sleeps wait (the program's one loop, which the sharing serves in too)
+  // and their clock when `now` is empty; the caller's, outliving the link. nullptr: a loop of
+  // the link's own on the monotonic clock.
+  EventLoop* loop = nullptr;
   // Looks up an environment variable (TQ27_COM1, TQ27_COM2); empty means getenv.
   std::function<const char*(const char*)> getenv;
   // Told every byte the port takes and every byte read off it (tq27 --trace); the caller's,

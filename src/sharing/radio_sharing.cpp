@@ -10,9 +10,9 @@ namespace {
 
 // A key wait's time to the server's next deadline, rounded up to whole milliseconds.
 std::optional<std::chrono::milliseconds> time_to(
-    std::optional<SharingServer::Clock::time_point> deadline, const ServerClock& clock) {
+    std::optional<SharingServer::Clock::time_point> deadline, const EventLoop& loop) {
   if (!deadline) return std::nullopt;
-  const auto left = *deadline - (clock.now ? clock.now() : SharingServer::Clock::now());
+  const auto left = *deadline - loop.now();
   if (left <= SharingServer::Clock::duration::zero()) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
@@ -53,7 +53,7 @@ bool RadioSharing::serve_pause_until(std::chrono::microseconds length,
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   console_ = &console;
   line.hold();
-  server_ = std::make_unique<SharingServer>(line, clock_);
+  server_ = std::make_unique<SharingServer>(line, loop_);
   for (const SharedListener& shared : listeners_) {
     handlers_.push_back(handler_for(shared.protocol, line));
     handlers_.back()->set_model(model);
@@ -63,7 +63,7 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   server_->start();
   console.serve_while_waiting(
       server_->wake_fd(), [this] { server_->serve_with_line_free(); },
-      [this] { return time_to(server_->key_wait_deadline(), clock_); });
+      [this] { return time_to(server_->key_wait_deadline(), loop_); });
   show_title(0);
 }
 

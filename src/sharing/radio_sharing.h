@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/event_loop.h"
 #include "console/console.h"
 #include "link/line_sharing.h"
 #include "link/radio_line.h"
@@ -33,9 +34,9 @@ struct SharedListener {
 
 class RadioSharing : public PauseServer {
  public:
-  // clock: the server's clock and wait (left empty: the monotonic clock and ppoll).
-  explicit RadioSharing(std::vector<SharedListener> listeners, ServerClock clock = {})
-      : listeners_(std::move(listeners)), clock_(std::move(clock)) {}
+  // loop: where the server waits, and its clock; it outlives the sharing.
+  RadioSharing(std::vector<SharedListener> listeners, EventLoop& loop)
+      : listeners_(std::move(listeners)), loop_(loop) {}
 
   // Serves the clients for `length`; false before the server starts (the identification),
   // when the pause is the link's plain sleep.
@@ -62,7 +63,7 @@ class RadioSharing : public PauseServer {
   void show_title(std::size_t clients);
 
   std::vector<SharedListener> listeners_;
-  ServerClock clock_;
+  EventLoop& loop_;
   std::vector<std::unique_ptr<LineHandler>> handlers_;  // one a listener
   std::unique_ptr<SharingServer> server_;
   std::unique_ptr<EventPoll> refusing_;  // the listeners, while connections are refused

@@ -1,11 +1,8 @@
 #include "sharing/sharing_server.h"
 
-#include <poll.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 #include "link/line_trace.h"
@@ -17,19 +14,6 @@ namespace {
 
 // Listeners are told apart from clients (numbered from 1) by the tag's top bit.
 constexpr std::uint64_t listener_tag = std::uint64_t{1} << 63;
-
-timespec timespec_of(std::chrono::nanoseconds length) {
-  timespec out{};
-  out.tv_sec = static_cast<time_t>(length.count() / 1000000000);
-  out.tv_nsec = static_cast<long>(length.count() % 1000000000);
-  return out;
-}
-
-bool wait_readable(int fd, std::chrono::nanoseconds length) {
-  pollfd wake{fd, POLLIN, 0};
-  const timespec wait = timespec_of(std::max(length, std::chrono::nanoseconds::zero()));
-  return !(::ppoll(&wake, 1, &wait, nullptr) < 0 && errno == EINTR);
-}
 
 }  // namespace
 
@@ -43,16 +27,16 @@ std::size_t client_limit() {
   return std::min(most_clients, open_at_most - descriptors_kept);
 }
 
-SharingServer::SharingServer(RadioLine& line, ServerClock clock)
-    : line_(line), clock_(std::move(clock)), reads_([this] { return now(); }) {
-  if (!clock_.now) clock_.now = [] { return Clock::now(); };
-  if (!clock_.wait) clock_.wait = wait_readable;
+SharingServer::SharingServer(RadioLine& line, EventLoop& loop)
+    : line_(line), loop_(loop), reads_([this] { return now(); }) {
   wake_.watch(poll_.fd(), 0);
+  tidy_step_ = loop_.after_each_wait([this] { tidy(); });
 }
 
-SharingServer::~SharingServer() { *alive_ = false; }
-
-SharingServer::Clock::time_point SharingServer::now() const { return clock_.now(); }
+SharingServer::~SharingServer() {
+  *alive_ = false;
+  loop_.forget_step(tidy_step_);
+}
 
 void SharingServer::add_listener(TcpListener& listener, ClientProtocol& protocol,
                                  std::string protocol_name) {
@@ -82,7 +66,14 @@ SharingServer::Client* SharingServer::find(std::uint64_t id) {
 }
 
 void SharingServer::serve_ready() {
-  wake_.ready(0);  // takes back the nudge; poll_ tells for itself
+  take_ready();
+  time_out_waiting();
+  let_go_unfinished();
+  release_idle_transmitter();
+  tidy();
+}
+
+void SharingServer::take_ready() {
   for (const EventPoll::Ready& ready : poll_.ready(0)) {
     if ((ready.tag & listener_tag) != 0) {
       const std::size_t index = ready.tag & ~listener_tag;
@@ -98,15 +89,17 @@ void SharingServer::serve_ready() {
     if (client->watched_for_input) read_from(*client);
     if (client->connection.has_output() && !client->connection.flush()) close_client(client->id);
   }
-  time_out_waiting();
-  let_go_unfinished();
-  release_idle_transmitter();
+}
+
+void SharingServer::tidy() {
+  wake_.ready(0);  // takes back the nudge; poll_ tells for itself
   for (auto& [id, client] : clients_) {
     if (client->finishing && !client->connection.has_output()) close_client(id);
   }
   close_marked();
   watch_listeners();
   for (auto& [id, client] : clients_) update_watch(*client);
+  watch_keyed_idle();
   if (line_.work_waiting() && !radio_gone_) wake_.nudge();
 }
 
@@ -156,22 +149,16 @@ void SharingServer::refresh_reads() {
 void SharingServer::pause(std::chrono::microseconds length,
                           const std::function<void()>& on_interrupt,
                           const std::function<bool()>& come_back) {
-  const auto end = now() + length;
-  for (;;) {
-    const auto at = now();
-    if (at >= end) return;
-    auto until = end;
-    if (const auto deadline = next_deadline(); deadline && *deadline < until) {
-      until = std::max(*deadline, at);
-    }
-    if (!clock_.wait(poll_.fd(), until - at)) {
-      if (on_interrupt) on_interrupt();
-      continue;
-    }
-    // Also when the time is up: requests that waited too long get their answer.
-    serve_ready();
-    if (come_back && come_back()) return;
+  // Every wait ends in a serve (tidy), also when its time is up: requests that waited too long
+  // got their answer from their timer.
+  loop_.watch(poll_.fd(), [this] { take_ready(); });
+  try {
+    loop_.run_until(now() + length, on_interrupt, come_back);
+  } catch (...) {
+    loop_.forget(poll_.fd());
+    throw;
   }
+  loop_.forget(poll_.fd());
 }
 
 std::optional<SharingServer::Clock::time_point> SharingServer::key_wait_deadline() const {
@@ -192,21 +179,16 @@ std::size_t SharingServer::requests_waiting() const {
 
 std::optional<SharingServer::Clock::time_point> SharingServer::next_deadline() const {
   std::optional<Clock::time_point> next;
-  const auto consider = [&next](Clock::time_point at) {
-    if (!next || at < *next) next = at;
+  const auto consider = [&next](std::optional<Clock::time_point> at) {
+    if (at && (!next || *at < *next)) next = at;
   };
   for (const auto& [id, client] : clients_) {
-    if (client->waiting && !client->waiting->started) {
-      consider(client->waiting->since + line_wait_limit);
-    }
-    if (client->unfinished_since) consider(*client->unfinished_since + unfinished_request_limit);
+    // A request whose exchange has started runs to its end: its time-out no longer counts.
+    if (client->waiting && !client->waiting->started) consider(client->line_wait.at());
+    consider(client->unfinished.at());
   }
-  if (keyed_by_ != 0 && line_.transmitting()) {
-    if (const auto found = clients_.find(keyed_by_); found != clients_.end()) {
-      consider(found->second->last_heard + keyed_idle_limit);
-    }
-  }
-  if (listeners_rest_until_) consider(*listeners_rest_until_);
+  consider(keyed_idle_.at());
+  consider(listener_rest_.at());
   return next;
 }
 
@@ -238,7 +220,7 @@ void SharingServer::accept_clients(Listening& listening) {
     }
     const std::uint64_t id = next_id_++;
     auto client = std::make_unique<Client>(id, accepted->fd, std::move(accepted->peer),
-                                           listening.protocol, listening.protocol_name);
+                                           listening.protocol, listening.protocol_name, *this);
     client->last_heard = now();
     try {
       poll_.watch(client->connection.fd(), id);
@@ -463,6 +445,16 @@ bool SharingServer::make_room(std::uint64_t newcomer) {
   return true;
 }
 
+void SharingServer::watch_keyed_idle() {
+  const Client* owner = keyed_by_ != 0 && line_.transmitting() ? find(keyed_by_) : nullptr;
+  if (keyed_by_ != 0 && !line_.transmitting()) keyed_by_ = 0;
+  if (owner == nullptr) {
+    keyed_idle_.cancel();
+  } else {
+    keyed_idle_.set(owner->last_heard + keyed_idle_limit);
+  }
+}
+
 void SharingServer::release_idle_transmitter() {
   if (keyed_by_ == 0) return;
   if (!line_.transmitting()) {
@@ -486,7 +478,12 @@ void SharingServer::put_back_to_receive() {
 void SharingServer::watch_listeners() {
   if (!started_) return;
   const bool resting = listeners_rest_until_ && now() < *listeners_rest_until_;
-  if (!resting) listeners_rest_until_.reset();
+  if (resting) {
+    listener_rest_.set(*listeners_rest_until_);
+  } else {
+    listeners_rest_until_.reset();
+    listener_rest_.cancel();
+  }
   for (std::size_t index = 0; index < listeners_.size(); ++index) {
     Listening& listening = listeners_[index];
     if (listening.watched == !resting) continue;
@@ -501,6 +498,16 @@ void SharingServer::watch_listeners() {
 
 void SharingServer::update_watch(Client& client) {
   if (client.dropped) return;
+  if (client.waiting && !client.waiting->started) {
+    client.line_wait.set(client.waiting->since + line_wait_limit);
+  } else {
+    client.line_wait.cancel();
+  }
+  if (client.unfinished_since) {
+    client.unfinished.set(*client.unfinished_since + unfinished_request_limit);
+  } else {
+    client.unfinished.cancel();
+  }
   // Not read while a request is in hand: what it writes ahead waits in TCP's buffers.
   const bool input = !client.input_ended && !client.waiting && !client.finishing;
   const bool output = client.connection.has_output();

@@ -1,10 +1,13 @@
 #pragma once
 // The network server on the radio's one line, for the programs beside tq27 (WSJT-X, fldigi,
 // loggers). It serves one or more listeners, each with its own protocol; the trust rules below
-// hold across all their clients. No threads: the program's waits serve the clients.
-//  - During a pause of the radio's line (pause) the server reads requests, answers those it can
-//    from what is known, queues the rest on the RadioLine, and sends; it puts nothing on the
-//    line itself.
+// hold across all their clients. No threads: the program's waits serve the clients, and every
+// wait is the program's one EventLoop (base/event_loop.h), where the server's deadlines are
+// timers (a waiting request's line_wait_limit, an unfinished request's limit, a keyed client's
+// idle release, the listener's rest) that fire in whichever wait they fall.
+//  - During a pause of the radio's line (pause: the loop run to the pause's end, the server's
+//    descriptor watched) the server reads requests, answers those it can from what is known,
+//    queues the rest on the RadioLine, and sends; it puts nothing on the line itself.
 //  - Each request is read once by its protocol and looked at once from what is known (the
 //    protocol's first_look): answered there, or queued on the RadioLine. At an exchange
 //    boundary the RadioLine carries out the queued work, answered then with the line; while the
@@ -44,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "base/event_loop.h"
 #include "link/radio_line.h"
 #include "net/event_poll.h"
 #include "net/tcp_connection.h"
@@ -77,20 +81,13 @@ inline constexpr std::size_t descriptors_kept = 64;
 // most_clients, or fewer when the process may open too few descriptors for them.
 std::size_t client_limit();
 
-// The server's clock and its wait; tests give their own (left empty: the monotonic clock and
-// ppoll).
-struct ServerClock {
-  using Clock = std::chrono::steady_clock;
-  std::function<Clock::time_point()> now;
-  // Waits up to `length` for `fd` to be readable; false when a signal cut the wait short.
-  std::function<bool(int fd, std::chrono::nanoseconds length)> wait;
-};
-
 class SharingServer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit SharingServer(RadioLine& line, ServerClock clock = {});
+  // The server's descriptors, its deadlines (timers) and its clock are the loop's, which
+  // outlives it.
+  SharingServer(RadioLine& line, EventLoop& loop);
   // Closes every client; work still queued for them is dropped from the line.
   ~SharingServer();
   SharingServer(const SharingServer&) = delete;
@@ -116,13 +113,16 @@ class SharingServer {
   // comes back. With no work at all, asks the radio again one query that clients read and
   // whose answer is due for a refresh (at most one exchange, so a key waits no longer).
   void serve_with_line_free();
-  // Sleeps `length` while serving the clients, waking at next_deadline too; on_interrupt runs
-  // when a signal cuts the wait short (it may throw). Comes back early once come_back (may be
-  // empty) is true after a serve: work the line may carry out inside its pause was queued.
+  // The loop run for `length`, the server's descriptor watched for its length: the clients are
+  // served as it gets ready and as the server's timers fire, and after every wait (tidy);
+  // on_interrupt runs when a signal cuts the wait short (it may throw). Comes back early once
+  // come_back (may be empty) is true after a turn: work the line may carry out inside its
+  // pause was queued. (A key wait is the loop's turn too, watching wake_fd; the console serves
+  // after it, serve_with_line_free.)
   void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt,
              const std::function<bool()>& come_back = {});
-  // When serve_ready must next run though nothing is ready on wake_fd: the oldest waiting
-  // request's time-out, a keyed client's idle release, the end of the listener's rest. A key
+  // The nearest of the server's timers: the oldest waiting request's time-out, an unfinished
+  // request's limit, a keyed client's idle release, the end of the listener's rest. A key
   // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
   std::optional<Clock::time_point> next_deadline() const;
   // When a key wait must next call serve_with_line_free: next_deadline, or sooner the time a
@@ -153,11 +153,13 @@ class SharingServer {
   };
   struct Client {
     Client(std::uint64_t client_id, int fd, std::string peer, ClientProtocol& client_protocol,
-           const std::string& protocol_name)
+           const std::string& protocol_name, SharingServer& server)
         : id(client_id),
           who(protocol_name + " " + peer),
           connection(fd, std::move(peer)),
-          protocol(client_protocol) {}
+          protocol(client_protocol),
+          line_wait(server.loop_, [&server] { server.time_out_waiting(); }),
+          unfinished(server.loop_, [&server] { server.let_go_unfinished(); }) {}
     std::uint64_t id;
     std::string who;  // for the line's trace: "rigctld 127.0.0.1:51234"
     TcpConnection connection;
@@ -172,6 +174,10 @@ class SharingServer {
     bool input_ended = false;  // the client sent all it will; it goes once answered
     bool finishing = false;    // it goes once its answers are out
     bool dropped = false;      // it goes at the end of this serve
+    // Its waiting request's line_wait_limit, its unfinished request's limit (update_watch
+    // sets them from the two above).
+    Timer line_wait;
+    Timer unfinished;
   };
   struct Listening {
     TcpListener& listener;
@@ -180,7 +186,14 @@ class SharingServer {
     bool watched = false;
   };
 
-  Clock::time_point now() const;
+  Clock::time_point now() const { return loop_.now(); }
+  // What a readable poll_ brings: connections, requests, room to send.
+  void take_ready();
+  // After every serve and every wait of the loop: the clients done with go, the watches and
+  // the keyed client's timer follow what the serve changed, and wake_fd tells of work waiting.
+  void tidy();
+  // The keyed client's idle release, from its last request's time; none while not keyed.
+  void watch_keyed_idle();
   // The client's protocol, told whether another keys the transmitter, for a call on its behalf.
   ClientProtocol& protocol_for(Client& client);
   void accept_clients(Listening& listening);
@@ -215,13 +228,15 @@ class SharingServer {
   Client* find(std::uint64_t id);
 
   RadioLine& line_;
-  ServerClock clock_;
+  EventLoop& loop_;
+  EventLoop::StepId tidy_step_ = 0;
   EventPoll poll_;  // the listeners and the clients
   EventPoll wake_;  // poll_, and a nudge while work waits for the line
   std::vector<Listening> listeners_;
   bool started_ = false;
   bool radio_gone_ = false;
   std::optional<Clock::time_point> listeners_rest_until_;
+  Timer listener_rest_{loop_, [this] { watch_listeners(); }};
   std::uint64_t next_id_ = 1;
   std::uint64_t next_ticket_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Client>> clients_;
@@ -229,6 +244,7 @@ class SharingServer {
   // The client whose request keyed the transmitter last.
   std::uint64_t keyed_by_ = 0;
   std::string keyed_by_who_;  // its name in the line's trace, which "RX;" is put down to
+  Timer keyed_idle_{loop_, [this] { release_idle_transmitter(); }};
   FreshReads reads_;
   // True while serve_with_line_free runs its own refresh; the refresh's work does nothing
   // anywhere else (a screen's boundary, had the line not run it at once).

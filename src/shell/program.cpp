@@ -13,6 +13,7 @@
 
 #include "console/after_screen.h"
 #include "console/curses_terminal.h"
+#include "base/event_loop.h"
 #include "base/failure.h"
 #include "console/report.h"
 #include "console/signals.h"
@@ -45,15 +46,18 @@ void run_steps(RunState& run, Afterword& afterword, RadioSharing* sharing) {
 // the radio to network clients too.
 Afterword run_on_terminal(const std::vector<SharedListener>& listeners,
                           const std::string& given_port, LineTrace* trace) {
-  CursesTerminal terminal;
+  // The one wait, the keyboard's, the link's and the sharing's; made before the terminal and
+  // the line and so gone after them: the line's last pauses still serve.
+  EventLoop loop;
+  CursesTerminal terminal(&loop);
   install_signal_handlers(&CursesTerminal::restore_after_crash);
   Console console(terminal);
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
   hooks.trace = trace;
-  // Made before the line and so gone after it: the line's last pauses still serve.
+  hooks.loop = &loop;
   std::unique_ptr<RadioSharing> sharing;
-  if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners);
+  if (!listeners.empty()) sharing = std::make_unique<RadioSharing>(listeners, loop);
   RadioLine line(std::move(hooks), sharing.get());
   RunState run{console, line, {}, {}, {}, given_port};
   // With nobody at the keyboard, the closing prompt ends by itself, so that a service manager

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/event_loop.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "base/failure.h"
@@ -264,6 +265,33 @@ TEST(CursesTerminalPty, TheEndOfInputIsAHangUp) {
     return 9;
   });
   EXPECT_EQ(run.exit_code, 42);
+}
+
+// A wait for the keyboard is a turn of the loop it was given: the loop's timers fire in it and
+// end it, a readable wake_also_on descriptor ends it, and a key still does. The child's exit
+// code has a bit for each that held.
+TEST(CursesTerminalPty, AKeyWaitIsATurnOfTheProgramsLoop) {
+  const PtyRun run = run_on_pty(25, 80, [] {
+    EventLoop loop;
+    CursesTerminal terminal(&loop);
+    int held = 0;
+    bool fired = false;
+    const auto start = loop.now();
+    loop.add_timer(start + 50ms, [&fired] { fired = true; });
+    if (terminal.read_input(5000).empty() && fired && loop.now() - start < 4s) held |= 1;
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return 0;
+    if (write(pipe_ends[1], "x", 1) != 1) return 0;
+    terminal.wake_also_on(pipe_ends[0]);
+    const auto woken = loop.now();
+    if (terminal.read_input(-1).empty() && loop.now() - woken < 4s) held |= 2;
+    terminal.wake_also_on(-1);
+    Console console(terminal);
+    console.print(ready_mark);
+    if (console.wait_key() == "k") held |= 4;
+    return held;
+  }, "k");
+  EXPECT_EQ(run.exit_code, 7);
 }
 
 // A terminal the program cannot work on is refused before anything is drawn on it.

@@ -1,6 +1,7 @@
 // The clock and sleep behind the link's waits: a test's own clock and sleep stand in for the
-// real ones entirely, and a real sleep cut short by a signal still lasts its whole length,
-// acting on the signal or leaving it to the next pause.
+// real ones entirely, a given event loop's clock and turns are the link's, and a real sleep
+// cut short by a signal still lasts its whole length, acting on the signal or leaving it to
+// the next pause.
 
 #include "link/link_clock.h"
 
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/event_loop.h"
 #include "support/case_names.h"
 
 namespace tq27 {
@@ -35,6 +38,50 @@ TEST(LinkClock, AGivenClockAndSleepReplaceTheRealOnes) {
   EXPECT_LT(Clock::now() - start, 500ms);
   EXPECT_EQ(clock.now(), Clock::time_point(5s));
   EXPECT_EQ(events, (std::vector<std::string>{"sleep 1000000", "sleep 2000000", "before pause"}));
+}
+
+// The loop on a fake clock whose first wait a signal cuts short after 1 ms.
+struct FakeLoop {
+  FakeLoop() {
+    EventLoop::Waiter waiter;
+    waiter.now = [this] { return now; };
+    waiter.wait = [this](const std::vector<int>&, std::optional<std::chrono::nanoseconds> length)
+        -> std::optional<std::vector<int>> {
+      waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(*length));
+      if (signal_due) {
+        signal_due = false;
+        now += 1ms;
+        return std::nullopt;
+      }
+      now += std::chrono::duration_cast<Clock::duration>(*length);
+      return std::vector<int>{};
+    };
+    loop.emplace(std::move(waiter));
+  }
+  Clock::time_point now{1h};
+  bool signal_due = false;
+  std::vector<std::chrono::milliseconds> waits;
+  std::optional<EventLoop> loop;
+};
+
+TEST(LinkClock, AGivenLoopsClockAndTurnsAreTheLinksAndItsTimersFireInTheLinksSleeps) {
+  FakeLoop fake;
+  int acted_on = 0;
+  const LinkClock clock({}, {}, [&acted_on] { ++acted_on; }, nullptr, &*fake.loop);
+  EXPECT_EQ(clock.now(), Clock::time_point(1h));
+  std::vector<std::string> fired;
+  fake.loop->add_timer(fake.now + 30ms, [&fired] { fired.push_back("30 ms"); });
+  fake.signal_due = true;
+  clock.sleep(100ms);
+  EXPECT_EQ(clock.now(), Clock::time_point(1h) + 100ms);
+  EXPECT_EQ(acted_on, 1);
+  EXPECT_EQ(fired, std::vector<std::string>{"30 ms"});
+  // The signal's 1 ms, the rest to the timer, the rest to the sleep's end.
+  EXPECT_EQ(fake.waits, (std::vector<std::chrono::milliseconds>{30ms, 29ms, 70ms}));
+  fake.signal_due = true;
+  clock.sleep_through(10ms);
+  EXPECT_EQ(acted_on, 1) << "left to the next pause";
+  EXPECT_EQ(clock.now(), Clock::time_point(1h) + 110ms);
 }
 
 void ignore_alarm(int) {}

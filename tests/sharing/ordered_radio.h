@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_server_clock.h"
+#include "served_hooks.h"
 #include "link/radio_line.h"
 #include "net/tcp_listener.h"
 #include "sharing/flrig_handler.h"
@@ -92,23 +92,14 @@ class OrderedRadioServer {
     line->hold();
     rigctl.emplace(*line);
     flrig.emplace(*line);
-    server.emplace(*line, fake_server_clock(serial.clock));
+    server.emplace(*line, loop);
     server->add_listener(rigctl_listener, *rigctl);
     server->add_listener(flrig_listener, *flrig);
     server->start();
   }
 
   // The key wait until `done`, or five seconds of real time.
-  bool serve_until(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-      server->serve_with_line_free();
-      if (done()) return true;
-      pollfd wake{server->wake_fd(), POLLIN, 0};
-      ::poll(&wake, 1, 1);
-    }
-    return false;
-  }
+  bool serve_until(const std::function<bool()>& done) { return keep_serving(*server, done, true); }
 
   testing::FakeSerial serial;
   OrderedRadio radio;
@@ -117,6 +108,7 @@ class OrderedRadioServer {
   std::optional<RadioLine> line;
   std::optional<RigctlHandler> rigctl;
   std::optional<FlrigHandler> flrig;
+  EventLoop loop{testing::fake_loop_waiter(serial.clock)};
   std::optional<SharingServer> server;
 };
 

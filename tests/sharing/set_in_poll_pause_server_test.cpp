@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_server_clock.h"
+#include "served_hooks.h"
 #include "served_line.h"
 #include "link/radio_line.h"
 #include "sharing/radio_sharing.h"
@@ -66,7 +66,8 @@ class SetInPollPauseServer : public ::testing::Test {
   testing::FakeTerminal terminal;
   Console console{terminal};
   TcpListener listener{ListenAddress{"127.0.0.1", 0}};
-  RadioSharing sharing{{{listener, SharedProtocol::rigctld}}, fake_server_clock(serial.clock)};
+  EventLoop loop{testing::fake_loop_waiter(serial.clock)};
+  RadioSharing sharing{{{listener, SharedProtocol::rigctld}}, loop};
   std::optional<RadioLine> line;
   SharingServer* server = nullptr;
   std::optional<testing::Peer> client;

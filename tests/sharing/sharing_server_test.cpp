@@ -23,7 +23,7 @@
 #include "client_requests.h"
 #include "link/pause_counts.h"
 #include "link/radio_line.h"
-#include "fake_server_clock.h"
+#include "served_hooks.h"
 #include "flrig_post.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
@@ -56,7 +56,7 @@ class SharingServerTest : public ::testing::Test {
     line->choose_port("COM1");
     line->hold();
     handler.emplace(*line);
-    server.emplace(*line, fake_server_clock(serial.clock, &waits));
+    server.emplace(*line, loop);
     server->add_listener(listener, *handler);
     server->start();
   }
@@ -66,17 +66,7 @@ class SharingServerTest : public ::testing::Test {
   // Serves without the line (a screen's long exchange) until `done` or five seconds.
   bool serve_busy_until(const std::function<bool()>& done) { return serve(done, false); }
   bool serve(const std::function<bool()>& done, bool line_free) {
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < until) {
-      if (line_free) {
-        server->serve_with_line_free();
-      } else {
-        server->serve_ready();
-      }
-      if (done()) return true;
-      wait_for_network(1ms);
-    }
-    return false;
+    return keep_serving(*server, done, line_free);
   }
   void wait_for_network(std::chrono::milliseconds most) {
     pollfd wake{server->wake_fd(), POLLIN, 0};
@@ -91,6 +81,7 @@ class SharingServerTest : public ::testing::Test {
   TcpListener listener{ListenAddress{"127.0.0.1", 0}};
   std::optional<RadioLine> line;
   std::optional<RigctlHandler> handler;
+  EventLoop loop{testing::fake_loop_waiter(serial.clock, &waits)};
   std::optional<SharingServer> server;
 };
 
@@ -1150,6 +1141,86 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerAgeCase{"ClientsAfter499Ms", false, 499ms, true},
                       AnswerAgeCase{"ClientsAfter501Ms", false, 501ms, false}),
     tq27::testing::CaseName());
+
+// --- The server's deadlines: timers of the program's event loop ------------------------------
+// Each ends the wait it falls in (a pause's or a key wait's) at its own time and is acted on
+// there, with no serve of the server's own; the clients are watched only while a pause runs.
+
+struct TimerCase {
+  const char* name;
+  std::string bytes;  // what the client sends
+  bool line_free;     // its request is carried out at once (a key wait), else it waits
+  std::chrono::milliseconds deadline;  // after the request came in
+  std::string client_hears;            // by the deadline's end
+  bool client_let_go;
+  std::string line_gets;  // after the deadline, at the next free line ("" none)
+};
+
+class ServerTimer : public SharingServerTest, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(ServerTimer, EndsAPausesWaitAtItsTimeAndIsActedOnThere) {
+  const TimerCase& the = GetParam();
+  Peer peer(listener.name());
+  peer.send(the.bytes);
+  // Read at once: no serve waits until the request is in.
+  const auto came = serial.clock.now;
+  ASSERT_TRUE(serve([&] { return server->next_deadline().has_value(); }, the.line_free));
+  EXPECT_EQ(*server->next_deadline() - came, the.deadline);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      *server->next_deadline() - serial.clock.now);
+  const std::string before = peer.received();
+  waits.clear();
+  server->pause(the.deadline + 5s, {});
+  // One wait ends exactly at the deadline; none went past it.
+  std::chrono::milliseconds passed{0};
+  for (const auto wait : waits) {
+    if (passed >= left) break;
+    passed += wait;
+  }
+  EXPECT_EQ(passed, left);
+  EXPECT_EQ(peer.received().substr(before.size()), the.client_hears);
+  EXPECT_EQ(peer.closed_by_server(), the.client_let_go);
+  EXPECT_FALSE(server->next_deadline().has_value());
+  const std::size_t heard_before = heard().size();
+  server->serve_with_line_free();
+  const std::vector<std::string> all = heard();
+  const std::vector<std::string> after(all.begin() + static_cast<long>(heard_before), all.end());
+  EXPECT_EQ(after, the.line_gets.empty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{the.line_gets});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deadlines, ServerTimer,
+    ::testing::Values(
+        TimerCase{"AWaitingRequestsTimeOut", "F 7074000\n", false, 900ms, "RPRT -5\n", false, ""},
+        TimerCase{"AnUnfinishedRequestsLimit", "F 70740", false, 30s, "", true, ""},
+        TimerCase{"AKeyedClientsIdleRelease", "T 1\n", true, 30s, "", false, "RX;"}),
+    tq27::testing::CaseName());
+
+TEST_F(SharingServerTest, ATimerFiresInAKeyWaitsTurnWithoutAServe) {
+  Peer peer(listener.name());
+  peer.send("F 7074000\n");
+  ASSERT_TRUE(serve_busy_until([&] { return line->work_waiting(); }));
+  // The key wait's turn (the terminal's read_input runs it so), as long as the key wait's own
+  // limit: it ends at the request's time-out, which is answered in it.
+  const auto start = serial.clock.now;
+  loop.run_once(start + 5s);
+  EXPECT_EQ(serial.clock.now - start, 900ms);
+  EXPECT_EQ(peer.received(), "RPRT -5\n");
+}
+
+TEST_F(SharingServerTest, TheClientsAreWatchedOnlyWhileAPauseRuns) {
+  Peer peer(listener.name());
+  ASSERT_TRUE(serve_busy_until([&] { return server->clients() == 1; }));
+  peer.send("f\n");
+  pollfd wake{server->wake_fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&wake, 1, 2000), 1);
+  // A turn outside a pause does not read the client: the key wait's serve does, after it.
+  loop.run_once(serial.clock.now + 10ms);
+  EXPECT_FALSE(line->work_waiting());
+  server->pause(10ms, {});
+  EXPECT_TRUE(line->work_waiting()) << "read in the pause, queued for the free line";
+}
 
 }  // namespace
 }  // namespace tq27

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_server_clock.h"
+#include "served_hooks.h"
 #include "served_line.h"
 #include "flrig_post.h"
 #include "link/line_trace.h"
@@ -55,7 +55,7 @@ class TracedCauses : public ::testing::Test {
     line->hold();
     rigctl.emplace(*line);
     flrig.emplace(*line);
-    server.emplace(*line, fake_server_clock(serial.clock));
+    server.emplace(*line, loop);
     server->add_listener(rigctl_listener, *rigctl, "rigctld");
     server->add_listener(flrig_listener, *flrig, "flrig");
     server->start();
@@ -124,6 +124,7 @@ class TracedCauses : public ::testing::Test {
   std::optional<RadioLine> line;
   std::optional<RigctlHandler> rigctl;
   std::optional<FlrigHandler> flrig;
+  EventLoop loop{testing::fake_loop_waiter(serial.clock)};
   std::optional<SharingServer> server;
   std::deque<testing::Peer> peers;
 };

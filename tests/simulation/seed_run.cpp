@@ -109,23 +109,24 @@ SeedResult run_seed(const std::string& profile_name, std::uint64_t seed) {
   if (std::any_of(keys.begin(), keys.end(), [](const TypedKey& k) { return k.name == "Alt L"; })) {
     write_file_to_load();
   }
-  SimTerminal terminal(world, std::move(keys));
-  Console console(terminal);
-  ServerClock server_clock;
-  server_clock.now = [&world] { return world.now(); };
-  server_clock.wait = [&world](int fd, std::chrono::nanoseconds length) {
-    world.run_until(world.now() + std::chrono::duration_cast<Duration>(length), fd);
-    return true;
+  EventLoop::Waiter waiter;
+  waiter.now = [&world] { return world.now(); };
+  waiter.wait = [&world](const std::vector<int>& fds,
+                         std::optional<std::chrono::nanoseconds> length) {
+    if (!length) throw std::logic_error("the program waited without end");
+    return std::optional<std::vector<int>>(
+        world.run_until(world.now() + std::chrono::duration_cast<Duration>(*length), fds));
   };
-  RadioSharing sharing({{rigctld, SharedProtocol::rigctld}, {flrig, SharedProtocol::flrig}},
-                       server_clock);
+  EventLoop loop(std::move(waiter));
+  SimTerminal terminal(world, loop, std::move(keys));
+  Console console(terminal);
+  RadioSharing sharing({{rigctld, SharedProtocol::rigctld}, {flrig, SharedProtocol::flrig}}, loop);
   LinkHooks hooks;
   hooks.before_pause = [&console] { console.catch_up(); };
   hooks.open_port = [&line](const std::string&, const LineSettings& settings) {
     return line.open_port(settings);
   };
-  hooks.now = [&world] { return world.now(); };
-  hooks.sleep = [&world](std::chrono::microseconds length) { world.run_for(length); };
+  hooks.loop = &loop;
   std::optional<std::string> ended_by;
   TimePoint program_ended{};
   {

@@ -6,8 +6,8 @@
 
 namespace tq27::simulation {
 
-SimTerminal::SimTerminal(World& world, std::vector<TypedKey> keys)
-    : world_(world), keys_(std::move(keys)), last_taken_(world.now()) {}
+SimTerminal::SimTerminal(World& world, EventLoop& loop, std::vector<TypedKey> keys)
+    : world_(world), loop_(loop), keys_(std::move(keys)), last_taken_(world.now()) {}
 
 bool SimTerminal::took(const std::string& name) const {
   for (std::size_t i = 0; i < next_; ++i) {
@@ -43,7 +43,10 @@ std::string SimTerminal::read_input(int timeout_ms) {
   }
   TimePoint until = at ? *at : world_.now() + std::chrono::milliseconds(timeout_ms);
   if (timeout_ms > 0) until = std::min(until, world_.now() + std::chrono::milliseconds(timeout_ms));
-  world_.run_until(until, wake_fd_);
+  // The wake descriptor only ends the wait; the console serves what woke it.
+  if (wake_fd_ >= 0) loop_.watch(wake_fd_, [] {});
+  loop_.run_once(until);
+  if (wake_fd_ >= 0) loop_.forget(wake_fd_);
   return key_now();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The operator at the keyboard, simulated: the keys of a run's screen changes, each typed a
 // while after the one before (or after the program first waits for it, for a key a screen
-// waits for), in the world's time. A wait for a key is where the world's clock moves.
+// waits for), in the world's time. A wait for a key is a turn of the program's event loop (as
+// the real terminal's is), until the next key is due at the latest: the world's clock moves in
+// the loop's wait.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/event_loop.h"
 #include "console/terminal.h"
 #include "sim_world.h"
 
@@ -23,7 +26,8 @@ struct TypedKey {
 
 class SimTerminal : public Terminal {
  public:
-  SimTerminal(World& world, std::vector<TypedKey> keys);
+  // loop: the program's, on the world's clock.
+  SimTerminal(World& world, EventLoop& loop, std::vector<TypedKey> keys);
 
   void show(const ScreenModel&, bool) override {}
   std::string read_input(int timeout_ms) override;
@@ -40,6 +44,7 @@ class SimTerminal : public Terminal {
   std::optional<TimePoint> due() const;
 
   World& world_;
+  EventLoop& loop_;
   std::vector<TypedKey> keys_;
   std::size_t next_ = 0;
   TimePoint last_taken_;

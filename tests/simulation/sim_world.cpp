@@ -22,12 +22,20 @@ void World::hear_all() {
   for (Actor* actor : actors_) actor->hear(now_);
 }
 
-void World::run_until(TimePoint until, int wake_fd) {
+std::vector<int> World::readable(const std::vector<int>& fds) {
+  std::vector<int> ready;
+  for (const int fd : fds) {
+    if (readable(fd)) ready.push_back(fd);
+  }
+  return ready;
+}
+
+std::vector<int> World::run_until(TimePoint until, const std::vector<int>& wake_fds) {
   ++waits_;
   // What the program sent before this wait is heard at the time it was sent.
   hear_all();
-  if (wake_fd >= 0 && readable(wake_fd)) {
-    if (++still_returns_ < most_still_returns || until <= now_) return;
+  if (std::vector<int> ready = readable(wake_fds); !ready.empty()) {
+    if (++still_returns_ < most_still_returns || until <= now_) return ready;
     until = std::min(until, now_ + nudge_of_time);
   }
   still_returns_ = 0;
@@ -42,8 +50,8 @@ void World::run_until(TimePoint until, int wake_fd) {
       if (due && *due <= now_) actor->act(now_);
     }
     hear_all();
-    if (wake_fd >= 0 && readable(wake_fd)) return;
-    if (now_ >= until) return;
+    if (std::vector<int> ready = readable(wake_fds); !ready.empty()) return ready;
+    if (now_ >= until) return {};
   }
 }
 

@@ -37,8 +37,12 @@ class World {
 
   // Moves the clock to `until`, the actors acting at their times on the way. With a
   // wake_fd (>= 0) it comes back at the first moment that descriptor is readable.
-  void run_until(TimePoint until, int wake_fd = -1);
+  void run_until(TimePoint until, int wake_fd = -1) {
+    run_until(until, wake_fd >= 0 ? std::vector<int>{wake_fd} : std::vector<int>{});
+  }
   void run_for(Duration length, int wake_fd = -1) { run_until(now_ + length, wake_fd); }
+  // As run_until, coming back when one of wake_fds is readable; those are returned.
+  std::vector<int> run_until(TimePoint until, const std::vector<int>& wake_fds);
 
   // How many waits the program made.
   std::uint64_t waits() const { return waits_; }
@@ -46,6 +50,7 @@ class World {
  private:
   void hear_all();
   static bool readable(int fd);
+  static std::vector<int> readable(const std::vector<int>& fds);
 
   TimePoint now_;
   std::vector<Actor*> actors_;
