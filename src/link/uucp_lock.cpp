@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "link/serial_port.h"
 
@@ -43,6 +45,51 @@ std::optional<pid_t> read_lock_pid(const std::string& path) {
 // A lock is live while its process runs (our own included: the port is open already);
 // EPERM means it runs under another user.
 bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// When the process started, in seconds since the epoch, from /proc; nullopt when it cannot be
+// told (no /proc, the process gone).
+std::optional<long long> process_started(pid_t pid) {
+  std::FILE* stat_file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "re");
+  if (stat_file == nullptr) return std::nullopt;
+  char line[1024] = {};
+  const bool read = std::fgets(line, sizeof line, stat_file) != nullptr;
+  std::fclose(stat_file);
+  // The name in parentheses may hold anything; the fields go on after its last ")". The
+  // start time, in clock ticks after boot, is the 22nd field, the 20th after the name.
+  const char* fields = read ? std::strrchr(line, ')') : nullptr;
+  if (fields == nullptr) return std::nullopt;
+  std::istringstream after_name(fields + 1);
+  std::string skipped;
+  for (int field = 3; field < 22 && after_name >> skipped; ++field) {
+  }
+  unsigned long long ticks = 0;
+  if (!(after_name >> ticks)) return std::nullopt;
+  std::FILE* system_stat = std::fopen("/proc/stat", "re");
+  if (system_stat == nullptr) return std::nullopt;
+  long long boot = -1;
+  while (std::fgets(line, sizeof line, system_stat) != nullptr) {
+    if (std::sscanf(line, "btime %lld", &boot) == 1) break;
+  }
+  std::fclose(system_stat);
+  const long ticks_per_second = ::sysconf(_SC_CLK_TCK);
+  if (boot < 0 || ticks_per_second <= 0) return std::nullopt;
+  return boot + static_cast<long long>(ticks / static_cast<unsigned long long>(ticks_per_second));
+}
+
+// The process that holds the lock at `path`: the one it names, while that runs. Process ids
+// come round again (after 32768 processes with Linux's default pid_max), so the lock of a
+// program that died without taking it away can name a process started since, which never
+// wrote it: a process younger than the lock file is not its holder. (Two seconds allow for
+// the boot time's rounding.) When its age cannot be told, the named process holds it.
+std::optional<pid_t> live_holder(const std::string& path) {
+  const auto pid = read_lock_pid(path);
+  if (!pid || !process_alive(*pid)) return std::nullopt;
+  struct stat lock_stat {};
+  if (::stat(path.c_str(), &lock_stat) != 0) return pid;
+  const auto started = process_started(*pid);
+  if (started && *started > static_cast<long long>(lock_stat.st_mtime) + 2) return std::nullopt;
+  return pid;
+}
 
 PortError busy_error(pid_t pid, const std::string& lock_path) {
   return PortError(PortError::Kind::busy,
@@ -93,8 +140,7 @@ std::optional<pid_t> lock_holder(const std::string& device_path,
                                  const std::vector<std::string>& folders) {
   const std::string name = lock_file_name(device_path);
   for (const auto& folder : folders) {
-    const auto pid = read_lock_pid(folder + "/" + name);
-    if (pid && process_alive(*pid)) return pid;
+    if (const auto pid = live_holder(folder + "/" + name)) return pid;
   }
   return std::nullopt;
 }
@@ -108,8 +154,7 @@ UucpLock::UucpLock(const std::string& device_path, const std::vector<std::string
     // link() makes the lock whole or not at all, even over NFS; a stale one gets one retry.
     bool taken = ::link(temporary.c_str(), lock.c_str()) == 0;
     if (!taken && errno == EEXIST) {
-      const auto pid = read_lock_pid(lock);
-      if (pid && process_alive(*pid)) {
+      if (const auto pid = live_holder(lock)) {
         ::unlink(temporary.c_str());
         throw busy_error(*pid, lock);
       }

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +103,48 @@ TEST_F(LockFile, AStaleLockIsTakenOver) {
     EXPECT_EQ(lock_holder(device_, folders()), std::nullopt);
     UucpLock lock(device_, folders());
     EXPECT_EQ(read_file(lock_path()), pid_text(::getpid()));
+  }
+}
+
+// Process ids come round again: a lock left by a program that died can name a process
+// started since, which is running but never wrote it. Such a lock is stale; one written by a
+// process after it started is not.
+TEST_F(LockFile, ALockOlderThanTheProcessItNamesIsStale) {
+  // A running process, ended however the test ends.
+  struct Sleeper {
+    pid_t pid = ::fork();
+    ~Sleeper() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } sleeper;
+  if (sleeper.pid == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const pid_t child = sleeper.pid;
+  const struct {
+    const char* name;
+    std::chrono::seconds written_before_now;
+    bool held;
+  } cases[] = {
+      {"written as the process runs", std::chrono::seconds(0), true},
+      {"written an hour before the process started", std::chrono::hours(1), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(lock_path()) << pid_text(child);
+    fs::last_write_time(lock_path(), fs::file_time_type::clock::now() - c.written_before_now);
+    if (c.held) {
+      EXPECT_EQ(lock_holder(device_, folders()), child);
+      EXPECT_THROW(UucpLock(device_, folders()), PortError);
+      EXPECT_EQ(read_file(lock_path()), pid_text(child));
+    } else {
+      EXPECT_EQ(lock_holder(device_, folders()), std::nullopt);
+      UucpLock lock(device_, folders());
+      EXPECT_EQ(read_file(lock_path()), pid_text(::getpid()));
+    }
+    fs::remove(lock_path());
   }
 }
 
