@@ -158,8 +158,8 @@ class SharingServer {
           who(protocol_name + " " + peer),
           connection(fd, std::move(peer)),
           protocol(client_protocol),
-          line_wait(server.loop_, [&server] { server.time_out_waiting(); }),
-          unfinished(server.loop_, [&server] { server.let_go_unfinished(); }) {}
+          line_wait(server.loop_, [&server] { server.changed(); server.time_out_waiting(); }),
+          unfinished(server.loop_, [&server] { server.changed(); server.let_go_unfinished(); }) {}
     std::uint64_t id;
     std::string who;  // for the line's trace: "rigctld 127.0.0.1:51234"
     TcpConnection connection;
@@ -189,9 +189,15 @@ class SharingServer {
   Clock::time_point now() const { return loop_.now(); }
   // What a readable poll_ brings: connections, requests, room to send.
   void take_ready();
-  // After every serve and every wait of the loop: the clients done with go, the watches and
-  // the keyed client's timer follow what the serve changed, and wake_fd tells of work waiting.
+  // After every serve: the clients done with go, the watches and the keyed client's timer
+  // follow what the serve changed, and wake_fd tells of work waiting.
   void tidy();
+  // After every wait of the loop: tidy, unless nothing has changed since the last (a tick of
+  // the line's wait for an answer, no client stirring).
+  void tidy_if_changed();
+  // Something the next tidy follows: a descriptor was ready, a timer fired, the line ran the
+  // server's work.
+  void changed() { ++changes_; }
   // The keyed client's idle release, from its last request's time; none while not keyed.
   void watch_keyed_idle();
   // The client's protocol, told whether another keys the transmitter, for a call on its behalf.
@@ -230,13 +236,27 @@ class SharingServer {
   RadioLine& line_;
   EventLoop& loop_;
   EventLoop::StepId tidy_step_ = 0;
+  // What the last tidy followed: the count of changes, and the line's state it looked at.
+  struct Tidied {
+    std::uint64_t changes = 0;
+    bool work_waiting = false;
+    bool transmitting = false;
+    std::uint64_t times_keyed = 0;
+    bool operator==(const Tidied&) const = default;
+  };
+  Tidied tidied() const;
+  std::uint64_t changes_ = 1;
+  std::optional<Tidied> last_tidied_;
   EventPoll poll_;  // the listeners and the clients
   EventPoll wake_;  // poll_, and a nudge while work waits for the line
   std::vector<Listening> listeners_;
   bool started_ = false;
   bool radio_gone_ = false;
   std::optional<Clock::time_point> listeners_rest_until_;
-  Timer listener_rest_{loop_, [this] { watch_listeners(); }};
+  Timer listener_rest_{loop_, [this] {
+    changed();
+    watch_listeners();
+  }};
   std::uint64_t next_id_ = 1;
   std::uint64_t next_ticket_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Client>> clients_;
@@ -244,7 +264,10 @@ class SharingServer {
   // The client whose request keyed the transmitter last.
   std::uint64_t keyed_by_ = 0;
   std::string keyed_by_who_;  // its name in the line's trace, which "RX;" is put down to
-  Timer keyed_idle_{loop_, [this] { release_idle_transmitter(); }};
+  Timer keyed_idle_{loop_, [this] {
+    changed();
+    release_idle_transmitter();
+  }};
   FreshReads reads_;
   // True while serve_with_line_free runs its own refresh; the refresh's work does nothing
   // anywhere else (a screen's boundary, had the line not run it at once).
