@@ -52,7 +52,7 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   serve_with(server_.get());
   console.serve_while_waiting(
       server_->wake_fd(), [this] { server_->serve_with_line_free(); },
-      [this] { return time_to(server_->key_wait_deadline(), loop_); });
+      [this] { return time_to(server_->next_deadline(), loop_); });
   show_title(0);
 }
 

@@ -117,6 +117,7 @@ void SharingServer::tidy() {
 }
 
 void SharingServer::serve_with_line_free() {
+  refresh_.cancel();
   serve_ready();
   const auto turn_ends = now() + free_line_turn;
   bool worked = false;
@@ -128,6 +129,17 @@ void SharingServer::serve_with_line_free() {
   }
   // The clients' work had the line this time; a refresh waits for a serve without it.
   if (!worked) refresh_reads();
+  set_refresh_timer();
+}
+
+void SharingServer::set_refresh_timer() {
+  const std::optional<Clock::time_point> due =
+      radio_gone_ ? std::nullopt : reads_.next_due(answer_at());
+  if (!due) return refresh_.cancel();
+  // From now in whole milliseconds, as a key wait counts its time: it does not wake a little
+  // early and again at once. One past due leaves the key wait only a look at the keys.
+  const auto at = now();
+  refresh_.set(*due <= at ? *due : at + std::chrono::ceil<std::chrono::milliseconds>(*due - at));
 }
 
 FreshReads::AnswerAt SharingServer::answer_at() const {
@@ -164,6 +176,7 @@ void SharingServer::pause(std::chrono::microseconds length,
                           const std::function<bool()>& come_back) {
   // Every wait ends in a serve (tidy), also when its time is up: requests that waited too long
   // got their answer from their timer.
+  refresh_.cancel();
   loop_.watch(poll_.fd(), [this] { take_ready(); });
   try {
     loop_.run_until(now() + length, on_interrupt, come_back);
@@ -172,15 +185,6 @@ void SharingServer::pause(std::chrono::microseconds length,
     throw;
   }
   loop_.forget(poll_.fd());
-}
-
-std::optional<SharingServer::Clock::time_point> SharingServer::key_wait_deadline() const {
-  std::optional<Clock::time_point> next = next_deadline();
-  if (radio_gone_) return next;
-  if (const auto refresh = reads_.next_due(answer_at()); refresh && (!next || *refresh < *next)) {
-    next = refresh;
-  }
-  return next;
 }
 
 std::size_t SharingServer::requests_waiting() const {
@@ -202,11 +206,13 @@ std::optional<SharingServer::Clock::time_point> SharingServer::next_deadline() c
   }
   consider(keyed_idle_.at());
   consider(listener_rest_.at());
+  consider(refresh_.at());
   return next;
 }
 
 void SharingServer::radio_gone() {
   radio_gone_ = true;
+  refresh_.cancel();
   changed();
   for (auto& [id, client] : clients_) {
     if (client->waiting) {

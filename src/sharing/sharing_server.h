@@ -111,7 +111,8 @@ class SharingServer {
   // work at once, and the work its answers let in, until none is left or free_line_turn has
   // passed; work left makes wake_fd readable at once, so the key wait looks at the keys and
   // comes back. With no work at all, asks the radio again one query that clients read and
-  // whose answer is due for a refresh (at most one exchange, so a key waits no longer).
+  // whose answer is due for a refresh (at most one exchange, so a key waits no longer); then
+  // sets the timer of the next refresh, which ends the key wait that follows.
   void serve_with_line_free();
   // The loop run for `length`, the server's descriptor watched for its length: the clients are
   // served as it gets ready and as the server's timers fire, and after every wait (tidy);
@@ -122,12 +123,10 @@ class SharingServer {
   void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt,
              const std::function<bool()>& come_back = {});
   // The nearest of the server's timers: the oldest waiting request's time-out, an unfinished
-  // request's limit, a keyed client's idle release, the end of the listener's rest. A key
-  // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
+  // request's limit, a keyed client's idle release, the end of the listener's rest, and after
+  // a serve with the line free the next refresh. A key wait that watches wake_fd wakes by
+  // then too, and serves. nullopt when nothing waits on time.
   std::optional<Clock::time_point> next_deadline() const;
-  // When a key wait must next call serve_with_line_free: next_deadline, or sooner the time a
-  // read's answer falls due for its refresh. (Not the pauses': the line is not free there.)
-  std::optional<Clock::time_point> key_wait_deadline() const;
   // The radio is gone (a failure report waits for its key): every request in hand or read
   // ahead gets the time-out answer at once, queued work is dropped, the clients are closed
   // once their answers are out, and from now on every new connection is closed at once.
@@ -229,6 +228,8 @@ class SharingServer {
   void put_back_to_receive();
   // One refresh exchange of the query FreshReads finds due, when no work waits.
   void refresh_reads();
+  // The refresh timer at the time the next read's answer falls due (none: no client reads).
+  void set_refresh_timer();
   FreshReads::AnswerAt answer_at() const;
   LineTrace* trace() const { return line_.hooks().trace; }
   Client* find(std::uint64_t id);
@@ -269,6 +270,9 @@ class SharingServer {
     release_idle_transmitter();
   }};
   FreshReads reads_;
+  // It only ends the key wait's turn: the console serves after it (serve_with_line_free). Not
+  // kept in the line's pauses, where the line is not free.
+  Timer refresh_{loop_, [] {}};
   // True while serve_with_line_free runs its own refresh; the refresh's work does nothing
   // anywhere else (a screen's boundary, had the line not run it at once).
   bool refreshing_ = false;
