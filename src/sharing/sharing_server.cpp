@@ -175,8 +175,8 @@ void SharingServer::pause(std::chrono::microseconds length,
                           const std::function<void()>& on_interrupt,
                           const std::function<bool()>& come_back) {
   // Every wait ends in a serve (tidy), also when its time is up: requests that waited too long
-  // got their answer from their timer.
-  refresh_.cancel();
+  // got their answer from their timer. (Looked at first: a pause is a tick of the line's wait.)
+  if (refresh_.at()) refresh_.cancel();
   loop_.watch(poll_.fd(), [this] { take_ready(); });
   try {
     loop_.run_until(now() + length, on_interrupt, come_back);
