@@ -37,19 +37,6 @@ std::string sharing_title(const std::vector<SharedListener>& listeners, std::siz
   return title + " " + std::to_string(clients) + (clients == 1 ? " client" : " clients");
 }
 
-bool RadioSharing::serve_pause(std::chrono::microseconds length,
-                               const std::function<void()>& on_interrupt) {
-  return serve_pause_until(length, on_interrupt, {});
-}
-
-bool RadioSharing::serve_pause_until(std::chrono::microseconds length,
-                                     const std::function<void()>& on_interrupt,
-                                     const std::function<bool()>& come_back) {
-  if (!server_) return false;
-  server_->pause(length, on_interrupt, come_back);
-  return true;
-}
-
 void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   console_ = &console;
   line.hold();
@@ -61,9 +48,11 @@ void RadioSharing::start(RadioLine& line, Console& console, RadioModel model) {
   }
   server_->on_clients_changed = [this](std::size_t clients) { show_title(clients); };
   server_->start();
+  // Until now (the identification) the line's pauses were its own sleeps.
+  serve_with(server_.get());
   console.serve_while_waiting(
       server_->wake_fd(), [this] { server_->serve_with_line_free(); },
-      [this] { return time_to(server_->key_wait_deadline(), loop_); });
+      [this] { return time_to(server_->next_deadline(), loop_); });
   show_title(0);
 }
 

@@ -12,17 +12,17 @@
 
 #include "base/event_loop.h"
 #include "console/console.h"
-#include "link/line_sharing.h"
 #include "link/radio_line.h"
 #include "link/radio_model.h"
 #include "net/event_poll.h"
 #include "net/tcp_listener.h"
 #include "sharing/line_accesses.h"
+#include "sharing/served_pauses.h"
 #include "sharing/sharing_server.h"
 
 namespace tq27 {
 
-// The line's pauses, once the server has started, are spent serving the clients (PauseServer:
+// The line's pauses, once the server has started, are spent serving the clients (ServedPauses:
 // give it to the RadioLine).
 enum class SharedProtocol { rigctld, flrig };
 
@@ -32,19 +32,12 @@ struct SharedListener {
   SharedProtocol protocol;
 };
 
-class RadioSharing : public PauseServer {
+class RadioSharing : public ServedPauses {
  public:
   // loop: where the server waits, and its clock; it outlives the sharing.
   RadioSharing(std::vector<SharedListener> listeners, EventLoop& loop)
       : listeners_(std::move(listeners)), loop_(loop) {}
 
-  // Serves the clients for `length`; false before the server starts (the identification),
-  // when the pause is the link's plain sleep.
-  bool serve_pause(std::chrono::microseconds length,
-                   const std::function<void()>& on_interrupt) override;
-  bool serve_pause_until(std::chrono::microseconds length,
-                         const std::function<void()>& on_interrupt,
-                         const std::function<bool()>& come_back) override;
   // The server once started (a key wait's next deadline, the failure report); nullptr before.
   SharingServer* server() { return server_.get(); }
   // After a recognised identification: the line is held open, the server takes clients, the

@@ -30,7 +30,7 @@ std::size_t client_limit() {
 SharingServer::SharingServer(RadioLine& line, EventLoop& loop)
     : line_(line), loop_(loop), reads_([this] { return now(); }) {
   wake_.watch(poll_.fd(), 0);
-  tidy_step_ = loop_.after_each_wait([this] { tidy(); });
+  tidy_step_ = loop_.after_each_wait([this] { tidy_if_changed(); });
 }
 
 SharingServer::~SharingServer() {
@@ -42,11 +42,13 @@ void SharingServer::add_listener(TcpListener& listener, ClientProtocol& protocol
                                  std::string protocol_name) {
   listeners_.push_back({listener, protocol, std::move(protocol_name)});
   protocol.tell_reads_to(reads_);
+  changed();
   watch_listeners();
 }
 
 void SharingServer::start() {
   started_ = true;
+  changed();
   watch_listeners();
 }
 
@@ -74,6 +76,7 @@ void SharingServer::serve_ready() {
 }
 
 void SharingServer::take_ready() {
+  changed();
   for (const EventPoll::Ready& ready : poll_.ready(0)) {
     if ((ready.tag & listener_tag) != 0) {
       const std::size_t index = ready.tag & ~listener_tag;
@@ -91,6 +94,15 @@ void SharingServer::take_ready() {
   }
 }
 
+SharingServer::Tidied SharingServer::tidied() const {
+  return {changes_, line_.work_waiting(), line_.transmitting(), line_.times_keyed()};
+}
+
+void SharingServer::tidy_if_changed() {
+  if (last_tidied_ == tidied()) return;
+  tidy();
+}
+
 void SharingServer::tidy() {
   wake_.ready(0);  // takes back the nudge; poll_ tells for itself
   for (auto& [id, client] : clients_) {
@@ -101,9 +113,11 @@ void SharingServer::tidy() {
   for (auto& [id, client] : clients_) update_watch(*client);
   watch_keyed_idle();
   if (line_.work_waiting() && !radio_gone_) wake_.nudge();
+  last_tidied_ = tidied();
 }
 
 void SharingServer::serve_with_line_free() {
+  refresh_.cancel();
   serve_ready();
   const auto turn_ends = now() + free_line_turn;
   bool worked = false;
@@ -115,6 +129,17 @@ void SharingServer::serve_with_line_free() {
   }
   // The clients' work had the line this time; a refresh waits for a serve without it.
   if (!worked) refresh_reads();
+  set_refresh_timer();
+}
+
+void SharingServer::set_refresh_timer() {
+  const std::optional<Clock::time_point> due =
+      radio_gone_ ? std::nullopt : reads_.next_due(answer_at());
+  if (!due) return refresh_.cancel();
+  // From now in whole milliseconds, as a key wait counts its time: it does not wake a little
+  // early and again at once. One past due leaves the key wait only a look at the keys.
+  const auto at = now();
+  refresh_.set(*due <= at ? *due : at + std::chrono::ceil<std::chrono::milliseconds>(*due - at));
 }
 
 FreshReads::AnswerAt SharingServer::answer_at() const {
@@ -150,7 +175,8 @@ void SharingServer::pause(std::chrono::microseconds length,
                           const std::function<void()>& on_interrupt,
                           const std::function<bool()>& come_back) {
   // Every wait ends in a serve (tidy), also when its time is up: requests that waited too long
-  // got their answer from their timer.
+  // got their answer from their timer. (Looked at first: a pause is a tick of the line's wait.)
+  if (refresh_.at()) refresh_.cancel();
   loop_.watch(poll_.fd(), [this] { take_ready(); });
   try {
     loop_.run_until(now() + length, on_interrupt, come_back);
@@ -159,15 +185,6 @@ void SharingServer::pause(std::chrono::microseconds length,
     throw;
   }
   loop_.forget(poll_.fd());
-}
-
-std::optional<SharingServer::Clock::time_point> SharingServer::key_wait_deadline() const {
-  std::optional<Clock::time_point> next = next_deadline();
-  if (radio_gone_) return next;
-  if (const auto refresh = reads_.next_due(answer_at()); refresh && (!next || *refresh < *next)) {
-    next = refresh;
-  }
-  return next;
 }
 
 std::size_t SharingServer::requests_waiting() const {
@@ -189,11 +206,14 @@ std::optional<SharingServer::Clock::time_point> SharingServer::next_deadline() c
   }
   consider(keyed_idle_.at());
   consider(listener_rest_.at());
+  consider(refresh_.at());
   return next;
 }
 
 void SharingServer::radio_gone() {
   radio_gone_ = true;
+  refresh_.cancel();
+  changed();
   for (auto& [id, client] : clients_) {
     if (client->waiting) {
       const ClientRequestPtr request = std::move(client->waiting->request);
@@ -330,6 +350,7 @@ std::optional<RadioLine::PlannedSets> SharingServer::planned_sets(std::uint64_t 
   // fail between, the plan goes with its cause.
   auto cause = std::make_shared<std::optional<TraceCause>>();
   sets.starting = [this, id, cause, who = client->who] {
+    changed();
     cause->emplace(trace(), who);
     if (Client* starting = find(id); starting != nullptr) starting->waiting->started = true;
   };
@@ -344,6 +365,7 @@ std::optional<RadioLine::PlannedSets> SharingServer::planned_sets(std::uint64_t 
 void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExchange& link) {
   Client* client = waiting_for(id, ticket);
   if (client == nullptr) return;
+  changed();
   client->waiting->started = true;
   // Kept while the exchange serves the others, which may close this client meanwhile.
   const ClientRequestPtr request = client->waiting->request;
@@ -357,6 +379,7 @@ void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExcha
   } catch (...) {
     // The line failed under the exchange: the client is told, and the fault goes on to the
     // screen that made the boundary.
+    changed();
     if (Client* failed = find(id); failed != nullptr && failed->waiting) {
       failed->waiting.reset();
       send(*failed, protocol.timed_out(*request));
@@ -368,6 +391,7 @@ void SharingServer::carry_out(std::uint64_t id, std::uint64_t ticket, RadioExcha
 
 void SharingServer::answered(std::uint64_t id, const std::string& who, const ClientAnswer& answer,
                              std::uint64_t keyed_before) {
+  changed();
   if (line_.times_keyed() != keyed_before) {
     keyed_by_ = id;
     keyed_by_who_ = who;
@@ -470,6 +494,7 @@ void SharingServer::put_back_to_receive() {
   // At the next boundary; work queued before it (another client's "T 1") keeps its turn.
   line_.queue([this, alive = alive_, who = keyed_by_who_](RadioExchange& link) {
     if (!*alive || !line_.transmitting()) return;
+    changed();
     const TraceCause cause(trace(), who);
     link.send_line(command::receive);
   });

@@ -111,7 +111,8 @@ class SharingServer {
   // work at once, and the work its answers let in, until none is left or free_line_turn has
   // passed; work left makes wake_fd readable at once, so the key wait looks at the keys and
   // comes back. With no work at all, asks the radio again one query that clients read and
-  // whose answer is due for a refresh (at most one exchange, so a key waits no longer).
+  // whose answer is due for a refresh (at most one exchange, so a key waits no longer); then
+  // sets the timer of the next refresh, which ends the key wait that follows.
   void serve_with_line_free();
   // The loop run for `length`, the server's descriptor watched for its length: the clients are
   // served as it gets ready and as the server's timers fire, and after every wait (tidy);
@@ -122,12 +123,10 @@ class SharingServer {
   void pause(std::chrono::microseconds length, const std::function<void()>& on_interrupt,
              const std::function<bool()>& come_back = {});
   // The nearest of the server's timers: the oldest waiting request's time-out, an unfinished
-  // request's limit, a keyed client's idle release, the end of the listener's rest. A key
-  // wait that watches wake_fd wakes by then too. nullopt when nothing waits on time.
+  // request's limit, a keyed client's idle release, the end of the listener's rest, and after
+  // a serve with the line free the next refresh. A key wait that watches wake_fd wakes by
+  // then too, and serves. nullopt when nothing waits on time.
   std::optional<Clock::time_point> next_deadline() const;
-  // When a key wait must next call serve_with_line_free: next_deadline, or sooner the time a
-  // read's answer falls due for its refresh. (Not the pauses': the line is not free there.)
-  std::optional<Clock::time_point> key_wait_deadline() const;
   // The radio is gone (a failure report waits for its key): every request in hand or read
   // ahead gets the time-out answer at once, queued work is dropped, the clients are closed
   // once their answers are out, and from now on every new connection is closed at once.
@@ -158,8 +157,8 @@ class SharingServer {
           who(protocol_name + " " + peer),
           connection(fd, std::move(peer)),
           protocol(client_protocol),
-          line_wait(server.loop_, [&server] { server.time_out_waiting(); }),
-          unfinished(server.loop_, [&server] { server.let_go_unfinished(); }) {}
+          line_wait(server.loop_, [&server] { server.changed(); server.time_out_waiting(); }),
+          unfinished(server.loop_, [&server] { server.changed(); server.let_go_unfinished(); }) {}
     std::uint64_t id;
     std::string who;  // for the line's trace: "rigctld 127.0.0.1:51234"
     TcpConnection connection;
@@ -189,9 +188,15 @@ class SharingServer {
   Clock::time_point now() const { return loop_.now(); }
   // What a readable poll_ brings: connections, requests, room to send.
   void take_ready();
-  // After every serve and every wait of the loop: the clients done with go, the watches and
-  // the keyed client's timer follow what the serve changed, and wake_fd tells of work waiting.
+  // After every serve: the clients done with go, the watches and the keyed client's timer
+  // follow what the serve changed, and wake_fd tells of work waiting.
   void tidy();
+  // After every wait of the loop: tidy, unless nothing has changed since the last (a tick of
+  // the line's wait for an answer, no client stirring).
+  void tidy_if_changed();
+  // Something the next tidy follows: a descriptor was ready, a timer fired, the line ran the
+  // server's work.
+  void changed() { ++changes_; }
   // The keyed client's idle release, from its last request's time; none while not keyed.
   void watch_keyed_idle();
   // The client's protocol, told whether another keys the transmitter, for a call on its behalf.
@@ -223,6 +228,8 @@ class SharingServer {
   void put_back_to_receive();
   // One refresh exchange of the query FreshReads finds due, when no work waits.
   void refresh_reads();
+  // The refresh timer at the time the next read's answer falls due (none: no client reads).
+  void set_refresh_timer();
   FreshReads::AnswerAt answer_at() const;
   LineTrace* trace() const { return line_.hooks().trace; }
   Client* find(std::uint64_t id);
@@ -230,13 +237,27 @@ class SharingServer {
   RadioLine& line_;
   EventLoop& loop_;
   EventLoop::StepId tidy_step_ = 0;
+  // What the last tidy followed: the count of changes, and the line's state it looked at.
+  struct Tidied {
+    std::uint64_t changes = 0;
+    bool work_waiting = false;
+    bool transmitting = false;
+    std::uint64_t times_keyed = 0;
+    bool operator==(const Tidied&) const = default;
+  };
+  Tidied tidied() const;
+  std::uint64_t changes_ = 1;
+  std::optional<Tidied> last_tidied_;
   EventPoll poll_;  // the listeners and the clients
   EventPoll wake_;  // poll_, and a nudge while work waits for the line
   std::vector<Listening> listeners_;
   bool started_ = false;
   bool radio_gone_ = false;
   std::optional<Clock::time_point> listeners_rest_until_;
-  Timer listener_rest_{loop_, [this] { watch_listeners(); }};
+  Timer listener_rest_{loop_, [this] {
+    changed();
+    watch_listeners();
+  }};
   std::uint64_t next_id_ = 1;
   std::uint64_t next_ticket_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Client>> clients_;
@@ -244,8 +265,14 @@ class SharingServer {
   // The client whose request keyed the transmitter last.
   std::uint64_t keyed_by_ = 0;
   std::string keyed_by_who_;  // its name in the line's trace, which "RX;" is put down to
-  Timer keyed_idle_{loop_, [this] { release_idle_transmitter(); }};
+  Timer keyed_idle_{loop_, [this] {
+    changed();
+    release_idle_transmitter();
+  }};
   FreshReads reads_;
+  // It only ends the key wait's turn: the console serves after it (serve_with_line_free). Not
+  // kept in the line's pauses, where the line is not free.
+  Timer refresh_{loop_, [] {}};
   // True while serve_with_line_free runs its own refresh; the refresh's work does nothing
   // anywhere else (a screen's boundary, had the line not run it at once).
   bool refreshing_ = false;

@@ -11,7 +11,7 @@
 namespace tq27 {
 namespace {
 
-RadioAnswer exchange(RadioExchange& link, std::string_view command) {
+RadioAnswer status_exchange(RadioExchange& link, std::string_view command) {
   link.send_line(command);
   link.settle(pause_counts::status_query);
   RadioAnswer answer = link.take_answer();
@@ -47,7 +47,7 @@ namespace {
 
 // One query of the cycle: true when its answer begins with the query's letters.
 bool asked(RadioExchange& link, std::string_view query, RadioAnswer& answer) {
-  answer = exchange(link, query);
+  answer = status_exchange(link, query);
   return has_prefix(answer, query);
 }
 

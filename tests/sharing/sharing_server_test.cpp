@@ -655,7 +655,7 @@ class KeyWaitTest : public SharingServerTest {
       ASSERT_LT(wakes, 1000) << "the key wait spins at " << since_start(serial.clock.now).count();
       server->serve_with_line_free();
       auto next = until;
-      if (const auto due = server->key_wait_deadline(); due && *due < next) next = *due;
+      if (const auto due = server->next_deadline(); due && *due < next) next = *due;
       serial.clock.now = std::max(next, serial.clock.now);
     }
   }
@@ -763,14 +763,35 @@ TEST_F(KeyWaitTest, ARefreshedAnswerServesTheNextReadPastTheFirstAnswersAge) {
   const auto first_answer = asked_at.front();
   // The key wait wakes for the refresh with time left for its longest exchange (a radio that
   // takes the whole pause) before the answer ages out, so a read never finds it gone.
-  ASSERT_TRUE(server->key_wait_deadline().has_value());
+  ASSERT_TRUE(server->next_deadline().has_value());
   // Half a second, less the status query's pause of 187.5 ms.
-  EXPECT_LE(*server->key_wait_deadline() - first_answer, 312500us);
+  EXPECT_LE(*server->next_deadline() - first_answer, 312500us);
   wait_for_key_until(first_answer + 510ms);
   EXPECT_GE(asked_at.size(), 2u);
   const Read read = ask_now(peer, "f");
   EXPECT_TRUE(read.at_once);
   EXPECT_EQ(std::stoll(read.answer) - dial_start_hz, since_start(asked_at.back()).count());
+}
+
+TEST_F(KeyWaitTest, TheRefreshIsATimerThatEndsTheKeyWaitsTurnButNotAPause) {
+  Peer peer(listener.name());
+  ASSERT_FALSE(ask_now(peer, "f").at_once);
+  server->serve_with_line_free();
+  const auto due = server->next_deadline();
+  ASSERT_TRUE(due.has_value());
+  // The key wait's turn (as the terminal runs it), longer than the answer stays fresh: it ends
+  // where the answer falls due, and the serve after it asks the radio again.
+  loop.run_once(serial.clock.now + 5s);
+  EXPECT_EQ(serial.clock.now, *due);
+  const std::size_t asked = asked_at.size();
+  server->serve_with_line_free();
+  EXPECT_EQ(asked_at.size(), asked + 1);
+  // In a pause the line is not free: the refresh does not cut its wait.
+  ASSERT_TRUE(server->next_deadline().has_value());
+  waits.clear();
+  server->pause(1s, {});
+  EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>{1000ms});
+  EXPECT_EQ(asked_at.size(), asked + 1);
 }
 
 TEST_F(KeyWaitTest, WithoutReadsTheLineRests) {
@@ -781,7 +802,7 @@ TEST_F(KeyWaitTest, WithoutReadsTheLineRests) {
   EXPECT_FALSE(ask_now(idle, "\\dump_state").answer.empty());
   wait_for_key_until(serial.clock.now + 10s);
   EXPECT_TRUE(asked_at.empty());
-  EXPECT_FALSE(server->key_wait_deadline().has_value());
+  EXPECT_FALSE(server->next_deadline().has_value());
 }
 
 TEST_F(KeyWaitTest, RefreshesStopAfterTheLastRead) {
@@ -791,7 +812,7 @@ TEST_F(KeyWaitTest, RefreshesStopAfterTheLastRead) {
   wait_for_key_until(last_read + 10s);
   EXPECT_GE(asked_since(last_read + 1250ms), 1u);
   EXPECT_EQ(asked_since(last_read + 2500ms), 0u);
-  EXPECT_FALSE(server->key_wait_deadline().has_value());
+  EXPECT_FALSE(server->next_deadline().has_value());
 }
 
 TEST_F(KeyWaitTest, QueuedWorkGoesBeforeADueRefreshAndAServeMakesOneExchange) {

@@ -22,6 +22,7 @@
 #include "link/radio_line.h"
 #include "sharing/flrig_handler.h"
 #include "sharing/rigctl_handler.h"
+#include "sharing/served_pauses.h"
 #include "sharing/sharing_server.h"
 #include "support/fake_serial_port.h"
 #include "support/following_radio.h"
@@ -59,11 +60,11 @@ class TracedCauses : public ::testing::Test {
     server->add_listener(rigctl_listener, *rigctl, "rigctld");
     server->add_listener(flrig_listener, *flrig, "flrig");
     server->start();
-    pauses.server = &*server;
+    pauses.serve_with(&*server);
   }
   void TearDown() override {
     // The line is let go after the server has gone: its last pauses are its own sleep.
-    pauses.server = nullptr;
+    pauses.serve_with(nullptr);
     peers.clear();
   }
 
@@ -118,7 +119,7 @@ class TracedCauses : public ::testing::Test {
   std::unique_ptr<LineTrace> trace;
   testing::FakeSerial serial;
   StatusFields status;
-  ServerPauses pauses;
+  ServedPauses pauses;
   TcpListener rigctl_listener{ListenAddress{"127.0.0.1", 0}};
   TcpListener flrig_listener{ListenAddress{"127.0.0.1", 0}};
   std::optional<RadioLine> line;
