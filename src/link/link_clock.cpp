@@ -14,10 +14,12 @@ LinkClock::LinkClock(Now now, Sleep sleep, std::function<void()> before_pause,
       sharing_(sharing),
       loop_(loop) {}
 
-LinkClock::Clock::time_point LinkClock::now() const {
-  if (now_) return now_();
-  return loop_ != nullptr ? loop_->now() : Clock::now();
+LinkClock::Clock::time_point link_time(const LinkClock::Now& now, const EventLoop* loop) {
+  if (now) return now();
+  return loop != nullptr ? loop->now() : LinkClock::Clock::now();
 }
+
+LinkClock::Clock::time_point LinkClock::now() const { return link_time(now_, loop_); }
 
 EventLoop& LinkClock::loop() const {
   if (loop_ != nullptr) return *loop_;

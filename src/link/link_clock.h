@@ -51,4 +51,8 @@ class LinkClock {
   mutable std::shared_ptr<EventLoop> own_loop_;  // when no loop was given, made at its first use
 };
 
+// The link's time: a test's own clock when it gives one, else the loop's, else the
+// monotonic clock.
+LinkClock::Clock::time_point link_time(const LinkClock::Now& now, const EventLoop* loop);
+
 }  // namespace tq27

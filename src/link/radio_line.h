@@ -43,6 +43,7 @@
 #include "link/line_sharing.h"
 #include "link/radio_exchange.h"
 #include "link/known_status.h"
+#include "link/link_clock.h"
 #include "link/radio_link.h"
 #include "link/recent_answers.h"
 
@@ -169,10 +170,7 @@ class RadioLine : private LineSharing {
   // opened or let go. While it stands, what they told stands until the time they give.
   std::uint64_t known_changes() const { return known_changes_; }
   // The line's clock: the hooks' (a test's), the program's loop's, or the monotonic clock.
-  Clock::time_point now() const {
-    if (hooks_.now) return hooks_.now();
-    return hooks_.loop != nullptr ? hooks_.loop->now() : Clock::now();
-  }
+  Clock::time_point now() const { return link_time(hooks_.now, hooks_.loop); }
 
  private:
   // The link's sharing: the boundary, the pauses, the answers.
